@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QApplication>
+
+class Dialogs;
+
+/// The application object. An exception that escapes an event handler is
+/// shown in an error box with its message and the event loop carries on.
+class TessalyApplication : public QApplication {
+public:
+    TessalyApplication(int &argc, char **argv);
+    bool notify(QObject *receiver, QEvent *event) override;
+
+    /// Where escaped exceptions are shown; null shows a QMessageBox directly.
+    static void SetDialogs(Dialogs *dialogs);
+};
+
+/// Shows the message of the exception being handled (call inside a catch).
+void ShowCurrentException(Dialogs *dialogs, QWidget *parent);

@@ -1,0 +1,163 @@
+#pragma once
+
+#include "generation/regeneration.h"
+#include "generation/symbologycatalogue.h"
+#include "export/exportformat.h"
+
+#include <QMainWindow>
+#include <array>
+#include <memory>
+#include <vector>
+
+class Dialogs;
+class LinkLabel;
+class PaintBox;
+class QAction;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QScrollArea;
+class QSlider;
+class QSpinBox;
+class QSplitter;
+class QTabWidget;
+class QToolBar;
+class QToolButton;
+class StatusPanel;
+class TInputEdit;
+
+/// The main window: it builds the controls, wires commands to handlers and
+/// shows what the regeneration cycle produces. Encoding, framing, preview
+/// geometry and file writing live in their own subsystems.
+class TfrmBarcode : public QMainWindow {
+    Q_OBJECT
+public:
+    /// `dialogs` answers every modal question; it must outlive the window.
+    explicit TfrmBarcode(Dialogs &dialogs, QWidget *parent = nullptr);
+    ~TfrmBarcode() override;
+
+    // State the other subsystems and the tests read.
+    const GenerationSettings &Settings() const { return m_cycle.Settings; }
+    bool GenerationError() const { return m_cycle.GenerationError(); }
+    const QImage &FramedImage() const { return m_cycle.FramedImage(); }
+    const QImage &PreviewImage() const { return m_cycle.PreviewImage(); }
+    TInputEdit &InputEdit() const { return *m_inputEdit; }
+    /// How many times the cycle has run since the window was created.
+    int RegenerationCount() const { return m_regenerations; }
+    /// The path the save dialog opens on (the last one chosen).
+    QString SaveDialogPath() const { return m_savePath; }
+
+    // The cycle and the operations it shares.
+    void Regenerate();
+    void ShowStatusMessage(const QString &message);
+    void ShowImageSize(int width, int height);
+    void PlacePreview();
+
+    // Commands (also reachable through the actions).
+    void ExportImage(ExportFormat format);
+    void CopyImageToClipboard();
+    void SetBorderKind(int kind);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void FormCreate();
+    void FormDestroy();
+    void CreateActions();
+    void CreateMenus();
+    void CreateToolBar();
+    QWidget *CreateBarcodePanel();
+    QWidget *CreateZoomColumn();
+    QWidget *CreatePreviewPanel();
+    QWidget *CreateInputArea();
+    void CreateStatusBar();
+    void FillSymbologyList();
+
+    /// Runs a handler; an exception it throws is shown in an error box.
+    template <typename F> void Guarded(F &&handler);
+
+    // Handlers.
+    void eInputDataChange(QWidget *sender);
+    void cbSymbologyChange();
+    void cbBorderTypeChange(int index);
+    void seBorderWidthChange(int value);
+    void tbScaleChange(int position);
+    void sbNormalClick();
+    void ScrollBoxResize();
+    void PaintAreaPaint(QPainter &painter);
+    void statusBarDrawPanel(QPainter &painter, const QString &text);
+    void actClearExecute();
+    void actExitExecute();
+    void actRotateLeftExecute();
+    void actRotateRightExecute();
+    void actBackgroundColorExecute();
+    void actForegroundColorExecute();
+    void actBorderNoneExecute();
+    void actBorderTBExecute();
+    void actBorderAllExecute();
+    void actIncreaseSizeExecute();
+    void actDecreaseSizeExecute();
+    void actSaveToClipboardExecute();
+    void actWebSiteExecute();
+    void actAboutExecute();
+    void btnLoadFromFileClick();
+    void btnAdsClick();
+    void Label4Click();
+    void PaintColorSwatch(QToolButton *button, ColorRef colour);
+    void ChooseColour(ColorRef &field, QToolButton *swatch);
+
+    QAction *MakeAction(const char *name, const QString &caption, const QString &hint,
+                        const char *icon = nullptr, const char *themeIcon = nullptr);
+
+    Dialogs &m_dialogs;
+    RegenerationCycle m_cycle;
+    std::unique_ptr<TInputEdit> m_inputEdit;
+    std::vector<std::unique_ptr<CSymbologyItem>> m_items;
+    QString m_savePath;
+    int m_regenerations = 0;
+
+    // Actions.
+    QAction *actClear = nullptr;
+    std::array<QAction *, 6> actExport{};
+    QAction *actSaveToClipboard = nullptr;
+    QAction *actExit = nullptr;
+    QAction *actBorderNone = nullptr;
+    QAction *actBorderTB = nullptr;
+    QAction *actBorderAll = nullptr;
+    QAction *actRotateLeft = nullptr;
+    QAction *actRotateRight = nullptr;
+    QAction *actBackgroundColor = nullptr;
+    QAction *actForegroundColor = nullptr;
+    QAction *actWebSite = nullptr;
+    QAction *actAbout = nullptr;
+    QAction *actIncreaseSize = nullptr;
+    QAction *actDecreaseSize = nullptr;
+
+    // Controls.
+    QMenu *Export1 = nullptr;
+    QMenu *Border1 = nullptr;
+    QToolBar *tlbMain = nullptr;
+    QComboBox *cbSymbology = nullptr;
+    QToolButton *btnBackColor = nullptr;
+    QToolButton *btnForeColor = nullptr;
+    QComboBox *cbBorderType = nullptr;
+    QSpinBox *seBorderWidth = nullptr;
+    QSlider *tbScale = nullptr;
+    QScrollArea *ScrollBox = nullptr;
+    QWidget *scrollContent = nullptr;
+    QWidget *panelPaint = nullptr;
+    PaintBox *PaintArea = nullptr;
+    QWidget *Panel2 = nullptr;
+    QWidget *Panel9 = nullptr;
+    QPushButton *btnLoadFromFile = nullptr;
+    QLabel *lblCharset = nullptr;
+    QLabel *lblExample = nullptr;
+    LinkLabel *Label4 = nullptr;
+    StatusPanel *statusPanel0 = nullptr;
+    QLabel *statusPanel1 = nullptr;
+    QLabel *statusPanel2 = nullptr;
+    QLabel *statusPanel3 = nullptr;
+};

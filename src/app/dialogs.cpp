@@ -1,0 +1,79 @@
+#include "dialogs.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+
+Dialogs::~Dialogs() = default;
+
+QtDialogs::QtDialogs() = default;
+QtDialogs::~QtDialogs() = default;
+
+std::optional<QColor> QtDialogs::ChooseColor(QWidget *parent, const QColor &initial)
+{
+    QColorDialog dialog(initial, parent);
+    dialog.setObjectName(QStringLiteral("ColorDialog"));
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.selectedColor();
+}
+
+std::optional<QString> QtDialogs::ChooseOpenFile(QWidget *parent)
+{
+    const QString file = QFileDialog::getOpenFileName(parent);
+    if (file.isEmpty())
+        return std::nullopt;
+    return file;
+}
+
+std::optional<QString> QtDialogs::ChooseSaveFile(QWidget *parent, const QString &filter,
+                                                 const QString &currentPath)
+{
+    QFileDialog dialog(parent, QString(), currentPath, filter);
+    dialog.setObjectName(QStringLiteral("saveDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    if (!currentPath.isEmpty())
+        dialog.selectFile(currentPath);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().constFirst();
+}
+
+void QtDialogs::ShowError(QWidget *parent, const QString &text)
+{
+    QMessageBox::critical(parent, QApplication::applicationDisplayName(), text);
+}
+
+void QtDialogs::ShowMessage(QWidget *parent, const QString &text)
+{
+    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), text,
+                    QMessageBox::Ok, parent);
+    box.exec();
+}
+
+Dialogs::Answer QtDialogs::AskYesNoCancel(QWidget *parent, const QString &text)
+{
+    const auto button = QMessageBox::question(parent, QApplication::applicationDisplayName(), text,
+                                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                                              QMessageBox::Yes);
+    if (button == QMessageBox::Yes)
+        return Answer::Yes;
+    if (button == QMessageBox::No)
+        return Answer::No;
+    return Answer::Cancel;
+}
+
+int QtDialogs::Exec(QDialog &dialog)
+{
+    return dialog.exec();
+}
+
+void QtDialogs::OpenUrl(const QUrl &url)
+{
+    QDesktopServices::openUrl(url);
+}

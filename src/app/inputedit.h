@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+/// The input editor: a single-line QLineEdit (kind 1, or any kind but 2) or a
+/// multi-line QPlainTextEdit (kind 2), exchanged at run time with the text kept.
+///
+/// The text it hands out carries CR LF line breaks, although Qt keeps LF
+/// inside; lines wrapped only for display add nothing. OnChange runs once for
+/// every change of the text: typing, deleting, pasting, undo, and text written
+/// by code that differs from what is shown.
+class TInputEdit {
+public:
+    explicit TInputEdit(QWidget *parent);
+    virtual ~TInputEdit();
+    TInputEdit(const TInputEdit &) = delete;
+    TInputEdit &operator=(const TInputEdit &) = delete;
+
+    /// Builds a new control of `kind` (always, even for the same kind), keeping
+    /// the text; caret, selection, undo history and focus are not kept. A
+    /// non-empty text raises OnChange once during the exchange.
+    void SetKind(int kind);
+    int Kind() const { return m_kind; }
+
+    /// The control's current text, line breaks as CR LF.
+    QString GetText();
+    /// Shows `text`; nothing happens when the control already shows exactly it.
+    void SetText(const QString &text);
+
+    /// Multi-line only (otherwise does nothing): replaces the memo's text with
+    /// the file's decoded text (see DecodeTextFile). Throws std::runtime_error
+    /// naming the file when it cannot be read; the memo then keeps its text.
+    void LoadFromFile(const QString &fileName);
+
+    QWidget *Control() const { return m_control.get(); }
+
+    std::function<void(QWidget *sender)> OnChange;
+
+private:
+    void CreateControl();
+    QString ControlText() const;
+    void WriteControl(const QString &text);
+    void Forward();
+
+    int m_kind = 1;
+    QWidget *m_parent;
+    std::unique_ptr<QWidget> m_control;
+    QString m_text;
+};

@@ -1,0 +1,24 @@
+#include "application.h"
+#include "barcodeform.h"
+#include "dialogs.h"
+#include "icons.h"
+
+#include <exception>
+#include <memory>
+
+int main(int argc, char *argv[])
+{
+    TessalyApplication app(argc, argv);
+    QtDialogs dialogs;
+    TessalyApplication::SetDialogs(&dialogs);
+    app.setWindowIcon(ProgramIcon("tessaly", "tessaly"));
+    try {
+        TfrmBarcode form(dialogs);
+        form.show();
+        app.exec();
+    } catch (...) {
+        ShowCurrentException(&dialogs, nullptr);
+    }
+    TessalyApplication::SetDialogs(nullptr);
+    return 0;
+}

@@ -1,0 +1,84 @@
+#include "textfile.h"
+
+#include <QStringDecoder>
+
+namespace {
+
+bool StartsWith(const QByteArray &bytes, std::initializer_list<unsigned char> mark)
+{
+    if (bytes.size() < qsizetype(mark.size()))
+        return false;
+    qsizetype i = 0;
+    for (unsigned char b : mark)
+        if (static_cast<unsigned char>(bytes[i++]) != b)
+            return false;
+    return true;
+}
+
+QString Decode(QStringConverter::Encoding encoding, QByteArrayView bytes, bool *valid = nullptr)
+{
+    // Stateless: a truncated sequence at the end is an error, not held back;
+    // ConvertInitialBom: only the mark we tested is dropped, a second one is text.
+    QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless |
+                                         QStringConverter::Flag::ConvertInitialBom);
+    QString text = decoder.decode(bytes);
+    if (valid)
+        *valid = !decoder.hasError();
+    return text;
+}
+
+} // namespace
+
+QString DecodeWindows1252(const QByteArray &bytes)
+{
+    static const char16_t high[32] = {
+        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+        0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+        0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+        0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar *out = text.data();
+    for (char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        *out++ = (b >= 0x80 && b < 0xA0) ? QChar(high[b - 0x80]) : QChar(b);
+    }
+    return text;
+}
+
+QString NormalizeLineBreaks(const QString &text)
+{
+    QString out;
+    out.reserve(text.size() + text.size() / 16);
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (c == u'\r') {
+            out += u"\r\n";
+            if (i + 1 < n && text.at(i + 1) == u'\n')
+                ++i;
+        } else if (c == u'\n') {
+            out += u"\r\n";
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+QString DecodeTextFile(const QByteArray &bytes)
+{
+    QString text;
+    if (StartsWith(bytes, {0xEF, 0xBB, 0xBF})) {
+        text = Decode(QStringConverter::Utf8, QByteArrayView(bytes).sliced(3));
+    } else if (StartsWith(bytes, {0xFF, 0xFE})) {
+        text = Decode(QStringConverter::Utf16LE, QByteArrayView(bytes).sliced(2));
+    } else if (StartsWith(bytes, {0xFE, 0xFF})) {
+        text = Decode(QStringConverter::Utf16BE, QByteArrayView(bytes).sliced(2));
+    } else {
+        bool valid = false;
+        text = Decode(QStringConverter::Utf8, bytes, &valid);
+        if (!valid)
+            text = DecodeWindows1252(bytes);
+    }
+    return NormalizeLineBreaks(text);
+}

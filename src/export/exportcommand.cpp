@@ -1,0 +1,53 @@
+#include "exportcommand.h"
+
+#include "app/dialogs.h"
+#include "pathcompletion.h"
+
+#include <QFileInfo>
+
+namespace {
+
+bool FileExists(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() && !info.isDir();
+}
+
+} // namespace
+
+QString OverwriteQuestion(const QString &path)
+{
+    return QStringLiteral("File ") + path + QStringLiteral(" is exists. Ovewrite?");
+}
+
+void ExportImage(ExportFormat format, const QImage &framedImage, bool generationError, Dialogs &dialogs,
+                 QWidget *parent, QString &savePath)
+{
+    if (generationError) {
+        dialogs.ShowError(parent, QStringLiteral("No image!"));
+        return;
+    }
+    const ExportFormatInfo &info = ExportFormatOf(format);
+    const QString filter = QString::fromLatin1(info.Filter);
+    const QString extension = QString::fromLatin1(info.Extension);
+
+    const auto chosen = dialogs.ChooseSaveFile(parent, filter, savePath);
+    if (!chosen)
+        return;
+    savePath = *chosen;
+    QString target = CompleteExtension(*chosen, extension);
+
+    Dialogs::Answer answer = Dialogs::Answer::No;
+    while (FileExists(target)) {
+        answer = dialogs.AskYesNoCancel(parent, OverwriteQuestion(target));
+        if (answer != Dialogs::Answer::No)
+            break;
+        if (const auto again = dialogs.ChooseSaveFile(parent, filter, target)) {
+            savePath = *again;
+            target = CompleteExtension(*again, extension);
+        }
+    }
+    if (answer == Dialogs::Answer::Cancel)
+        return;
+    info.Writer(target, framedImage);
+}

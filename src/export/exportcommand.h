@@ -1,0 +1,20 @@
+#pragma once
+
+#include "exportformat.h"
+
+#include <QImage>
+#include <QString>
+
+class Dialogs;
+class QWidget;
+
+/// The export command. Refuses with "No image!" while `generationError` is
+/// set; otherwise asks for the path (the dialog opens on `savePath`, which then
+/// carries the chosen path), completes the extension, asks before overwriting
+/// an existing file (Yes, No: choose again, Cancel) and calls the format's
+/// writer. Writer errors (ExportError) propagate to the caller.
+void ExportImage(ExportFormat format, const QImage &framedImage, bool generationError, Dialogs &dialogs,
+                 QWidget *parent, QString &savePath);
+
+/// The overwrite question for `path`, as the program has always worded it.
+QString OverwriteQuestion(const QString &path);

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+
+/// An opaque drawing surface: the area behind it is not erased before it
+/// paints, and what it shows is drawn by its owner's OnPaint.
+class PaintBox : public QWidget {
+public:
+    explicit PaintBox(QWidget *parent = nullptr);
+    std::function<void(QPainter &)> OnPaint;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};

@@ -1,0 +1,26 @@
+#include "statuspanel.h"
+
+#include <QPainter>
+
+StatusPanel::StatusPanel(QWidget *parent) : QWidget(parent) {}
+
+void StatusPanel::setText(const QString &text)
+{
+    if (text == m_text)
+        return;
+    m_text = text;
+    setToolTip(text);
+    update();
+}
+
+QSize StatusPanel::sizeHint() const
+{
+    return QSize(400, fontMetrics().height() + 4);
+}
+
+void StatusPanel::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    if (OnDraw)
+        OnDraw(painter, m_text);
+}
