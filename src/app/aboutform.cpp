@@ -1,6 +1,7 @@
 #include "aboutform.h"
 
 #include "dialogs.h"
+#include "icons.h"
 #include "linklabel.h"
 
 #include <QBitmap>
@@ -22,6 +23,7 @@ TfrmAbout::TfrmAbout(Dialogs &dialogs, QWidget *parent) : QDialog(parent), m_dia
     imgAbout->setObjectName(QStringLiteral("imgAbout"));
     imgAbout->setGeometry(8, 8, 64, 64);
     // The logo is drawn with white as its transparent colour.
+    InitProgramResources();
     QPixmap logo(QStringLiteral(":/icons/logo64.png"));
     if (!logo.isNull())
         logo.setMask(logo.createMaskFromColor(Qt::white));

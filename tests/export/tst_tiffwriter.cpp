@@ -110,7 +110,7 @@ void TestTiffWriter::tagsAndPixels()
     // One strip that decodes to every row.
     QCOMPARE(TIFFNumberOfStrips(tif.get()), uint32_t(1));
     const tmsize_t stripBytes = tmsize_t(width) * height * 3;
-    std::vector<unsigned char> strip(size_t(stripBytes));
+    std::vector<unsigned char> strip(static_cast<size_t>(stripBytes));
     QCOMPARE(TIFFReadEncodedStrip(tif.get(), 0, strip.data(), stripBytes), stripBytes);
 
     const QImage pixels = ReadRgbRows(tif.get(), int(width), int(height));

@@ -1,0 +1,209 @@
+#include "export/exporterror.h"
+#include "writertestsupport.h"
+
+#include <QDirIterator>
+#include <QMap>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cerrno>
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
+
+// Every writer, made to fail in each way the file system can refuse it. A
+// failure throws a message naming the file and the reason, and leaves the
+// folder exactly as it was: an existing target keeps its bytes, and neither a
+// partial file nor a temporary file stays behind.
+//
+// The tests run as root as well, where permission bits do not bite: the
+// refusals come from the file system's structure (a missing folder, a file
+// where a folder should be, a directory at the target) and from a file-size
+// limit, which binds root too.
+
+namespace {
+
+enum class Failure { MissingFolder, UnderAFile, DirectoryAtTarget, DiskRefusesData, ReadOnlyFolder, EmptyImage };
+
+/// Every file and folder under `root` with its content ("<dir>" for folders).
+QMap<QString, QByteArray> Snapshot(const QString &root)
+{
+    QMap<QString, QByteArray> entries;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        entries.insert(path.mid(root.size()), it.fileInfo().isDir() ? QByteArray("<dir>") : ReadFileBytes(path));
+    }
+    return entries;
+}
+
+/// Lowers the soft file-size limit for the guard's lifetime: writes past it
+/// fail with EFBIG instead of raising SIGXFSZ.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_previous);
+        rlimit lowered = m_previous;
+        lowered.rlim_cur = bytes;
+        m_active = setrlimit(RLIMIT_FSIZE, &lowered) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_previous);
+        std::signal(SIGXFSZ, m_handler);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+    bool Active() const { return m_active; }
+
+private:
+    rlimit m_previous{};
+    void (*m_handler)(int) = nullptr;
+    bool m_active = false;
+};
+
+void WriteBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Failure)
+
+class TestSafeWrite : public QObject {
+    Q_OBJECT
+
+private slots:
+    void failedWriteLeavesFolderAsItWas_data();
+    void failedWriteLeavesFolderAsItWas();
+    void replacesExistingFile_data();
+    void replacesExistingFile();
+};
+
+void TestSafeWrite::failedWriteLeavesFolderAsItWas_data()
+{
+    QTest::addColumn<int>("writer");
+    QTest::addColumn<Failure>("failure");
+    const std::pair<const char *, Failure> failures[] = {
+        {"missing folder", Failure::MissingFolder},
+        {"under a file", Failure::UnderAFile},
+        {"directory at target", Failure::DirectoryAtTarget},
+        {"disk refuses data", Failure::DiskRefusesData},
+        {"read-only folder", Failure::ReadOnlyFolder},
+        {"empty image", Failure::EmptyImage},
+    };
+    for (int w = 0; w < int(WriterCases().size()); ++w)
+        for (const auto &[name, failure] : failures)
+            QTest::addRow("%s %s", WriterCases()[size_t(w)].Name, name) << w << failure;
+}
+
+void TestSafeWrite::failedWriteLeavesFolderAsItWas()
+{
+    QFETCH(int, writer);
+    QFETCH(Failure, failure);
+    const WriterCase &wc = WriterCases()[size_t(writer)];
+    const bool tiff = QByteArray(wc.Name) == "tiff";
+    QImage image = SymbolImage(58, QStringLiteral("safe write"));
+    QVERIFY(!image.isNull());
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString name = QStringLiteral("qr") + QLatin1String(wc.Extension);
+    const QByteArray oldBytes("the bytes of an earlier export");
+    QString target = dir.filePath(name);
+    QString reason;
+    std::unique_ptr<FileSizeLimit> limit;
+    switch (failure) {
+    case Failure::MissingFolder:
+        target = dir.filePath(QStringLiteral("missing/") + name);
+        reason = qt_error_string(ENOENT);
+        break;
+    case Failure::UnderAFile:
+        WriteBytes(dir.filePath(QStringLiteral("plain.txt")), oldBytes);
+        target = dir.filePath(QStringLiteral("plain.txt/") + name);
+        reason = qt_error_string(ENOTDIR);
+        break;
+    case Failure::DirectoryAtTarget:
+        QVERIFY(QDir(dir.path()).mkdir(name));
+        WriteBytes(dir.filePath(name + QStringLiteral("/keep.txt")), oldBytes);
+        reason = QStringLiteral("Filename refers to a directory");
+        break;
+    case Failure::DiskRefusesData:
+        WriteBytes(target, oldBytes);
+        // Every format's file of this image is far larger than 64 bytes.
+        limit = std::make_unique<FileSizeLimit>(64);
+        QVERIFY(limit->Active());
+        reason = tiff ? QStringLiteral("the file could not be completed") : qt_error_string(EFBIG);
+        break;
+    case Failure::ReadOnlyFolder:
+        if (geteuid() == 0)
+            QSKIP("root writes into a read-only folder: permission bits do not apply");
+        WriteBytes(target, oldBytes);
+        QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
+        reason = qt_error_string(EACCES);
+        break;
+    case Failure::EmptyImage:
+        WriteBytes(target, oldBytes);
+        image = QImage();
+        reason = QStringLiteral("the image is empty");
+        break;
+    }
+    const bool tiffOpenFailure = tiff && failure != Failure::DiskRefusesData && failure != Failure::EmptyImage;
+    const QString expected = tiffOpenFailure ? QStringLiteral("Could not open %1 for writing.").arg(target)
+                                             : QStringLiteral("Could not write %1: %2").arg(target, reason);
+
+    const QMap<QString, QByteArray> before = Snapshot(dir.path());
+    QString message;
+    try {
+        wc.Writer(target, image);
+    } catch (const ExportError &error) {
+        message = error.message();
+    }
+    limit.reset();
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QCOMPARE(message, expected);
+    QCOMPARE(Snapshot(dir.path()), before);
+}
+
+void TestSafeWrite::replacesExistingFile_data()
+{
+    QTest::addColumn<int>("writer");
+    for (int w = 0; w < int(WriterCases().size()); ++w)
+        QTest::newRow(WriterCases()[size_t(w)].Name) << w;
+}
+
+void TestSafeWrite::replacesExistingFile()
+{
+    QFETCH(int, writer);
+    const WriterCase &wc = WriterCases()[size_t(writer)];
+    const QImage image = SymbolImage(97, QStringLiteral("12345"));
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString name = QStringLiteral("qr") + QLatin1String(wc.Extension);
+    const QString target = dir.filePath(name);
+    WriteBytes(target, QByteArray(100000, 'x'));
+    QVERIFY(QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+
+    wc.Writer(target, image);
+    wc.Writer(dir.filePath(QStringLiteral("fresh") + QLatin1String(wc.Extension)), image);
+
+    // The old content is gone entirely, the file keeps its permissions, and
+    // nothing else stays in the folder.
+    const QByteArray replaced = ReadFileBytes(target);
+    QCOMPARE(replaced, ReadFileBytes(dir.filePath(QStringLiteral("fresh") + QLatin1String(wc.Extension))));
+    const QFileDevice::Permissions modeBits = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+        | QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther
+        | QFile::ExeOther;
+    QCOMPARE(QFile::permissions(target) & modeBits,
+             QFileDevice::Permissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    QCOMPARE(FilesIn(dir.path()), (QStringList{QStringLiteral("fresh") + QLatin1String(wc.Extension), name}));
+}
+
+QTEST_GUILESS_MAIN(TestSafeWrite)
+#include "tst_safewrite.moc"
