@@ -177,6 +177,7 @@ namespace {
 
 struct PngErrorTrap {
     char message[256];
+    char warning[256]; ///< the last warning: libpng often names the cause in one before its error
 };
 
 void PngError(png_structp png, png_const_charp message)
@@ -184,6 +185,12 @@ void PngError(png_structp png, png_const_charp message)
     auto *trap = static_cast<PngErrorTrap *>(png_get_error_ptr(png));
     std::snprintf(trap->message, sizeof trap->message, "%s", message);
     png_longjmp(png, 1);
+}
+
+void PngWarning(png_structp png, png_const_charp message)
+{
+    auto *trap = static_cast<PngErrorTrap *>(png_get_error_ptr(png));
+    std::snprintf(trap->warning, sizeof trap->warning, "%s", message);
 }
 
 void PngWrite(png_structp png, png_bytep data, size_t length)
@@ -223,7 +230,7 @@ QByteArray EncodePng(const QImage &rgb, const QString &target)
     PngErrorTrap trap{};
     auto destroyWrite = [](png_structp p) { png_destroy_write_struct(&p, nullptr); };
     std::unique_ptr<png_struct, decltype(destroyWrite)> png(
-        png_create_write_struct(PNG_LIBPNG_VER_STRING, &trap, &PngError, nullptr), destroyWrite);
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, &trap, &PngError, &PngWarning), destroyWrite);
     if (!png)
         throw std::bad_alloc();
     struct DestroyInfo {
@@ -234,8 +241,12 @@ QByteArray EncodePng(const QImage &rgb, const QString &target)
     if (!info)
         throw std::bad_alloc();
     png_set_write_fn(png.get(), &bytes, &PngWrite, &PngFlush);
-    if (!WritePngImage(png.get(), info.get(), rgb))
-        throw ExportError(WriteErrorMessage(target, QString::fromLatin1(trap.message)));
+    if (!WritePngImage(png.get(), info.get(), rgb)) {
+        QString reason = QString::fromLatin1(trap.message);
+        if (trap.warning[0] != '\0')
+            reason += QStringLiteral(" (%1)").arg(QString::fromLatin1(trap.warning));
+        throw ExportError(WriteErrorMessage(target, reason));
+    }
     return bytes;
 }
 

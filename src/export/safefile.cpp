@@ -25,9 +25,18 @@ void WriteFileSafely(const QString &path, const QByteArray &bytes)
     // `path` in commit(); its destructor removes the temporary file when
     // commit() was not reached or failed.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered, so that every short write shows here: through its buffer,
+    // QSaveFile (Qt 6.4) commits a file that a full disk or a file-size limit
+    // cut short. The write after a short one fails and carries the reason.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw ExportError(WriteErrorMessage(path, file.errorString()));
-    if (file.write(bytes) != bytes.size() || !file.commit())
+    for (qsizetype written = 0; written < bytes.size();) {
+        const qint64 count = file.write(bytes.constData() + written, bytes.size() - written);
+        if (count <= 0)
+            throw ExportError(WriteErrorMessage(path, file.errorString()));
+        written += qsizetype(count);
+    }
+    if (!file.commit())
         throw ExportError(WriteErrorMessage(path, file.errorString()));
 }
 

@@ -31,6 +31,9 @@ private slots:
     void previewIsCentredAndShowsFramedImage();
     void aboutBoxAndWebLinks();
     void everyCommandHasItsHint();
+    void statusPanelColour();
+    void resizeGrowsOnlyThePreview();
+    void exitClosesTheWindow();
 };
 
 void TestMainWindow::startUpState()
@@ -407,6 +410,51 @@ void TestMainWindow::everyCommandHasItsHint()
     QCOMPARE(f.find<QWidget>("seBorderWidth")->toolTip(), QStringLiteral("Border width"));
     QCOMPARE(f.find<QWidget>("btnLoadFromFile")->toolTip(), QStringLiteral("Load data from file."));
     QVERIFY(f.find<QWidget>("tbRotateRight")->toolTip().isEmpty());
+}
+
+void TestMainWindow::statusPanelColour()
+{
+    // Panel 0 is drawn bold, red while there is an error and navy otherwise.
+    WindowFixture f;
+    auto colours = [&] {
+        const QImage shot = f.find<QWidget>("statusPanel0")->grab().toImage();
+        QSet<QRgb> found;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                found.insert(shot.pixel(x, y) & 0xFFFFFF);
+        return found;
+    };
+    QVERIFY(colours().contains(0xFF0000));
+    f.type(QStringLiteral("K"));
+    const QSet<QRgb> ready = colours();
+    QVERIFY(ready.contains(0x000080));
+    QVERIFY(!ready.contains(0xFF0000));
+}
+
+void TestMainWindow::resizeGrowsOnlyThePreview()
+{
+    WindowFixture f;
+    auto *left = f.find<QWidget>("Panel4");
+    auto *zoom = f.find<QWidget>("Panel5");
+    auto *input = f.find<QWidget>("Panel3");
+    auto *preview = f.find<QWidget>("Panel6");
+    const int leftWidth = left->width(), zoomWidth = zoom->width(), inputHeight = input->height();
+    const QSize previewSize = preview->size();
+    f.form->resize(f.form->width() + 150, f.form->height() + 120);
+    QTest::qWait(50);
+    QCOMPARE(left->width(), leftWidth);
+    QCOMPARE(zoom->width(), zoomWidth);
+    QCOMPARE(input->height(), inputHeight);
+    QCOMPARE(preview->size(), previewSize + QSize(150, 120));
+}
+
+void TestMainWindow::exitClosesTheWindow()
+{
+    WindowFixture f;
+    f.type(QStringLiteral("K"));
+    f.action("actExit")->trigger();
+    QVERIFY(!f.form->isVisible());
+    QVERIFY(f.dialogs.questions.isEmpty()); // nothing asks for confirmation
 }
 
 QTEST_MAIN(TestMainWindow)

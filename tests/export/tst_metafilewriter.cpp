@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QXmlStreamReader>
 
 namespace {
 
@@ -274,22 +275,52 @@ void TestMetafileWriter::wmf()
 
 void TestMetafileWriter::wmfPlaysBackInLibwmf()
 {
-    const QString tool = QStandardPaths::findExecutable(QStringLiteral("wmf2gd"));
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("wmf2svg"));
     if (tool.isEmpty())
-        QSKIP("wmf2gd (Debian package libwmf-bin) is not installed: no independent WMF player");
+        QSKIP("wmf2svg (Debian package libwmf-bin) is not installed: no independent WMF player");
     const QString text = QStringLiteral("played back by libwmf");
     const QImage image = SymbolImage(58, text);
-    const QString wmf = m_dir.filePath(QStringLiteral("playback.wmf"));
-    const QString png = m_dir.filePath(QStringLiteral("playback-wmf.png"));
+    QTemporaryDir dir;
+    const QString wmf = dir.filePath(QStringLiteral("playback.wmf"));
+    const QString svg = dir.filePath(QStringLiteral("playback.svg"));
     SaveAsEMF(wmf, image, TestScreen);
 
+    // libwmf turns the metafile into an SVG page that places each bitmap it
+    // met, extracted to a PNG file, at its playback rectangle.
     QProcess player;
-    player.start(tool, {QStringLiteral("-t"), QStringLiteral("png"), QStringLiteral("-o"), png, wmf});
+    player.setWorkingDirectory(dir.path());
+    player.start(tool, {QStringLiteral("-o"), svg, wmf});
     QVERIFY(player.waitForFinished(60000));
     QVERIFY2(player.exitStatus() == QProcess::NormalExit && player.exitCode() == 0,
              player.readAllStandardError().constData());
-    const QImage played(png);
-    QVERIFY(!played.isNull());
+    QFile page(svg);
+    QVERIFY(page.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&page);
+    xml.setNamespaceProcessing(false); // libwmf leaves the xlink prefix undeclared
+    QXmlStreamAttributes svgAttributes, imageAttributes;
+    int images = 0;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == u"svg")
+            svgAttributes = xml.attributes();
+        else if (xml.name() == u"image" && ++images == 1)
+            imageAttributes = xml.attributes();
+    }
+    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+    QCOMPARE(images, 1);
+    QCOMPARE(svgAttributes.value(QLatin1String("width")).toDouble(), double(image.width()));
+    QCOMPARE(svgAttributes.value(QLatin1String("height")).toDouble(), double(image.height()));
+    QCOMPARE(imageAttributes.value(QLatin1String("x")).toDouble(), 0.0);
+    QCOMPARE(imageAttributes.value(QLatin1String("y")).toDouble(), 0.0);
+    QCOMPARE(imageAttributes.value(QLatin1String("width")).toDouble(), double(image.width()));
+    QCOMPARE(imageAttributes.value(QLatin1String("height")).toDouble(), double(image.height()));
+    QCOMPARE(imageAttributes.value(QLatin1String("transform")).toString().simplified(),
+             QStringLiteral("matrix(1.000000 0 0 1.000000 0.000000 0.000000)"));
+
+    const QString href = imageAttributes.value(QLatin1String("xlink:href")).toString();
+    const QImage played = QImage(QDir(dir.path()).absoluteFilePath(href)).convertToFormat(QImage::Format_RGB888);
+    QCOMPARE(played, image);
     const Decoded decoded = DecodeSymbol(played);
     QVERIFY(decoded.Valid);
     QCOMPARE(decoded.Text, text);

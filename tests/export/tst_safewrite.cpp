@@ -82,6 +82,8 @@ class TestSafeWrite : public QObject {
 private slots:
     void failedWriteLeavesFolderAsItWas_data();
     void failedWriteLeavesFolderAsItWas();
+    void encoderRefusalKeepsExistingFile_data();
+    void encoderRefusalKeepsExistingFile();
     void replacesExistingFile_data();
     void replacesExistingFile();
 };
@@ -168,6 +170,48 @@ void TestSafeWrite::failedWriteLeavesFolderAsItWas()
     limit.reset();
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QCOMPARE(message, expected);
+    QCOMPARE(Snapshot(dir.path()), before);
+}
+
+void TestSafeWrite::encoderRefusalKeepsExistingFile_data()
+{
+    QTest::addColumn<int>("writer");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QString>("reason");
+    // Images one pixel beyond what each format or encoder takes: the errors
+    // come from inside libjpeg and libpng (by longjmp) or from the writers'
+    // own limits.
+    QTest::newRow("jpg wider than libjpeg takes")
+        << 1 << QSize(65501, 1) << QStringLiteral("Maximum supported image dimension is 65500 pixels");
+    QTest::newRow("png wider than libpng takes")
+        << 2 << QSize(1000001, 1) << QStringLiteral("Invalid IHDR data (Image width exceeds user limit in IHDR)");
+    QTest::newRow("gif wider than 16 bits") << 3 << QSize(65536, 1)
+                                            << QStringLiteral("the image is too large for a GIF file");
+    QTest::newRow("wmf wider than 15 bits") << 6 << QSize(32768, 1)
+                                            << QStringLiteral("the image is too large for a Windows metafile");
+}
+
+void TestSafeWrite::encoderRefusalKeepsExistingFile()
+{
+    QFETCH(int, writer);
+    QFETCH(QSize, size);
+    QFETCH(QString, reason);
+    const WriterCase &wc = WriterCases()[size_t(writer)];
+    QImage image(size, QImage::Format_RGB888);
+    image.fill(Qt::white);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString target = dir.filePath(QStringLiteral("qr") + QLatin1String(wc.Extension));
+    WriteBytes(target, QByteArray("the bytes of an earlier export"));
+    const QMap<QString, QByteArray> before = Snapshot(dir.path());
+
+    QString message;
+    try {
+        wc.Writer(target, image);
+    } catch (const ExportError &error) {
+        message = error.message();
+    }
+    QCOMPARE(message, QStringLiteral("Could not write %1: %2").arg(target, reason));
     QCOMPARE(Snapshot(dir.path()), before);
 }
 

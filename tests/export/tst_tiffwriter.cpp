@@ -16,18 +16,13 @@ namespace {
 
 using TiffPtr = std::unique_ptr<TIFF, decltype(&TIFFClose)>;
 
-/// The pixels of a contiguous 8-bit RGB TIFF, read row by row.
-QImage ReadRgbRows(TIFF *tif, int width, int height)
+/// The pixels of a single contiguous 8-bit RGB strip.
+QImage ImageFromStrip(const std::vector<unsigned char> &strip, int width, int height)
 {
     QImage rgb(width, height, QImage::Format_RGB888);
-    std::vector<unsigned char> row(size_t(TIFFScanlineSize(tif)));
-    if (row.size() != size_t(width) * 3)
-        return QImage();
-    for (int y = 0; y < height; ++y) {
-        if (TIFFReadScanline(tif, row.data(), uint32_t(y), 0) != 1)
-            return QImage();
-        std::memcpy(rgb.scanLine(y), row.data(), row.size());
-    }
+    const size_t rowBytes = size_t(width) * 3;
+    for (int y = 0; y < height; ++y)
+        std::memcpy(rgb.scanLine(y), strip.data() + rowBytes * size_t(y), rowBytes);
     return rgb;
 }
 
@@ -113,7 +108,7 @@ void TestTiffWriter::tagsAndPixels()
     std::vector<unsigned char> strip(static_cast<size_t>(stripBytes));
     QCOMPARE(TIFFReadEncodedStrip(tif.get(), 0, strip.data(), stripBytes), stripBytes);
 
-    const QImage pixels = ReadRgbRows(tif.get(), int(width), int(height));
+    const QImage pixels = ImageFromStrip(strip, int(width), int(height));
     QCOMPARE(pixels, image);
     if (foreground == 0x000000FF) {
         // The first sample is red: the modules read back as (255, 0, 0).

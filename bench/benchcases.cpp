@@ -1,0 +1,71 @@
+#include "benchcases.h"
+
+#include "generation/symbologycatalogue.h"
+
+#include <QFile>
+
+GenerationSettings BenchCase::Settings() const
+{
+    GenerationSettings settings;
+    settings.Symbology = Symbology;
+    settings.Scale = Scale;
+    settings.BorderKind = BorderKind;
+    settings.Rotation = Rotation;
+    return settings;
+}
+
+QByteArray BenchCase::Bytes() const
+{
+    return Text.toUtf8();
+}
+
+QString LowerCaseText(int length)
+{
+    // A pangram repeated: lower-case letters keep QR Code in byte mode, and
+    // the single spaces are too short to be worth an alphanumeric segment.
+    static const QString pangram = QStringLiteral("the quick brown fox jumps over the lazy dog ");
+    QString text;
+    text.reserve(length);
+    while (text.size() < length)
+        text += pangram;
+    text.truncate(length);
+    return text;
+}
+
+const std::vector<BenchCase> &BenchCases()
+{
+    static const std::vector<BenchCase> cases = [] {
+        const QString kelvaro = QStringLiteral("Kelvaro");
+        const QString bytes100 = LowerCaseText(100);
+        const QString bytes2900 = LowerCaseText(2900);
+        return std::vector<BenchCase>{
+            {"microqr_Kelvaro", kMicroQr, kelvaro, 1.0f, 0, 0},
+            {"microqr_Kelvaro_b4r90", kMicroQr, kelvaro, 1.0f, 4, 90},
+            {"qr_100B", kQrCode, bytes100, 1.0f, 0, 0},
+            {"qr_100B_b4r90", kQrCode, bytes100, 1.0f, 4, 90},
+            {"qr40_2900B_s1", kQrCode, bytes2900, 1.0f, 0, 0},
+            {"qr40_2900B_s1_b4r90", kQrCode, bytes2900, 1.0f, 4, 90},
+            {"qr40_2900B_s2", kQrCode, bytes2900, 2.0f, 0, 0},
+            {"qr40_2900B_s2_b4r90", kQrCode, bytes2900, 2.0f, 4, 90},
+        };
+    }();
+    return cases;
+}
+
+const BenchCase &Version40Scale2()
+{
+    return BenchCases()[6];
+}
+
+long ResidentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    while (!status.atEnd()) {
+        const QByteArray line = status.readLine();
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    return 0;
+}
