@@ -61,6 +61,17 @@ QWidget *Panel(const char *name, QWidget *parent = nullptr)
     return Named(new QWidget(parent), name);
 }
 
+// A panel filled by a group box whose caption is bold.
+QGroupBox *FilledGroup(QWidget *panel, const QString &title, const char *name)
+{
+    auto *group = Named(new QGroupBox(title, panel), name);
+    group->setFont(Bold(panel->font()));
+    auto *outer = new QVBoxLayout(panel);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(group);
+    return group;
+}
+
 void SetHint(QWidget *widget, const QString &hint)
 {
     widget->setToolTip(hint);
@@ -335,11 +346,7 @@ QWidget *TfrmBarcode::CreateBarcodePanel()
 {
     auto *Panel4 = Panel("Panel4");
     Panel4->setMinimumWidth(200);
-    auto *group = Named(new QGroupBox(QStringLiteral("Barcode"), Panel4), "GroupBox1");
-    group->setFont(Bold(font()));
-    auto *outer = new QVBoxLayout(Panel4);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(group);
+    auto *group = FilledGroup(Panel4, QStringLiteral("Barcode"), "GroupBox1");
 
     auto *symbologyPanel = Panel("symbologyPanel", group);
     auto *symLayout = new QVBoxLayout(symbologyPanel);
@@ -445,11 +452,7 @@ QWidget *TfrmBarcode::CreateZoomColumn()
 QWidget *TfrmBarcode::CreatePreviewPanel()
 {
     auto *Panel6 = Panel("Panel6");
-    auto *group = Named(new QGroupBox(QStringLiteral("Preview"), Panel6), "GroupBox2");
-    group->setFont(Bold(font()));
-    auto *outer = new QVBoxLayout(Panel6);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(group);
+    auto *group = FilledGroup(Panel6, QStringLiteral("Preview"), "GroupBox2");
 
     ScrollBox = Named(new QScrollArea(group), "ScrollBox");
     ScrollBox->setFrameShape(QFrame::NoFrame);
@@ -481,11 +484,7 @@ QWidget *TfrmBarcode::CreatePreviewPanel()
 QWidget *TfrmBarcode::CreateInputArea()
 {
     auto *Panel3 = Panel("Panel3");
-    auto *group = Named(new QGroupBox(QStringLiteral("Input Data"), Panel3), "GroupBox3");
-    group->setFont(Bold(font()));
-    auto *outer = new QVBoxLayout(Panel3);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(group);
+    auto *group = FilledGroup(Panel3, QStringLiteral("Input Data"), "GroupBox3");
     auto *pcData = Named(new QTabWidget(group), "pcData");
     pcData->setFont(Regular(font()));
     pcData->tabBar()->setFont(Bold(font()));

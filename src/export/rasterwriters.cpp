@@ -9,7 +9,6 @@
 
 #include <csetjmp>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -116,15 +115,14 @@ void JpegTermSink(j_compress_ptr cinfo)
 }
 
 // Returns false with trap.message set when libjpeg fails. cinfo, trap and sink
-// belong to the caller; this frame holds nothing a longjmp could skip.
+// belong to the caller, which also destroys cinfo; this frame holds nothing a
+// longjmp could skip.
 bool CompressJpeg(jpeg_compress_struct &cinfo, JpegErrorTrap &trap, JpegSink &sink, const QImage &rgb)
 {
     cinfo.err = jpeg_std_error(&trap.pub);
     trap.pub.error_exit = &JpegErrorExit;
-    if (setjmp(trap.jump)) {
-        jpeg_destroy_compress(&cinfo);
+    if (setjmp(trap.jump))
         return false;
-    }
     jpeg_create_compress(&cinfo);
     sink.pub.init_destination = &JpegInitSink;
     sink.pub.empty_output_buffer = &JpegEmptySink;
@@ -146,7 +144,6 @@ bool CompressJpeg(jpeg_compress_struct &cinfo, JpegErrorTrap &trap, JpegSink &si
         jpeg_write_scanlines(&cinfo, &row, 1);
     }
     jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
     return true;
 }
 
@@ -154,6 +151,10 @@ QByteArray EncodeJpeg(const QImage &rgb, const QString &target)
 {
     QByteArray bytes;
     jpeg_compress_struct cinfo{};
+    // Zero-initialised, cinfo may be destroyed whether or not libjpeg got as
+    // far as creating it.
+    const std::unique_ptr<jpeg_compress_struct, decltype(&jpeg_destroy_compress)> owner(&cinfo,
+                                                                                      &jpeg_destroy_compress);
     JpegErrorTrap trap{};
     JpegSink sink{};
     sink.bytes = &bytes;

@@ -4,18 +4,33 @@
 #include <QString>
 
 // Writers of the framed image. Each completes the path first (empty: its
-// fallback name in the current folder; no extension: its own appended), writes
-// the whole file beside the target and puts it in place only when complete, so
-// a failure leaves no partial file and an existing file keeps its bytes.
-// Failures throw ExportError with a message naming the file and the reason.
-// `image` may be in any format; it is read as 24-bit RGB.
+// fallback name in the current folder; no extension: its own appended; any
+// other extension is kept, so a JPEG may be written as "qr.png"), encodes the
+// whole file in memory and puts it in place only when complete: a failure
+// leaves no partial file, and an existing file keeps its bytes.
+//
+// Failures throw ExportError "Could not write <path>: <reason>", where <path>
+// is the completed path and <reason> the system's or the encoder's text: a
+// missing folder, a directory at the path, a disk that refuses the data, an
+// image the format cannot hold, an empty (null) image.
+//
+// `image` may be in any format; it is read as 24-bit RGB and never changed.
 
-/// "default.bmp" / ".bmp": "BM", 40-byte BITMAPINFOHEADER, 24 bpp, no compression.
+/// "default.bmp" / ".bmp": "BM", 14-byte file header, 40-byte BITMAPINFOHEADER,
+/// 24 bits per pixel, BI_RGB, rows bottom-up padded to 4 bytes.
 void SaveAsBMP(const QString &path, const QImage &image);
-/// "default.jpg" / ".jpg": baseline colour JFIF, quality 100, via libjpeg.
+
+/// "default.jpg" / ".jpg": baseline (not progressive) colour JFIF at quality
+/// 100, libjpeg's defaults otherwise (YCbCr, 4:2:0, standard Huffman tables).
 void SaveAsJPG(const QString &path, const QImage &image);
-/// "default.png" / ".png": exactly IHDR, IDAT..., IEND; depth 8, colour type 2, via libpng.
+
+/// "default.png" / ".png": exactly IHDR, IDAT..., IEND; depth 8, colour type 2,
+/// no interlace, no ancillary chunk.
 void SaveAsPNG(const QString &path, const QImage &image);
-/// "default.gif" / ".gif": one image, no transparency, no animation, via giflib.
-/// An image of at most 256 colours keeps them exactly.
+
+/// "default.gif" / ".gif": one image with a global palette and no extension
+/// block (no transparency, no animation). An image of at most 256 colours
+/// keeps them exactly, in a palette of the next power of two (at least 2);
+/// more colours are reduced to 256 by giflib's median-cut quantiser. Width and
+/// height are limited to 65535.
 void SaveAsGIF(const QString &path, const QImage &image);

@@ -111,7 +111,8 @@ void JpegReadError(j_common_ptr cinfo)
     std::longjmp(reinterpret_cast<JpegReadTrap *>(cinfo->err)->jump, 1);
 }
 
-// Nothing with a destructor lives in this frame; cinfo, trap and result belong to the caller.
+// cinfo, trap and result belong to the caller; no object with a destructor is
+// alive in this frame while libjpeg runs, so its longjmp skips no cleanup.
 bool DecompressJpeg(jpeg_decompress_struct &cinfo, JpegReadTrap &trap, const QByteArray &bytes, JpegFile &result)
 {
     cinfo.err = jpeg_std_error(&trap.pub);
