@@ -80,6 +80,7 @@ private slots:
     void wmf_data();
     void wmf();
     void wmfPlaysBackInLibwmf();
+    void emfPlaysBackInEmf2svg();
     void emfPlaysBackInLibreOffice();
 
 private:
@@ -324,6 +325,49 @@ void TestMetafileWriter::wmfPlaysBackInLibwmf()
     const Decoded decoded = DecodeSymbol(played);
     QVERIFY(decoded.Valid);
     QCOMPARE(decoded.Text, text);
+}
+
+void TestMetafileWriter::emfPlaysBackInEmf2svg()
+{
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("emf2svg-conv"));
+    if (tool.isEmpty())
+        QSKIP("emf2svg-conv (Debian package emf2svg) is not installed: no independent EMF player");
+    const QString text = QStringLiteral("played back by emf2svg");
+    const QImage image = SymbolImage(58, text);
+    const QString emf = m_dir.filePath(QStringLiteral("playback2.emf"));
+    const QString svg = m_dir.filePath(QStringLiteral("playback2.svg"));
+    SaveAsEMF(emf, image, TestScreen);
+
+    // emf2svg places each bitmap record as an <image> with the bitmap inlined
+    // as a PNG data address.
+    QProcess player;
+    player.start(tool, {QStringLiteral("-i"), emf, QStringLiteral("-o"), svg});
+    QVERIFY(player.waitForFinished(60000));
+    QVERIFY2(player.exitStatus() == QProcess::NormalExit && player.exitCode() == 0,
+             player.readAllStandardError().constData());
+    QFile page(svg);
+    QVERIFY(page.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&page);
+    xml.setNamespaceProcessing(false);
+    QXmlStreamAttributes imageAttributes;
+    int images = 0;
+    while (!xml.atEnd()) {
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"image" && ++images == 1)
+            imageAttributes = xml.attributes();
+    }
+    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+    QCOMPARE(images, 1);
+    QCOMPARE(imageAttributes.value(QLatin1String("x")).toDouble(), 0.0);
+    QCOMPARE(imageAttributes.value(QLatin1String("y")).toDouble(), 0.0);
+    QCOMPARE(imageAttributes.value(QLatin1String("width")).toDouble(), double(image.width()));
+    QCOMPARE(imageAttributes.value(QLatin1String("height")).toDouble(), double(image.height()));
+    const QString href = imageAttributes.value(QLatin1String("xlink:href")).toString();
+    const QString prefix = QStringLiteral("data:image/png;base64,");
+    QVERIFY(href.startsWith(prefix));
+    const QImage played = QImage::fromData(QByteArray::fromBase64(href.mid(prefix.size()).toLatin1()))
+                              .convertToFormat(QImage::Format_RGB888);
+    QCOMPARE(played, image);
+    QCOMPARE(DecodeSymbol(played).Text, text);
 }
 
 void TestMetafileWriter::emfPlaysBackInLibreOffice()
