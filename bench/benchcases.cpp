@@ -59,11 +59,11 @@ const BenchCase &Version40Scale2()
 
 long ResidentKiB()
 {
+    // /proc files report a size of 0, so the file is read whole, not by line.
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return 0;
-    while (!status.atEnd()) {
-        const QByteArray line = status.readLine();
+    for (const QByteArray &line : status.readAll().split('\n')) {
         if (line.startsWith("VmRSS:"))
             return line.mid(6).trimmed().split(' ').value(0).toLong();
     }

@@ -278,18 +278,26 @@ bool IndexExactly(const QImage &rgb, IndexedImage &indexed)
     const int width = rgb.width();
     indexed.Pixels.resize(size_t(width) * size_t(rgb.height()));
     GifByteType *out = indexed.Pixels.data();
+    // Symbols come in long runs of one colour: the hash is asked only when
+    // the colour changes.
+    quint32 lastKey = 0xFFFFFFFFu;
+    GifByteType lastIndex = 0;
     for (int y = 0; y < rgb.height(); ++y) {
         const uchar *p = rgb.constScanLine(y);
         for (int x = 0; x < width; ++x, p += 3) {
             const quint32 key = quint32(p[0]) << 16 | quint32(p[1]) << 8 | p[2];
-            auto it = index.constFind(key);
-            if (it == index.constEnd()) {
-                if (index.size() == 256)
-                    return false;
-                it = index.insert(key, GifByteType(index.size()));
-                indexed.Palette.push_back(GifColorType{p[0], p[1], p[2]});
+            if (key != lastKey) {
+                auto it = index.constFind(key);
+                if (it == index.constEnd()) {
+                    if (index.size() == 256)
+                        return false;
+                    it = index.insert(key, GifByteType(index.size()));
+                    indexed.Palette.push_back(GifColorType{p[0], p[1], p[2]});
+                }
+                lastKey = key;
+                lastIndex = *it;
             }
-            *out++ = *it;
+            *out++ = lastIndex;
         }
     }
     return true;

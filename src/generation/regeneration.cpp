@@ -7,29 +7,36 @@
 #include <cmath>
 #include <cstring>
 
-RegenerationResult RegenerationCycle::Regenerate(const QString &text)
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+namespace {
+
+// Each run frees the encoder's raster and our copy of it, megabytes for a
+// large symbol, and allocates them again on the next keystroke. With its
+// default, adaptive thresholds glibc gives such memory back to the kernel
+// (or maps it afresh) and every page of it then faults in again on the next
+// run, which on a virtual machine costs more than the encoding itself. Fixed
+// thresholds above any image the program makes keep that memory in the heap
+// for the next run; what is kept is never more than the largest run needed.
+void KeepImageMemoryInHeap()
 {
-    RegenerationResult result;
-    QImage raster;
-    result.Ok = GenerateSymbol(m_symbol, Settings, text, raster, result.Message);
-    m_generationError = !result.Message.isEmpty();
-    if (result.Ok) {
-        result.RasterSize = raster.size();
-        m_framed = ComposeFramedImage(raster, raster.size(), Settings.BackgroundColor);
-        ShowFramedImage(m_framed, m_preview);
-    } else {
-        m_preview = NoImagePlacard();
-    }
-    return result;
+#ifdef __GLIBC__
+    static const bool done = [] {
+        mallopt(M_MMAP_THRESHOLD, 16 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 32 * 1024 * 1024);
+        return true;
+    }();
+    Q_UNUSED(done);
+#endif
 }
 
-QImage ComposeFramedImage(const QImage &raster, QSize rasterSize, ColorRef background)
+// Frames the raster into `framed`, which has the framed size and format.
+void ComposeInto(QImage &framed, const QImage &raster, QSize rasterSize, ColorRef background)
 {
-    const int width = rasterSize.width() + 4;
-    const int height = rasterSize.height() + 4;
-    QImage framed(width, height, QImage::Format_RGB888);
-    if (framed.isNull())
-        throw std::bad_alloc();
+    const int width = framed.width();
+    const int height = framed.height();
     const unsigned char bg[3] = {static_cast<unsigned char>(background & 0xFF),
                                  static_cast<unsigned char>((background >> 8) & 0xFF),
                                  static_cast<unsigned char>((background >> 16) & 0xFF)};
@@ -52,6 +59,44 @@ QImage ComposeFramedImage(const QImage &raster, QSize rasterSize, ColorRef backg
         std::memcpy(line + 6, raster.constScanLine(ry), rowBytes);
         fill(line + 6 + rowBytes, 2);
     }
+}
+
+} // namespace
+
+RegenerationResult RegenerationCycle::Regenerate(const QString &text)
+{
+    KeepImageMemoryInHeap();
+    RegenerationResult result;
+    QImage raster;
+    result.Ok = GenerateSymbol(m_symbol, Settings, text, raster, result.Message);
+    m_generationError = !result.Message.isEmpty();
+    if (result.Ok) {
+        result.RasterSize = raster.size();
+        // The framed image of the last run is written over when nobody else
+        // holds it and its size is the one needed (while typing it mostly
+        // is): a fresh image of a megabyte or more costs page faults on every
+        // keystroke, for a large symbol a good part of the encoder's time.
+        const QSize framedSize = raster.size() + QSize(4, 4);
+        if (m_framed.isDetached() && m_framed.size() == framedSize && m_framed.format() == QImage::Format_RGB888)
+            ComposeInto(m_framed, raster, raster.size(), Settings.BackgroundColor);
+        else
+            m_framed = ComposeFramedImage(raster, raster.size(), Settings.BackgroundColor);
+        // The raster is done with: let it go before the preview copy is made,
+        // so that one large image fewer is alive at the peak.
+        raster = QImage();
+        ShowFramedImage(m_framed, m_preview);
+    } else {
+        m_preview = NoImagePlacard();
+    }
+    return result;
+}
+
+QImage ComposeFramedImage(const QImage &raster, QSize rasterSize, ColorRef background)
+{
+    QImage framed(rasterSize.width() + 4, rasterSize.height() + 4, QImage::Format_RGB888);
+    if (framed.isNull())
+        throw std::bad_alloc();
+    ComposeInto(framed, raster, rasterSize, background);
     return framed;
 }
 

@@ -1,0 +1,55 @@
+// The start-up reference: a bare Qt 6 QMainWindow of the program's window
+// size, built with the same compiler flags against the same Qt. With
+// TESSALY_EXIT_AFTER_SHOW set it quits the way the program does (see
+// src/app/main.cpp): "shown" on standard output once the first window is
+// exposed and painted.
+//
+//   tessaly_bare_window [--text]
+//
+// --text puts one line of text in the window, which makes Qt load its fonts:
+// the share of the start-up that any window with text pays.
+#include <QApplication>
+#include <QLabel>
+#include <QMainWindow>
+#include <QTimer>
+#include <QWindow>
+#include <cstdio>
+
+namespace {
+
+class ExitAfterShow : public QObject {
+public:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!m_done && event->type() == QEvent::Expose && watched->isWindowType()
+            && static_cast<QWindow *>(watched)->isExposed()) {
+            m_done = true;
+            QTimer::singleShot(0, qApp, [] {
+                std::puts("shown");
+                std::fflush(stdout);
+                QCoreApplication::quit();
+            });
+        }
+        return false;
+    }
+
+private:
+    bool m_done = false;
+};
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    ExitAfterShow exitAfterShow;
+    if (qEnvironmentVariableIsSet("TESSALY_EXIT_AFTER_SHOW"))
+        app.installEventFilter(&exitAfterShow);
+    QMainWindow window;
+    if (QCoreApplication::arguments().contains(QStringLiteral("--text")))
+        window.setCentralWidget(new QLabel(QStringLiteral("Tessaly"), &window));
+    // The program's window: a 717 x 523 client area below a menu bar.
+    window.resize(717, 546);
+    window.show();
+    return app.exec();
+}

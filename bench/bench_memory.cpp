@@ -1,0 +1,192 @@
+// Resident memory over a long session in the real window (offscreen unless
+// QT_QPA_PLATFORM says otherwise).
+//
+//   tessaly_bench_memory [--regenerations N] [--json FILE]
+//
+// Drives the window the way a user would, in rounds of about 40 changes:
+// switch symbology now and then, move the zoom bar, change the border kind,
+// border width and background colour, type and delete, rotate, paste a text
+// of about 2,900 bytes (a version 40 symbol), rotate it, clear the text. Each
+// change runs the regeneration cycle; after each the pending events (the
+// paints) are processed. The first round uses the largest settings, so the
+// first 100 regenerations already make the largest images; the rest draw
+// their settings at random. Reports the resident set after 100 regenerations,
+// every 1,000 and after N (default 10,000).
+#include "benchcases.h"
+#include "benchwindow.h"
+
+#include "app/application.h"
+#include "generation/symbologycatalogue.h"
+#include "preview/previewimage.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <cstdio>
+#include <memory>
+#include <random>
+#include <utility>
+#include <vector>
+
+namespace {
+
+struct FileCloser {
+    void operator()(FILE *file) const { std::fclose(file); }
+};
+
+/// Characters typed: ASCII, an accented letter, a character outside the BMP.
+const QString kTyping = QStringLiteral("Kelvaro tessaly 0123 \u00e9 \U0001F600 QR-");
+
+class Session {
+public:
+    Session(BenchWindow &window, int regenerations) : m_window(window), m_target(regenerations) {}
+
+    /// Runs rounds until `regenerations` cycles ran; false when the window stopped regenerating.
+    bool Run()
+    {
+        m_start = Count();
+        for (int round = 0; Count() - m_start < m_target; ++round) {
+            const int before = Count();
+            PlayRound(round);
+            if (Count() == before)
+                return false;
+        }
+        return true;
+    }
+
+    long After100KiB() const { return m_after100; }
+    long AfterAllKiB() const { return m_afterAll; }
+    int Regenerations() const { return m_done; }
+    /// The resident set every 1,000 regenerations: (regenerations, KiB).
+    const std::vector<std::pair<int, long>> &Trace() const { return m_trace; }
+
+private:
+    int Count() const { return m_window.Form().RegenerationCount(); }
+
+    // Processes the paints the change asked for and notes the resident set at
+    // the two points of interest.
+    void Settle()
+    {
+        QCoreApplication::processEvents();
+        const int done = Count() - m_start;
+        if (m_after100 == 0 && done >= 100)
+            m_after100 = ResidentKiB();
+        if (done >= m_nextTrace) {
+            m_trace.push_back({done, ResidentKiB()});
+            m_nextTrace += 1000;
+        }
+        if (done >= m_target && m_afterAll == 0) {
+            m_afterAll = ResidentKiB();
+            m_done = done;
+        }
+    }
+
+    void PlayRound(int round)
+    {
+        // The first round takes the largest settings, so the largest images
+        // of the session are made within the first 100 regenerations; later
+        // rounds draw their settings at random.
+        const bool first = round == 0;
+        const int zoom = first ? kZoomMinimum : int(m_random() % (kZoomMaximum + 1));
+        const int borderKind = first ? 4 : int(m_random() % 3) * 2;
+        const int borderWidth = first ? 10 : 1 + int(m_random() % 10);
+        if (round % 5 == 0)
+            Step([&] { m_window.SelectSymbology(round % 10 == 5 ? kMicroQr : kQrCode); });
+        Step([&] { m_window.SetZoomPosition(zoom); });
+        Step([&] { m_window.SetBorderKind(borderKind); });
+        Step([&] { m_window.SetBorderWidth(borderWidth); });
+        Step([&] { m_window.SetBackground(QColor::fromHsv(int(m_random() % 360), 40, 255)); });
+        for (int i = 0; i < 20; ++i) {
+            m_text += kTyping[int(m_random() % unsigned(kTyping.size()))];
+            Step([&] { m_window.SetText(m_text); });
+        }
+        for (int i = 0; i < 10 && !m_text.isEmpty(); ++i) {
+            m_text.chop(1);
+            Step([&] { m_window.SetText(m_text); });
+        }
+        Step([&] { m_window.RotateRight(); });
+        Step([&] { m_window.SetText(LowerCaseText(2900 - int(m_random() % 50))); });
+        Step([&] { m_window.RotateRight(); });
+        m_text.clear();
+        Step([&] { m_window.SetText(m_text); });
+    }
+
+    template <typename F> void Step(F &&change)
+    {
+        if (Count() - m_start >= m_target)
+            return;
+        change();
+        Settle();
+    }
+
+    BenchWindow &m_window;
+    const int m_target;
+    int m_start = 0;
+    int m_done = 0;
+    long m_after100 = 0;
+    long m_afterAll = 0;
+    int m_nextTrace = 1000;
+    std::vector<std::pair<int, long>> m_trace;
+    QString m_text;
+    std::minstd_rand m_random{2024};
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    TessalyApplication app(argc, argv);
+    int regenerations = 10000;
+    QString jsonPath;
+    const QStringList args = QCoreApplication::arguments();
+    for (int i = 1; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--regenerations") && i + 1 < args.size()) {
+            regenerations = args[++i].toInt();
+        } else if (args[i] == QLatin1String("--json") && i + 1 < args.size()) {
+            jsonPath = args[++i];
+        } else {
+            std::fprintf(stderr, "usage: tessaly_bench_memory [--regenerations N] [--json FILE]\n");
+            return 2;
+        }
+    }
+    if (regenerations < 100) {
+        std::fprintf(stderr, "at least 100 regenerations\n");
+        return 2;
+    }
+
+    BenchWindow window;
+    if (!window.Exposed()) {
+        std::fprintf(stderr, "the window was never exposed\n");
+        return 1;
+    }
+    const long startKiB = ResidentKiB();
+    Session session(window, regenerations);
+    if (!session.Run()) {
+        std::fprintf(stderr, "the window stopped regenerating\n");
+        return 1;
+    }
+    const long growth = session.AfterAllKiB() - session.After100KiB();
+    std::printf("resident after start-up:             %8ld KiB\n", startKiB);
+    std::printf("resident after 100 regenerations:    %8ld KiB\n", session.After100KiB());
+    for (const auto &[count, kib] : session.Trace())
+        std::printf("resident after %6d regenerations: %8ld KiB\n", count, kib);
+    std::printf("growth from 100 to %d regenerations: %+ld KiB\n", session.Regenerations(), growth);
+    if (!jsonPath.isEmpty()) {
+        const QByteArray path = QFile::encodeName(jsonPath);
+        std::unique_ptr<FILE, FileCloser> out(std::fopen(path.constData(), "w"));
+        if (!out) {
+            std::perror(path.constData());
+            return 1;
+        }
+        std::fprintf(out.get(),
+                     "{\n  \"start_kib\": %ld,\n  \"after_100_kib\": %ld,\n  \"regenerations\": %d,\n"
+                     "  \"after_all_kib\": %ld\n}\n",
+                     startKiB, session.After100KiB(), session.Regenerations(), session.AfterAllKiB());
+        if (std::fclose(out.release()) != 0) {
+            std::perror(path.constData());
+            return 1;
+        }
+    }
+    return 0;
+}

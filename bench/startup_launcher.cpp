@@ -1,0 +1,197 @@
+// Times programs from process start to their first shown window.
+//
+//   tessaly_startup [--runs N] [--json FILE] NAME=PROGRAM[,ARG...]...
+//
+// Each PROGRAM runs once to warm the caches, then N times (default 20), the
+// programs taking turns so that a change in the machine's load falls on all
+// of them alike. Every run gets TESSALY_EXIT_AFTER_SHOW=1: the program prints
+// "shown" when its window has been exposed and painted, then quits. A run's
+// time is from just before fork() to the arrival of that line; its memory is
+// the child's peak resident set (getrusage's ru_maxrss), which for a process
+// that quits right after start-up is its resident memory after start-up.
+// Prints the median, minimum and maximum of each and, with --json, writes them.
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+struct FileCloser {
+    void operator()(FILE *file) const { std::fclose(file); }
+};
+
+struct Program {
+    std::string Name;
+    std::vector<std::string> Command; ///< the program, then its arguments
+    std::vector<double> Milliseconds;
+    std::vector<long> PeakKiB;
+};
+
+struct Run {
+    bool Ok = false;
+    double Milliseconds = 0;
+    long PeakKiB = 0;
+};
+
+constexpr int kTimeoutMs = 30000;
+
+Run RunOnce(const std::vector<std::string> &command)
+{
+    const std::string &path = command.front();
+    std::vector<char *> argv;
+    for (const std::string &part : command)
+        argv.push_back(const_cast<char *>(part.c_str()));
+    argv.push_back(nullptr);
+    Run run;
+    int fds[2];
+    if (pipe(fds) != 0) {
+        std::perror("pipe");
+        return run;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = fork();
+    if (pid < 0) {
+        std::perror("fork");
+        return run;
+    }
+    if (pid == 0) {
+        close(fds[0]);
+        dup2(fds[1], STDOUT_FILENO);
+        close(fds[1]);
+        setenv("TESSALY_EXIT_AFTER_SHOW", "1", 1);
+        execv(path.c_str(), argv.data());
+        std::perror(path.c_str());
+        _exit(127);
+    }
+    close(fds[1]);
+
+    std::string output;
+    bool shown = false;
+    for (;;) {
+        pollfd p{fds[0], POLLIN, 0};
+        const int ready = poll(&p, 1, kTimeoutMs);
+        if (ready <= 0) {
+            std::fprintf(stderr, "%s: no window within %d ms\n", path.c_str(), kTimeoutMs);
+            kill(pid, SIGKILL);
+            break;
+        }
+        char buffer[256];
+        const ssize_t n = read(fds[0], buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        output.append(buffer, size_t(n));
+        if (!shown && output.find("shown\n") != std::string::npos) {
+            run.Milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            shown = true;
+        }
+    }
+    close(fds[0]);
+    int status = 0;
+    rusage usage{};
+    while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
+    }
+    run.PeakKiB = usage.ru_maxrss;
+    run.Ok = shown && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (!run.Ok)
+        std::fprintf(stderr, "%s: %s (status %d)\n", path.c_str(), shown ? "did not exit cleanly" : "never shown",
+                     status);
+    return run;
+}
+
+template <typename T> T Median(std::vector<T> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+int Usage()
+{
+    std::fprintf(stderr, "usage: tessaly_startup [--runs N] [--json FILE] NAME=PROGRAM[,ARG...]...\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    int runs = 20;
+    const char *jsonPath = nullptr;
+    std::vector<Program> programs;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--runs" && i + 1 < argc) {
+            runs = std::atoi(argv[++i]);
+        } else if (arg == "--json" && i + 1 < argc) {
+            jsonPath = argv[++i];
+        } else if (arg.find('=') != std::string::npos && arg[0] != '-') {
+            const size_t eq = arg.find('=');
+            Program program{arg.substr(0, eq), {}, {}, {}};
+            std::string rest = arg.substr(eq + 1) + ',';
+            for (size_t comma; (comma = rest.find(',')) != std::string::npos; rest.erase(0, comma + 1))
+                program.Command.push_back(rest.substr(0, comma));
+            programs.push_back(program);
+        } else {
+            return Usage();
+        }
+    }
+    if (programs.empty() || runs < 1)
+        return Usage();
+
+    for (Program &p : programs) {
+        if (!RunOnce(p.Command).Ok)
+            return 1;
+    }
+    for (int r = 0; r < runs; ++r) {
+        for (Program &p : programs) {
+            const Run run = RunOnce(p.Command);
+            if (!run.Ok)
+                return 1;
+            p.Milliseconds.push_back(run.Milliseconds);
+            p.PeakKiB.push_back(run.PeakKiB);
+        }
+    }
+
+    std::printf("%-10s %10s %10s %10s %14s\n", "program", "median ms", "min ms", "max ms", "median RSS KiB");
+    for (const Program &p : programs) {
+        const auto [lo, hi] = std::minmax_element(p.Milliseconds.begin(), p.Milliseconds.end());
+        std::printf("%-10s %10.1f %10.1f %10.1f %14ld\n", p.Name.c_str(), Median(p.Milliseconds), *lo, *hi,
+                    Median(p.PeakKiB));
+    }
+    if (jsonPath) {
+        std::unique_ptr<FILE, FileCloser> file(std::fopen(jsonPath, "w"));
+        FILE *out = file.get();
+        if (!out) {
+            std::perror(jsonPath);
+            return 1;
+        }
+        std::fprintf(out, "{\n  \"runs\": %d,\n  \"programs\": [\n", runs);
+        for (size_t i = 0; i < programs.size(); ++i) {
+            const Program &p = programs[i];
+            const auto [lo, hi] = std::minmax_element(p.Milliseconds.begin(), p.Milliseconds.end());
+            std::fprintf(out,
+                         "    {\"name\": \"%s\", \"median_ms\": %.3f, \"min_ms\": %.3f, \"max_ms\": %.3f, "
+                         "\"median_peak_rss_kib\": %ld}%s\n",
+                         p.Name.c_str(), Median(p.Milliseconds), *lo, *hi, Median(p.PeakKiB),
+                         i + 1 < programs.size() ? "," : "");
+        }
+        std::fprintf(out, "  ]\n}\n");
+        if (std::fclose(file.release()) != 0) {
+            std::perror(jsonPath);
+            return 1;
+        }
+    }
+    return 0;
+}
