@@ -22,6 +22,7 @@ private slots:
     void tooLongFailsWithMessage_data();
     void tooLongFailsWithMessage();
     void cycleFramesAndFlags();
+    void reusedImagesLeaveCopiesAlone();
     void statusTexts_data();
     void statusTexts();
 };
@@ -209,6 +210,32 @@ void TestGeneration::cycleFramesAndFlags()
     QCOMPARE(r.RasterSize, QSize(0, 0));
     QCOMPARE(cycle.FramedImage(), good);
     QCOMPARE(cycle.PreviewImage().pixelColor(0, 0), QColor(Qt::white)); // the placard is white
+}
+
+void TestGeneration::reusedImagesLeaveCopiesAlone()
+{
+    // The cycle writes over its images when it alone holds them; a copy taken
+    // by someone else (an export, the clipboard) must never change under them.
+    RegenerationCycle cycle;
+    cycle.Settings.Symbology = 58;
+    QVERIFY(cycle.Regenerate(QStringLiteral("same size")).Ok);
+    const QImage framedCopy = cycle.FramedImage();
+    const QImage previewCopy = cycle.PreviewImage();
+    const QImage framedBytes = framedCopy.copy();
+    cycle.Settings.ForegroundColor = 0x000000FF;
+    QVERIFY(cycle.Regenerate(QStringLiteral("same Size")).Ok);
+    QCOMPARE(framedCopy, framedBytes);
+    QCOMPARE(previewCopy.pixelColor(2, 2), QColor(Qt::black));
+
+    // Again with nobody holding the images: the result is what a fresh cycle makes.
+    cycle.Settings.BackgroundColor = 0x0000FFFF;
+    QVERIFY(cycle.Regenerate(QStringLiteral("same SIZE")).Ok);
+    RegenerationCycle fresh;
+    fresh.Settings = cycle.Settings;
+    QVERIFY(fresh.Regenerate(QStringLiteral("same SIZE")).Ok);
+    QCOMPARE(cycle.FramedImage(), fresh.FramedImage());
+    QCOMPARE(cycle.PreviewImage(), fresh.PreviewImage());
+    QCOMPARE(DecodeSymbol(cycle.FramedImage()).Text, QStringLiteral("same SIZE"));
 }
 
 void TestGeneration::statusTexts_data()
