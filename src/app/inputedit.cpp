@@ -3,8 +3,10 @@
 #include "textfile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -14,6 +16,62 @@
 namespace {
 
 constexpr int kMemoKind = 2;
+
+// The largest symbol, QR Code version 40-L, holds at most 7089 digits or 2953
+// bytes. 7089 characters take at most 28 KiB in any encoding a text file is
+// read in here (4 bytes each in UTF-8 or UTF-16), so a file of more than
+// 1 MiB can never become a symbol. The limit lies far enough above that to
+// load a longer file and trim it in the editor; reading and decoding that
+// much takes milliseconds, where a file of gigabytes would hold the window
+// for seconds and take as much memory again.
+constexpr qint64 kMaxLoadBytes = 1024 * 1024;
+
+QString TooLargeMessage(const QString &fileName, const QString &size)
+{
+    return QStringLiteral("Cannot load \"%1\": the file holds %2 bytes, but the largest symbol holds "
+                          "at most 7089 characters (2953 bytes).")
+        .arg(fileName, size);
+}
+
+// Qt's word wrap takes time that grows with the square of an unbroken run of
+// characters: a line of a megabyte without a space would hold the window for
+// most of a minute, and again on every keystroke. The memo wraps at word
+// boundaries as usual and wraps anywhere only while the text holds a run this
+// long, which no prose has and which lays out in a few milliseconds either way.
+constexpr qsizetype kLongestWordWrapRun = 4096;
+
+bool HasLongUnbrokenRun(QStringView text)
+{
+    qsizetype run = 0;
+    for (QChar c : text) {
+        run = c.isSpace() ? 0 : run + 1;
+        if (run > kLongestWordWrapRun)
+            return true;
+    }
+    return false;
+}
+
+void ChooseWrap(QPlainTextEdit &memo, QStringView text)
+{
+    const QTextOption::WrapMode mode =
+        HasLongUnbrokenRun(text) ? QTextOption::WrapAnywhere : QTextOption::WordWrap;
+    if (memo.wordWrapMode() != mode)
+        memo.setWordWrapMode(mode);
+}
+
+// The memo chooses its wrap before pasted or dropped text is laid out.
+class Memo final : public QPlainTextEdit {
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+
+protected:
+    void insertFromMimeData(const QMimeData *source) override
+    {
+        if (source && source->hasText() && HasLongUnbrokenRun(source->text()))
+            setWordWrapMode(QTextOption::WrapAnywhere);
+        QPlainTextEdit::insertFromMimeData(source);
+    }
+};
 
 QString ToCrLf(QString text)
 {
@@ -45,7 +103,7 @@ void TInputEdit::CreateControl()
     QFont regular = m_parent->font();
     regular.setBold(false);
     if (m_kind == kMemoKind) {
-        auto memo = std::make_unique<QPlainTextEdit>(m_parent);
+        auto memo = std::make_unique<Memo>(m_parent);
         memo->setObjectName(QStringLiteral("eInputData"));
         memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
         memo->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -96,8 +154,10 @@ QString TInputEdit::ControlText() const
 void TInputEdit::WriteControl(const QString &text)
 {
     if (auto *memo = qobject_cast<QPlainTextEdit *>(m_control.get())) {
-        if (ControlText() != text)
+        if (ControlText() != text) {
+            ChooseWrap(*memo, text);
             memo->setPlainText(ToLf(text));
+        }
     } else {
         static_cast<QLineEdit *>(m_control.get())->setText(text);
     }
@@ -119,22 +179,44 @@ void TInputEdit::LoadFromFile(const QString &fileName)
 {
     if (m_kind != kMemoKind)
         return;
+    // Looked at before anything is opened: opening a FIFO would block until
+    // a writer came, and a device may never end.
+    const QFileInfo info(fileName);
+    if (info.isDir())
+        throw std::runtime_error(QStringLiteral("Cannot load \"%1\": it is a folder, not a file.")
+                                     .arg(fileName).toStdString());
+    if (info.exists() && !info.isFile())
+        throw std::runtime_error(QStringLiteral("Cannot load \"%1\": it is not a regular file.")
+                                     .arg(fileName).toStdString());
+    if (info.size() > kMaxLoadBytes)
+        throw std::runtime_error(TooLargeMessage(fileName, QString::number(info.size())).toStdString());
+
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error(QStringLiteral("Cannot open file \"%1\". %2")
                                      .arg(fileName, file.errorString()).toStdString());
-    const QByteArray bytes = file.readAll();
+    // The size can lie (files under /proc say 0) or grow meanwhile: read one
+    // byte past the limit to tell.
+    const QByteArray bytes = file.read(kMaxLoadBytes + 1);
     if (file.error() != QFileDevice::NoError)
         throw std::runtime_error(QStringLiteral("Cannot read file \"%1\". %2")
                                      .arg(fileName, file.errorString()).toStdString());
+    if (bytes.size() > kMaxLoadBytes)
+        throw std::runtime_error(
+            TooLargeMessage(fileName, QStringLiteral("more than %1").arg(kMaxLoadBytes)).toStdString());
     const QString text = DecodeTextFile(bytes);
     if (text == ControlText())
         return;
-    static_cast<QPlainTextEdit *>(m_control.get())->setPlainText(ToLf(text));
+    auto *memo = static_cast<QPlainTextEdit *>(m_control.get());
+    ChooseWrap(*memo, text);
+    memo->setPlainText(ToLf(text));
 }
 
 void TInputEdit::Forward()
 {
+    // A long run may have grown, or gone, by typing and deleting.
+    if (auto *memo = qobject_cast<QPlainTextEdit *>(m_control.get()))
+        ChooseWrap(*memo, memo->document()->toRawText());
     if (OnChange)
         OnChange(m_control.get());
 }

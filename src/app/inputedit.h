@@ -33,7 +33,10 @@ public:
 
     /// Multi-line only (otherwise does nothing): replaces the memo's text with
     /// the file's decoded text (see DecodeTextFile). Throws std::runtime_error
-    /// naming the file when it cannot be read; the memo then keeps its text.
+    /// naming the file, and the memo keeps its text, when the file cannot be
+    /// opened or read, is a folder or no regular file (a FIFO, a device), or
+    /// holds more than 1 MiB: a file that large is refused before it is read,
+    /// the message giving its size and the largest symbol's capacity.
     void LoadFromFile(const QString &fileName);
 
     QWidget *Control() const { return m_control.get(); }

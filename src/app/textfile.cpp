@@ -22,6 +22,19 @@ QString Decode(QStringConverter::Encoding encoding, QByteArrayView bytes, bool *
     QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless |
                                          QStringConverter::Flag::ConvertInitialBom);
     QString text = decoder.decode(bytes);
+    if (encoding == QStringConverter::Utf16LE || encoding == QStringConverter::Utf16BE) {
+        // Qt drops a lone byte after the mark and lets unpaired surrogates
+        // through; both are malformed text and become U+FFFD, so nothing is
+        // silently lost and nothing unencodable reaches the encoder.
+        if (bytes.size() == 1)
+            text += QChar(QChar::ReplacementCharacter);
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+                ++i;
+            else if (text.at(i).isSurrogate())
+                text[i] = QChar(QChar::ReplacementCharacter);
+        }
+    }
     if (valid)
         *valid = !decoder.hasError();
     return text;

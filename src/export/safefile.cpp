@@ -3,6 +3,7 @@
 #include "exporterror.h"
 
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSaveFile>
@@ -59,8 +60,15 @@ bool SiblingTempFile::Create()
     // of any new file (0666 less the umask); a name already taken is retried
     // with other random letters.
     static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    // The name gets seven characters more; a target name near the file
+    // system's 255-byte limit is shortened first so the temporary name fits.
+    const QFileInfo destination(m_destination);
+    QString base = destination.fileName();
+    while (QFile::encodeName(base).size() > 255 - 7)
+        base.chop(base.size() > 1 && base.back().isLowSurrogate() ? 2 : 1);
+    const QString stem = destination.dir().filePath(base);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        QString name = m_destination + u'.';
+        QString name = stem + u'.';
         for (int i = 0; i < 6; ++i)
             name += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)]);
         QFile file(name);
