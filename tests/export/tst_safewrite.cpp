@@ -1,6 +1,8 @@
 #include "export/exporterror.h"
 #include "writertestsupport.h"
 
+#include "filefaults.h"
+
 #include <QDirIterator>
 #include <QMap>
 #include <QTemporaryDir>
@@ -25,45 +27,7 @@ namespace {
 
 enum class Failure { MissingFolder, UnderAFile, DirectoryAtTarget, DiskRefusesData, ReadOnlyFolder, EmptyImage };
 
-/// Every file and folder under `root` with its content ("<dir>" for folders).
-QMap<QString, QByteArray> Snapshot(const QString &root)
-{
-    QMap<QString, QByteArray> entries;
-    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        entries.insert(path.mid(root.size()), it.fileInfo().isDir() ? QByteArray("<dir>") : ReadFileBytes(path));
-    }
-    return entries;
-}
 
-/// Lowers the soft file-size limit for the guard's lifetime: writes past it
-/// fail with EFBIG instead of raising SIGXFSZ.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_previous);
-        rlimit lowered = m_previous;
-        lowered.rlim_cur = bytes;
-        m_active = setrlimit(RLIMIT_FSIZE, &lowered) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_previous);
-        std::signal(SIGXFSZ, m_handler);
-    }
-    FileSizeLimit(const FileSizeLimit &) = delete;
-    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
-    bool Active() const { return m_active; }
-
-private:
-    rlimit m_previous{};
-    void (*m_handler)(int) = nullptr;
-    bool m_active = false;
-};
 
 void WriteBytes(const QString &path, const QByteArray &bytes)
 {
