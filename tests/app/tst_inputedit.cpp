@@ -23,6 +23,7 @@ private slots:
     void unreadableFileShowsErrorAndKeepsText_data();
     void unreadableFileShowsErrorAndKeepsText();
     void cancelledOpenDialogChangesNothing();
+    void longUnbrokenRunWrapsAnywhere();
 };
 
 void TestInputEdit::oneRegenerationPerKeystroke()
@@ -222,6 +223,25 @@ void TestInputEdit::cancelledOpenDialogChangesNothing()
     QCOMPARE(f.form->InputEdit().GetText(), QStringLiteral("Kelvaro"));
     QCOMPARE(f.form->RegenerationCount(), runs);
     QVERIFY(f.dialogs.errors.isEmpty());
+}
+
+void TestInputEdit::longUnbrokenRunWrapsAnywhere()
+{
+    // Word wrap of a very long run without spaces takes time growing with the
+    // square of its length; the memo wraps such text anywhere, prose as usual.
+    WindowFixture f;
+    f.type(QStringLiteral("two words"));
+    QCOMPARE(f.memo()->wordWrapMode(), QTextOption::WordWrap);
+    f.paste(QString(5000, u'x'));
+    QCOMPARE(f.memo()->wordWrapMode(), QTextOption::WrapAnywhere);
+    QCOMPARE(f.form->InputEdit().GetText().size(), 9 + 5000);
+    f.action("actClear")->trigger();
+    QCOMPARE(f.memo()->wordWrapMode(), QTextOption::WordWrap);
+    f.form->InputEdit().SetText(QString(5000, u'y'));
+    QCOMPARE(f.memo()->wordWrapMode(), QTextOption::WrapAnywhere);
+    QCOMPARE(f.form->InputEdit().GetText(), QString(5000, u'y'));
+    f.form->InputEdit().SetText(QStringLiteral("short again"));
+    QCOMPARE(f.memo()->wordWrapMode(), QTextOption::WordWrap);
 }
 
 QTEST_MAIN(TestInputEdit)
