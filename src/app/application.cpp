@@ -2,6 +2,7 @@
 
 #include "dialogs.h"
 #include "export/exporterror.h"
+#include "generation/regeneration.h"
 
 #include <QMessageBox>
 #include <exception>
@@ -17,6 +18,7 @@ TessalyApplication::TessalyApplication(int &argc, char **argv) : QApplication(ar
     setApplicationVersion(QStringLiteral(TESSALY_VERSION));
     setOrganizationName(QStringLiteral("Tessaly"));
     setDesktopFileName(QStringLiteral("tessaly"));
+    KeepImageMemoryInHeap();
 }
 
 void TessalyApplication::SetDialogs(Dialogs *dialogs)

@@ -13,25 +13,6 @@
 
 namespace {
 
-// Each run frees the encoder's raster and our copy of it, megabytes for a
-// large symbol, and allocates them again on the next keystroke. With its
-// default, adaptive thresholds glibc gives such memory back to the kernel
-// (or maps it afresh) and every page of it then faults in again on the next
-// run, which on a virtual machine costs more than the encoding itself. Fixed
-// thresholds above any image the program makes keep that memory in the heap
-// for the next run; what is kept is never more than the largest run needed.
-void KeepImageMemoryInHeap()
-{
-#ifdef __GLIBC__
-    static const bool done = [] {
-        mallopt(M_MMAP_THRESHOLD, 16 * 1024 * 1024);
-        mallopt(M_TRIM_THRESHOLD, 32 * 1024 * 1024);
-        return true;
-    }();
-    Q_UNUSED(done);
-#endif
-}
-
 // Frames the raster into `framed`, which has the framed size and format.
 void ComposeInto(QImage &framed, const QImage &raster, QSize rasterSize, ColorRef background)
 {
@@ -63,9 +44,27 @@ void ComposeInto(QImage &framed, const QImage &raster, QSize rasterSize, ColorRe
 
 } // namespace
 
+// Each run frees the encoder's raster and our copy of it, megabytes for a
+// large symbol, and allocates them again on the next keystroke. With its
+// default, adaptive thresholds glibc gives such memory back to the kernel
+// (or maps it afresh) and every page of it then faults in again on the next
+// run, which on a virtual machine costs more than the encoding itself. Fixed
+// thresholds above any image the program makes keep that memory in the heap
+// for the next run; what is kept is never more than the largest run needed.
+void KeepImageMemoryInHeap()
+{
+#ifdef __GLIBC__
+    static const bool done = [] {
+        mallopt(M_MMAP_THRESHOLD, 16 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 32 * 1024 * 1024);
+        return true;
+    }();
+    Q_UNUSED(done);
+#endif
+}
+
 RegenerationResult RegenerationCycle::Regenerate(const QString &text)
 {
-    KeepImageMemoryInHeap();
     RegenerationResult result;
     QImage raster;
     result.Ok = GenerateSymbol(m_symbol, Settings, text, raster, result.Message);

@@ -40,6 +40,12 @@ private:
     bool m_generationError = false;
 };
 
+/// Makes glibc keep freed image memory in its heap instead of handing it back
+/// to the kernel, so the next keystroke's images do not fault in page by page
+/// again. Process-wide; the application calls it once at start. Idempotent; a
+/// no-op on other C libraries.
+void KeepImageMemoryInHeap();
+
 /// The raster inside a 2-pixel frame of `background`: 4 pixels wider and taller.
 QImage ComposeFramedImage(const QImage &raster, QSize rasterSize, ColorRef background);
 
