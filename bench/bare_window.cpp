@@ -11,40 +11,13 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMainWindow>
-#include <QTimer>
-#include <QWindow>
-#include <cstdio>
 
-namespace {
-
-class ExitAfterShow : public QObject {
-public:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (!m_done && event->type() == QEvent::Expose && watched->isWindowType()
-            && static_cast<QWindow *>(watched)->isExposed()) {
-            m_done = true;
-            QTimer::singleShot(0, qApp, [] {
-                std::puts("shown");
-                std::fflush(stdout);
-                QCoreApplication::quit();
-            });
-        }
-        return false;
-    }
-
-private:
-    bool m_done = false;
-};
-
-} // namespace
+#include "app/exitaftershow.h"
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    ExitAfterShow exitAfterShow;
-    if (qEnvironmentVariableIsSet("TESSALY_EXIT_AFTER_SHOW"))
-        app.installEventFilter(&exitAfterShow);
+    ExitAfterShow exitAfterShow(app);
     QMainWindow window;
     if (QCoreApplication::arguments().contains(QStringLiteral("--text")))
         window.setCentralWidget(new QLabel(QStringLiteral("Tessaly"), &window));

@@ -92,8 +92,6 @@ void TfrmBarcode::ScrollBoxResize()
     const QSize viewport = ScrollBox->maximumViewportSize();
     scrollContent->resize(std::max(viewport.width(), origin.x() + panelPaint->width()),
                           std::max(viewport.height(), origin.y() + panelPaint->height()));
-    if (origin.x() + panelPaint->width() <= viewport.width() && origin.y() + panelPaint->height() <= viewport.height())
-        scrollContent->resize(viewport);
 }
 
 void TfrmBarcode::PaintAreaPaint(QPainter &painter)

@@ -51,12 +51,16 @@ bool HasLongUnbrokenRun(QStringView text)
     return false;
 }
 
-void ChooseWrap(QPlainTextEdit &memo, QStringView text)
+void SetWrap(QPlainTextEdit &memo, bool longRun)
 {
-    const QTextOption::WrapMode mode =
-        HasLongUnbrokenRun(text) ? QTextOption::WrapAnywhere : QTextOption::WordWrap;
+    const QTextOption::WrapMode mode = longRun ? QTextOption::WrapAnywhere : QTextOption::WordWrap;
     if (memo.wordWrapMode() != mode)
         memo.setWordWrapMode(mode);
+}
+
+void ChooseWrap(QPlainTextEdit &memo, QStringView text)
+{
+    SetWrap(memo, HasLongUnbrokenRun(text));
 }
 
 // The memo chooses its wrap before pasted or dropped text is laid out.
@@ -214,9 +218,15 @@ void TInputEdit::LoadFromFile(const QString &fileName)
 
 void TInputEdit::Forward()
 {
-    // A long run may have grown, or gone, by typing and deleting.
-    if (auto *memo = qobject_cast<QPlainTextEdit *>(m_control.get()))
-        ChooseWrap(*memo, memo->document()->toRawText());
+    // A long run may have grown, or gone, by typing and deleting. Only a
+    // line longer than the limit can hold one, so the text is not copied on
+    // every keystroke.
+    if (auto *memo = qobject_cast<QPlainTextEdit *>(m_control.get())) {
+        bool longRun = false;
+        for (QTextBlock b = memo->document()->begin(); b.isValid() && !longRun; b = b.next())
+            longRun = b.length() > kLongestWordWrapRun && HasLongUnbrokenRun(b.text());
+        SetWrap(*memo, longRun);
+    }
     if (OnChange)
         OnChange(m_control.get());
 }

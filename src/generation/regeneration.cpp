@@ -71,15 +71,8 @@ RegenerationResult RegenerationCycle::Regenerate(const QString &text)
     m_generationError = !result.Message.isEmpty();
     if (result.Ok) {
         result.RasterSize = raster.size();
-        // The framed image of the last run is written over when nobody else
-        // holds it and its size is the one needed (while typing it mostly
-        // is): a fresh image of a megabyte or more costs page faults on every
-        // keystroke, for a large symbol a good part of the encoder's time.
-        const QSize framedSize = raster.size() + QSize(4, 4);
-        if (m_framed.isDetached() && m_framed.size() == framedSize && m_framed.format() == QImage::Format_RGB888)
-            ComposeInto(m_framed, raster, raster.size(), Settings.BackgroundColor);
-        else
-            m_framed = ComposeFramedImage(raster, raster.size(), Settings.BackgroundColor);
+        MakeWritableImage(m_framed, raster.size() + QSize(4, 4));
+        ComposeInto(m_framed, raster, raster.size(), Settings.BackgroundColor);
         // The raster is done with: let it go before the preview copy is made,
         // so that one large image fewer is alive at the peak.
         raster = QImage();
@@ -92,9 +85,8 @@ RegenerationResult RegenerationCycle::Regenerate(const QString &text)
 
 QImage ComposeFramedImage(const QImage &raster, QSize rasterSize, ColorRef background)
 {
-    QImage framed(rasterSize.width() + 4, rasterSize.height() + 4, QImage::Format_RGB888);
-    if (framed.isNull())
-        throw std::bad_alloc();
+    QImage framed;
+    MakeWritableImage(framed, rasterSize + QSize(4, 4));
     ComposeInto(framed, raster, rasterSize, background);
     return framed;
 }

@@ -42,28 +42,23 @@ void DrawCornerMarks(QImage &image)
     Stroke(image, w - 1, h - 1, w - 5, h - 1);
 }
 
+void MakeWritableImage(QImage &image, QSize size)
+{
+    if (image.isDetached() && image.size() == size && image.format() == QImage::Format_RGB888)
+        return;
+    image = QImage();
+    image = QImage(size, QImage::Format_RGB888);
+    if (image.isNull() && !size.isEmpty())
+        throw std::bad_alloc();
+}
+
 void ShowFramedImage(const QImage &framed, QImage &preview)
 {
-    // The last preview is written over when nobody else holds it and it has
-    // the same geometry (while typing it mostly has): a fresh image of a
-    // megabyte or more costs its page faults on every regeneration. Framed
-    // images carry no colour table and no text, so the pixels, resolution and
-    // offset make the whole copy.
-    const bool reusable = preview.isDetached() && preview.size() == framed.size()
-        && preview.format() == framed.format() && preview.bytesPerLine() == framed.bytesPerLine()
-        && framed.colorCount() == 0 && preview.colorCount() == 0 && framed.textKeys().isEmpty()
-        && preview.textKeys().isEmpty();
-    if (reusable) {
-        std::memcpy(preview.bits(), framed.constBits(), size_t(framed.sizeInBytes()));
-        preview.setDevicePixelRatio(framed.devicePixelRatio());
-        preview.setDotsPerMeterX(framed.dotsPerMeterX());
-        preview.setDotsPerMeterY(framed.dotsPerMeterY());
-        preview.setOffset(framed.offset());
-    } else {
-        // Let the old preview go first, so that it and its successor are
-        // never alive at the same time.
-        preview = QImage();
+    if (framed.format() != QImage::Format_RGB888) {
         preview = framed.copy();
+    } else {
+        MakeWritableImage(preview, framed.size());
+        std::memcpy(preview.bits(), framed.constBits(), size_t(framed.sizeInBytes()));
     }
     DrawCornerMarks(preview);
 }
