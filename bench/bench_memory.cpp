@@ -87,10 +87,10 @@ private:
         // rounds draw their settings at random.
         const bool first = round == 0;
         const int zoom = first ? kZoomMinimum : int(m_random() % (kZoomMaximum + 1));
-        const int borderKind = first ? 4 : int(m_random() % 3) * 2;
+        const auto borderKind = BorderKind(first ? 4 : int(m_random() % 3) * 2);
         const int borderWidth = first ? 10 : 1 + int(m_random() % 10);
         if (round % 5 == 0)
-            Step([&] { m_window.SelectSymbology(round % 10 == 5 ? kMicroQr : kQrCode); });
+            Step([&] { m_window.SelectSymbology(round % 10 == 5 ? Symbology::MicroQr : Symbology::QrCode); });
         Step([&] { m_window.SetZoomPosition(zoom); });
         Step([&] { m_window.SetBorderKind(borderKind); });
         Step([&] { m_window.SetBorderWidth(borderWidth); });

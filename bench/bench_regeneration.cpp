@@ -16,6 +16,7 @@
 #include <QEvent>
 #include <QWidget>
 #include <benchmark/benchmark.h>
+#include <zint.h>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -45,14 +46,12 @@ ZintFields FieldsFor(const BenchCase &c)
 {
     const GenerationSettings s = c.Settings();
     ZintFields f{};
-    f.symbology = s.Symbology;
+    f.symbology = int(s.Symbology);
     std::snprintf(f.bgcolour, sizeof f.bgcolour, "%s", ColorText(s.BackgroundColor).constData());
     std::snprintf(f.fgcolour, sizeof f.fgcolour, "%s", ColorText(s.ForegroundColor).constData());
     f.whitespaceWidth = s.WhitespaceWidth;
     f.height = float(s.BarcodeHeight);
-    f.outputOptions = s.BorderKind == BARCODE_BIND || s.BorderKind == BARCODE_BOX
-        ? s.BorderKind | BARCODE_QUIET_ZONES
-        : s.BorderKind;
+    f.outputOptions = s.BorderKind == BorderKind::None ? 0 : int(s.BorderKind) | BARCODE_QUIET_ZONES;
     f.borderWidth = s.BorderWidth;
     f.scale = s.Scale;
     f.rotation = s.Rotation;
@@ -65,7 +64,7 @@ void BM_Zint(benchmark::State &state, const BenchCase &c)
     const QByteArray bytes = c.Bytes();
     const auto *data = reinterpret_cast<const unsigned char *>(bytes.constData());
     for (auto _ : state) {
-        ZintSymbolPtr symbol(ZBarcode_Create(), &ZBarcode_Delete);
+        ZintSymbolPtr symbol(ZBarcode_Create());
         symbol->symbology = f.symbology;
         std::memcpy(symbol->bgcolour, f.bgcolour, sizeof f.bgcolour);
         std::memcpy(symbol->fgcolour, f.fgcolour, sizeof f.fgcolour);
@@ -106,15 +105,17 @@ void BM_Regenerate(benchmark::State &state, const BenchCase &c)
 {
     RegenerationCycle cycle;
     cycle.Settings = c.Settings();
+    QImage preview;
     for (auto _ : state) {
         const RegenerationResult result = cycle.Regenerate(c.Text);
-        const QPoint origin = CentredOrigin(kPreviewBox, cycle.PreviewImage().size());
         if (!result.Ok) {
             state.SkipWithError(result.Message.toUtf8().constData());
             break;
         }
+        ShowFramedImage(cycle.FramedImage(), preview);
+        const QPoint origin = CentredOrigin(kPreviewBox, preview.size());
         benchmark::DoNotOptimize(origin);
-        benchmark::DoNotOptimize(cycle.PreviewImage().constBits());
+        benchmark::DoNotOptimize(preview.constBits());
     }
 }
 

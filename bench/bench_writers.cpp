@@ -334,12 +334,11 @@ void CompareFiles(benchmark::State &state, const WriterCase &w)
 
 void BM_Writer(benchmark::State &state, const WriterCase &w)
 {
-    const ImageWriter writer = ExportFormatOf(w.Format).Writer;
     const QString path = PathFor("writer", w);
     for (auto _ : state) {
         SyncUntimed(state);
         try {
-            writer(path, g_image);
+            WriteExport(w.Format, path, ExportPicture{g_image});
         } catch (const std::exception &e) {
             state.SkipWithError(e.what());
             return;

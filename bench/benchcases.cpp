@@ -39,14 +39,14 @@ const std::vector<BenchCase> &BenchCases()
         const QString bytes100 = LowerCaseText(100);
         const QString bytes2900 = LowerCaseText(2900);
         return std::vector<BenchCase>{
-            {"microqr_Kelvaro", kMicroQr, kelvaro, 1.0f, 0, 0},
-            {"microqr_Kelvaro_b4r90", kMicroQr, kelvaro, 1.0f, 4, 90},
-            {"qr_100B", kQrCode, bytes100, 1.0f, 0, 0},
-            {"qr_100B_b4r90", kQrCode, bytes100, 1.0f, 4, 90},
-            {"qr40_2900B_s1", kQrCode, bytes2900, 1.0f, 0, 0},
-            {"qr40_2900B_s1_b4r90", kQrCode, bytes2900, 1.0f, 4, 90},
-            {"qr40_2900B_s2", kQrCode, bytes2900, 2.0f, 0, 0},
-            {"qr40_2900B_s2_b4r90", kQrCode, bytes2900, 2.0f, 4, 90},
+            {"microqr_Kelvaro", Symbology::MicroQr, kelvaro, 1.0f, BorderKind::None, 0},
+            {"microqr_Kelvaro_b4r90", Symbology::MicroQr, kelvaro, 1.0f, BorderKind::All, 90},
+            {"qr_100B", Symbology::QrCode, bytes100, 1.0f, BorderKind::None, 0},
+            {"qr_100B_b4r90", Symbology::QrCode, bytes100, 1.0f, BorderKind::All, 90},
+            {"qr40_2900B_s1", Symbology::QrCode, bytes2900, 1.0f, BorderKind::None, 0},
+            {"qr40_2900B_s1_b4r90", Symbology::QrCode, bytes2900, 1.0f, BorderKind::All, 90},
+            {"qr40_2900B_s2", Symbology::QrCode, bytes2900, 2.0f, BorderKind::None, 0},
+            {"qr40_2900B_s2_b4r90", Symbology::QrCode, bytes2900, 2.0f, BorderKind::All, 90},
         };
     }();
     return cases;

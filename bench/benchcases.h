@@ -12,10 +12,10 @@
 /// One input: the symbology, the text and the settings that vary.
 struct BenchCase {
     const char *Name;   ///< benchmark argument label, e.g. "qr40_2900B_s2"
-    int Symbology;      ///< zint symbology number
+    ::Symbology Symbology;
     QString Text;
     float Scale;
-    int BorderKind;     ///< 0 or 4
+    ::BorderKind BorderKind;  ///< none or all round
     int Rotation;       ///< 0 or 90
 
     /// The program's settings at start-up with this case's values applied.

@@ -43,7 +43,7 @@ bool BenchWindow::Exposed() const
     return m_form->windowHandle() && m_form->windowHandle()->isExposed();
 }
 
-void BenchWindow::SelectSymbology(int id)
+void BenchWindow::SelectSymbology(Symbology id)
 {
     QString name;
     for (const SymbologyRow &row : SymbologyCatalogue) {
@@ -53,7 +53,7 @@ void BenchWindow::SelectSymbology(int id)
     auto *list = Child<QComboBox>(*m_form, "cbSymbology");
     const int index = list->findText(name);
     if (index < 0)
-        qFatal("symbology %d is not offered", id);
+        qFatal("symbology %d is not offered", int(id));
     list->setCurrentIndex(index);
     emit list->activated(index);
 }
@@ -68,7 +68,7 @@ void BenchWindow::SetZoomPosition(int position)
     Child<QSlider>(*m_form, "tbScale")->setValue(position);
 }
 
-void BenchWindow::SetBorderKind(int kind)
+void BenchWindow::SetBorderKind(BorderKind kind)
 {
     m_form->SetBorderKind(kind);
 }

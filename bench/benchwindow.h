@@ -32,11 +32,11 @@ public:
 
     // Single user actions; each runs the regeneration cycle at least once
     // unless it changes nothing.
-    void SelectSymbology(int id);
+    void SelectSymbology(Symbology id);
     void SetText(const QString &text);
     /// Moves the zoom bar to `position` (0 to 200; factor (200 - position) / 100).
     void SetZoomPosition(int position);
-    void SetBorderKind(int kind);
+    void SetBorderKind(BorderKind kind);
     void SetBorderWidth(int width);
     void RotateRight();
     void SetBackground(const QColor &colour);

@@ -6,7 +6,7 @@
 // from the decoder: valid UTF-8 comes back byte for byte (line breaks aside),
 // Windows-1252 maps back to the very bytes, UTF-16 keeps every well-formed
 // code unit and has U+FFFD for each malformed part.
-#include "app/textfile.h"
+#include "text/textfile.h"
 #include "fuzzinput.h"
 
 #include <QByteArray>

@@ -6,11 +6,11 @@
 #include "inputedit.h"
 #include "linklabel.h"
 #include "application.h"
-#include "export/clipboardcopy.h"
-#include "export/exportcommand.h"
-#include "preview/paintbox.h"
+#include "clipboardcopy.h"
+#include "exportcommand.h"
+#include "paintbox.h"
 #include "preview/previewimage.h"
-#include "preview/statuspanel.h"
+#include "statuspanel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -89,9 +89,6 @@ QToolButton *SpeedButton(const char *name, QAction *action, QWidget *parent)
     return button;
 }
 
-constexpr ColorRef kNavy = 0x800000;
-constexpr ColorRef kRed = 0x0000FF;
-
 } // namespace
 
 TfrmBarcode::TfrmBarcode(Dialogs &dialogs, QWidget *parent) : QMainWindow(parent), m_dialogs(dialogs)
@@ -111,11 +108,15 @@ TfrmBarcode::TfrmBarcode(Dialogs &dialogs, QWidget *parent) : QMainWindow(parent
     rightLayout->setSpacing(0);
     rightLayout->addWidget(CreateZoomColumn());
     rightLayout->addWidget(CreatePreviewPanel(), 1);
-    Splitter2->addWidget(CreateBarcodePanel());
+    QWidget *barcodePanel = CreateBarcodePanel();
+    Splitter2->addWidget(barcodePanel);
     Splitter2->addWidget(right);
     Splitter2->setStretchFactor(0, 0);
     Splitter2->setStretchFactor(1, 1);
-    Splitter2->setSizes({280, 437});
+    // 280 pixels at 96 dpi with Tahoma 8; a larger font widens the panel so
+    // that no caption is clipped.
+    const int barcodeWidth = std::max(280, barcodePanel->minimumWidth());
+    Splitter2->setSizes({barcodeWidth, 717 - barcodeWidth});
     auto *upperLayout = new QHBoxLayout(Panel1);
     upperLayout->setContentsMargins(0, 0, 0, 0);
     upperLayout->addWidget(Splitter2);
@@ -154,9 +155,10 @@ void TfrmBarcode::FormCreate()
     m_cycle = RegenerationCycle();
     m_inputEdit = std::make_unique<TInputEdit>(Panel9);
     m_inputEdit->OnChange = [this](QWidget *sender) { eInputDataChange(sender); };
-    m_inputEdit->SetKind(1);
+    m_inputEdit->SetKind(int(EditorKind::SingleLine));
     m_cycle.Settings = GenerationSettings();
-    m_cycle.SetGenerationError(false);
+    m_generationError = false;
+    m_preview = QImage();
     PaintArea->setAttribute(Qt::WA_OpaquePaintEvent);
     PaintArea->resize(ScrollBox->width() - 20, ScrollBox->height() - 20);
     m_cycle.Settings.BackgroundColor = 0x00FFFFFF;
@@ -220,56 +222,65 @@ QAction *TfrmBarcode::MakeAction(const char *name, const QString &caption, const
 
 void TfrmBarcode::CreateActions()
 {
-    auto bind = [this](QAction *action, void (TfrmBarcode::*handler)()) {
-        connect(action, &QAction::triggered, this, [this, handler] { Guarded([&] { (this->*handler)(); }); });
+    // One row per command: the field that holds its action, its name, caption,
+    // hint, icon (program's and theme's) and handler.
+    struct CommandRow {
+        QAction *TfrmBarcode::*Field;
+        const char *Name;
+        const char *Caption;
+        const char *Hint;
+        const char *Icon;
+        const char *ThemeIcon;
+        void (TfrmBarcode::*Handler)();
     };
-    actClear = MakeAction("actClear", tr("&Clear"), QStringLiteral("Clear input."), "clear", "edit-clear");
-    bind(actClear, &TfrmBarcode::actClearExecute);
-    for (const ExportFormatInfo &info : ExportFormats()) {
+    static const CommandRow commands[] = {
+        {&TfrmBarcode::actClear, "actClear", "&Clear", "Clear input.", "clear", "edit-clear",
+         &TfrmBarcode::actClearExecute},
+        {&TfrmBarcode::actSaveToClipboard, "actSaveToClipboard", "Save to clipboard", "Save to clipboard.",
+         "clipboard", "edit-copy", &TfrmBarcode::actSaveToClipboardExecute},
+        {&TfrmBarcode::actExit, "actExit", "E&xit", "Exit.", "exit", "application-exit",
+         &TfrmBarcode::actExitExecute},
+        {&TfrmBarcode::actBorderNone, "actBorderNone", "None", "No border.", nullptr, nullptr,
+         &TfrmBarcode::actBorderNoneExecute},
+        {&TfrmBarcode::actBorderTB, "actBorderTB", "Top and bottom", "Border top and bottom.", nullptr, nullptr,
+         &TfrmBarcode::actBorderTBExecute},
+        {&TfrmBarcode::actBorderAll, "actBorderAll", "All", "Border top, bottom, left and right.", nullptr, nullptr,
+         &TfrmBarcode::actBorderAllExecute},
+        {&TfrmBarcode::actRotateLeft, "actRotateLeft", "Left", "Rotate image left.", "rotate-left",
+         "object-rotate-left", &TfrmBarcode::actRotateLeftExecute},
+        {&TfrmBarcode::actRotateRight, "actRotateRight", "Right", "Rotate image right.", "rotate-right",
+         "object-rotate-right", &TfrmBarcode::actRotateRightExecute},
+        {&TfrmBarcode::actBackgroundColor, "actBackgroundColor", "Set background color", "Choose background color.",
+         "background-color", nullptr, &TfrmBarcode::actBackgroundColorExecute},
+        {&TfrmBarcode::actForegroundColor, "actForegroundColor", "Set foreground color", "Choose foreground color.",
+         "foreground-color", nullptr, &TfrmBarcode::actForegroundColorExecute},
+        {&TfrmBarcode::actWebSite, "actWebSite", "Visit Website", "Visit program website.", "website",
+         "internet-web-browser", &TfrmBarcode::actWebSiteExecute},
+        {&TfrmBarcode::actAbout, "actAbout", "About", "About program.", "about", "help-about",
+         &TfrmBarcode::actAboutExecute},
+        {&TfrmBarcode::actIncreaseSize, "actIncreaseSize", "Increase size", "Increase size.", "zoom-in", "zoom-in",
+         &TfrmBarcode::actIncreaseSizeExecute},
+        {&TfrmBarcode::actDecreaseSize, "actDecreaseSize", "Decrease size", "Decrease size.", "zoom-out",
+         "zoom-out", &TfrmBarcode::actDecreaseSizeExecute},
+    };
+    for (const CommandRow &row : commands) {
+        QAction *action = MakeAction(row.Name, QString::fromUtf8(row.Caption), QString::fromUtf8(row.Hint),
+                                     row.Icon, row.ThemeIcon);
+        const auto handler = row.Handler;
+        connect(action, &QAction::triggered, this, [this, handler] { Guarded([&] { (this->*handler)(); }); });
+        this->*row.Field = action;
+    }
+    for (QAction *a : {actBorderNone, actBorderTB, actBorderAll})
+        a->setCheckable(true);
+    actBorderNone->setChecked(true);
+
+    for (const ExportFormatInfo &info : kExportFormats) {
         QAction *action = MakeAction(info.Command, QString::fromLatin1(info.Caption),
                                      QString::fromLatin1(info.Hint), "image", "image-x-generic");
         const ExportFormat format = info.Format;
         connect(action, &QAction::triggered, this, [this, format] { Guarded([&] { ExportImage(format); }); });
         actExport[size_t(format)] = action;
     }
-    actSaveToClipboard = MakeAction("actSaveToClipboard", QStringLiteral("Save to clipboard"),
-                                    QStringLiteral("Save to clipboard."), "clipboard", "edit-copy");
-    bind(actSaveToClipboard, &TfrmBarcode::actSaveToClipboardExecute);
-    actExit = MakeAction("actExit", QStringLiteral("E&xit"), QStringLiteral("Exit."), "exit", "application-exit");
-    bind(actExit, &TfrmBarcode::actExitExecute);
-    actBorderNone = MakeAction("actBorderNone", QStringLiteral("None"), QStringLiteral("No border."));
-    actBorderTB = MakeAction("actBorderTB", QStringLiteral("Top and bottom"), QStringLiteral("Border top and bottom."));
-    actBorderAll = MakeAction("actBorderAll", QStringLiteral("All"),
-                              QStringLiteral("Border top, bottom, left and right."));
-    for (QAction *a : {actBorderNone, actBorderTB, actBorderAll})
-        a->setCheckable(true);
-    actBorderNone->setChecked(true);
-    bind(actBorderNone, &TfrmBarcode::actBorderNoneExecute);
-    bind(actBorderTB, &TfrmBarcode::actBorderTBExecute);
-    bind(actBorderAll, &TfrmBarcode::actBorderAllExecute);
-    actRotateLeft = MakeAction("actRotateLeft", QStringLiteral("Left"), QStringLiteral("Rotate image left."),
-                               "rotate-left", "object-rotate-left");
-    bind(actRotateLeft, &TfrmBarcode::actRotateLeftExecute);
-    actRotateRight = MakeAction("actRotateRight", QStringLiteral("Right"), QStringLiteral("Rotate image right."),
-                                "rotate-right", "object-rotate-right");
-    bind(actRotateRight, &TfrmBarcode::actRotateRightExecute);
-    actBackgroundColor = MakeAction("actBackgroundColor", QStringLiteral("Set background color"),
-                                    QStringLiteral("Choose background color."), "background-color");
-    bind(actBackgroundColor, &TfrmBarcode::actBackgroundColorExecute);
-    actForegroundColor = MakeAction("actForegroundColor", QStringLiteral("Set foreground color"),
-                                    QStringLiteral("Choose foreground color."), "foreground-color");
-    bind(actForegroundColor, &TfrmBarcode::actForegroundColorExecute);
-    actWebSite = MakeAction("actWebSite", QStringLiteral("Visit Website"), QStringLiteral("Visit program website."),
-                            "website", "internet-web-browser");
-    bind(actWebSite, &TfrmBarcode::actWebSiteExecute);
-    actAbout = MakeAction("actAbout", QStringLiteral("About"), QStringLiteral("About program."), "about", "help-about");
-    bind(actAbout, &TfrmBarcode::actAboutExecute);
-    actIncreaseSize = MakeAction("actIncreaseSize", QStringLiteral("Increase size"), QStringLiteral("Increase size."),
-                                 "zoom-in", "zoom-in");
-    bind(actIncreaseSize, &TfrmBarcode::actIncreaseSizeExecute);
-    actDecreaseSize = MakeAction("actDecreaseSize", QStringLiteral("Decrease size"), QStringLiteral("Decrease size."),
-                                 "zoom-out", "zoom-out");
-    bind(actDecreaseSize, &TfrmBarcode::actDecreaseSizeExecute);
 }
 
 void TfrmBarcode::CreateMenus()
@@ -413,6 +424,9 @@ QWidget *TfrmBarcode::CreateBarcodePanel()
     groupLayout->addWidget(symbologyPanel);
     groupLayout->addWidget(optionsPanel);
     groupLayout->addStretch(1);
+    // The panel never gets narrower than its captions need at the font in use
+    // (200 pixels at the least).
+    Panel4->setMinimumWidth(std::max(200, Panel4->minimumSizeHint().width()));
     return Panel4;
 }
 

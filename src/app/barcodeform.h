@@ -1,8 +1,8 @@
 #pragma once
 
+#include "export/exportformat.h"
 #include "generation/regeneration.h"
 #include "generation/symbologycatalogue.h"
-#include "export/exportformat.h"
 
 #include <QMainWindow>
 #include <array>
@@ -40,9 +40,9 @@ public:
 
     // State the other subsystems and the tests read.
     const GenerationSettings &Settings() const { return m_cycle.Settings; }
-    bool GenerationError() const { return m_cycle.GenerationError(); }
+    bool GenerationError() const { return m_generationError; }
     const QImage &FramedImage() const { return m_cycle.FramedImage(); }
-    const QImage &PreviewImage() const { return m_cycle.PreviewImage(); }
+    const QImage &PreviewImage() const { return m_preview; }
     TInputEdit &InputEdit() const { return *m_inputEdit; }
     /// How many times the cycle has run since the window was created.
     int RegenerationCount() const { return m_regenerations; }
@@ -58,12 +58,15 @@ public:
     // Commands (also reachable through the actions).
     void ExportImage(ExportFormat format);
     void CopyImageToClipboard();
-    void SetBorderKind(int kind);
+    void SetBorderKind(BorderKind kind);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    static constexpr ColorRef kNavy = 0x800000; ///< panel 0 after a success, the example link
+    static constexpr ColorRef kRed = 0x0000FF;  ///< panel 0 while GenerationError is set
+
     void FormCreate();
     void FormDestroy();
     void CreateActions();
@@ -114,6 +117,8 @@ private:
 
     Dialogs &m_dialogs;
     RegenerationCycle m_cycle;
+    QImage m_preview;               ///< the framed image with corner marks, or the placard
+    bool m_generationError = false; ///< the last regeneration left a message
     std::unique_ptr<TInputEdit> m_inputEdit;
     std::vector<std::unique_ptr<CSymbologyItem>> m_items;
     QString m_savePath;
@@ -121,7 +126,7 @@ private:
 
     // Actions.
     QAction *actClear = nullptr;
-    std::array<QAction *, 6> actExport{};
+    std::array<QAction *, kExportFormatCount> actExport{};
     QAction *actSaveToClipboard = nullptr;
     QAction *actExit = nullptr;
     QAction *actBorderNone = nullptr;

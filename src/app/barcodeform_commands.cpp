@@ -3,13 +3,14 @@
 #include "barcodeform.h"
 
 #include "aboutform.h"
+#include "clipboardcopy.h"
 #include "dialogs.h"
+#include "exportcommand.h"
 #include "inputedit.h"
-#include "export/clipboardcopy.h"
-#include "export/exportcommand.h"
-#include "preview/paintbox.h"
+#include "paintbox.h"
+#include "statuspanel.h"
+#include "generation/statustexts.h"
 #include "preview/previewimage.h"
-#include "preview/statuspanel.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -41,12 +42,16 @@ void TfrmBarcode::Regenerate()
     rasterSize = result.RasterSize;
     ShowStatusMessage(result.Message);
     statusPanel2->setText(CountsText(text));
+    if (result.Ok)
+        ShowFramedImage(m_cycle.FramedImage(), m_preview);
+    else
+        m_preview = NoImagePlacard();
     PlacePreview();
 }
 
 void TfrmBarcode::ShowStatusMessage(const QString &message)
 {
-    m_cycle.SetGenerationError(!message.isEmpty());
+    m_generationError = !message.isEmpty();
     statusPanel0->setText(StatusText(message));
     statusPanel0->update();
 }
@@ -61,9 +66,12 @@ void TfrmBarcode::statusBarDrawPanel(QPainter &painter, const QString &text)
     QFont font = painter.font();
     font.setBold(true);
     painter.setFont(font);
-    painter.setPen(ToQColor(GenerationError() ? 0x0000FF : 0x800000));
-    painter.drawText(QRect(4, 2, statusPanel0->width() - 4, statusPanel0->height() - 2),
-                     Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+    painter.setPen(ToQColor(GenerationError() ? kRed : kNavy));
+    // A message longer than the panel ends in an ellipsis; the panel's tooltip
+    // holds the whole text.
+    const QRect box(4, 2, statusPanel0->width() - 4, statusPanel0->height() - 2);
+    const QString shown = painter.fontMetrics().elidedText(text, Qt::ElideRight, box.width());
+    painter.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, shown);
 }
 
 void TfrmBarcode::eInputDataChange(QWidget *)
@@ -76,8 +84,7 @@ void TfrmBarcode::eInputDataChange(QWidget *)
 
 void TfrmBarcode::PlacePreview()
 {
-    const QImage &preview = m_cycle.PreviewImage();
-    PaintArea->setGeometry(0, 0, preview.width(), preview.height());
+    PaintArea->setGeometry(0, 0, m_preview.width(), m_preview.height());
     panelPaint->resize(PaintArea->size());
     ScrollBoxResize();
     PaintArea->update();
@@ -96,10 +103,8 @@ void TfrmBarcode::ScrollBoxResize()
 
 void TfrmBarcode::PaintAreaPaint(QPainter &painter)
 {
-    const QImage &preview = m_cycle.PreviewImage();
-    const int x = PaintArea->width() / 2 - preview.width() / 2;
-    const int y = PaintArea->height() / 2 - preview.height() / 2;
-    painter.drawImage(x, y, preview);
+    // The paint box has the preview's size and is itself centred (PlacePreview).
+    painter.drawImage(0, 0, m_preview);
 }
 
 void TfrmBarcode::tbScaleChange(int position)
@@ -139,9 +144,9 @@ void TfrmBarcode::cbSymbologyChange()
     const auto *item = static_cast<const CSymbologyItem *>(cbSymbology->itemData(index).value<void *>());
     m_cycle.Settings.Symbology = item->Id;
     m_inputEdit->OnChange = [this](QWidget *sender) { eInputDataChange(sender); };
-    m_inputEdit->SetKind(item->EditorKind);
+    m_inputEdit->SetKind(int(item->EditorKind));
     Panel2->setFixedHeight(m_inputEdit->Control()->height() + 12);
-    btnLoadFromFile->setVisible(item->EditorKind == 2);
+    btnLoadFromFile->setVisible(item->EditorKind == EditorKind::MultiLine);
     m_cycle.Settings.Rotation = 0;
     Regenerate();
     lblCharset->setText(item->Charset);
@@ -221,36 +226,35 @@ void TfrmBarcode::PaintColorSwatch(QToolButton *button, ColorRef colour)
 
 void TfrmBarcode::cbBorderTypeChange(int index)
 {
-    switch (index * 2) {
-    case 0: actBorderNone->trigger(); break;
-    case 2: actBorderTB->trigger(); break;
-    case 4: actBorderAll->trigger(); break;
-    default: break;
-    }
+    // The list's lines are the border kinds in order; each runs its command.
+    const std::array<QAction *, 3> commands{actBorderNone, actBorderTB, actBorderAll};
+    if (index >= 0 && size_t(index) < commands.size())
+        commands[size_t(index)]->trigger();
 }
 
 void TfrmBarcode::actBorderNoneExecute()
 {
-    SetBorderKind(0);
+    SetBorderKind(BorderKind::None);
 }
 
 void TfrmBarcode::actBorderTBExecute()
 {
-    SetBorderKind(2);
+    SetBorderKind(BorderKind::TopAndBottom);
 }
 
 void TfrmBarcode::actBorderAllExecute()
 {
-    SetBorderKind(4);
+    SetBorderKind(BorderKind::All);
 }
 
-void TfrmBarcode::SetBorderKind(int kind)
+void TfrmBarcode::SetBorderKind(BorderKind kind)
 {
     // Exactly one of the three carries the check mark, whichever way the kind was chosen.
-    actBorderNone->setChecked(kind == 0);
-    actBorderTB->setChecked(kind == 2);
-    actBorderAll->setChecked(kind == 4);
-    cbBorderType->setCurrentIndex(kind / 2);
+    actBorderNone->setChecked(kind == BorderKind::None);
+    actBorderTB->setChecked(kind == BorderKind::TopAndBottom);
+    actBorderAll->setChecked(kind == BorderKind::All);
+    // The list's index is the kind's value halved (none, top and bottom, all).
+    cbBorderType->setCurrentIndex(int(kind) / 2);
     seBorderWidth->setEnabled(cbBorderType->currentIndex() > 0);
     m_cycle.Settings.BorderKind = kind;
     Regenerate();

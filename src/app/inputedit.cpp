@@ -1,6 +1,7 @@
 #include "inputedit.h"
 
-#include "textfile.h"
+#include "generation/symbologycatalogue.h"
+#include "text/textfile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -15,7 +16,7 @@
 
 namespace {
 
-constexpr int kMemoKind = 2;
+constexpr int kMemoKind = int(EditorKind::MultiLine);
 
 // The largest symbol, QR Code version 40-L, holds at most 7089 digits or 2953
 // bytes. 7089 characters take at most 28 KiB in any encoding a text file is
@@ -118,7 +119,7 @@ void TInputEdit::CreateControl()
     } else {
         auto edit = std::make_unique<QLineEdit>(m_parent);
         edit->setObjectName(QStringLiteral("eInputData"));
-        edit->setFixedHeight(m_kind == 1 ? 28 : 25);
+        edit->setFixedHeight(m_kind == int(EditorKind::SingleLine) ? 28 : 25);
         QObject::connect(edit.get(), &QLineEdit::textChanged, [this] { Forward(); });
         m_control = std::move(edit);
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "generation/symbologycatalogue.h"
+
 #include <QString>
 #include <functional>
 #include <memory>
@@ -49,7 +51,7 @@ private:
     void WriteControl(const QString &text);
     void Forward();
 
-    int m_kind = 1;
+    int m_kind = int(EditorKind::SingleLine);
     QWidget *m_parent;
     std::unique_ptr<QWidget> m_control;
     QString m_text;

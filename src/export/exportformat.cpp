@@ -1,24 +1,46 @@
 #include "exportformat.h"
 
-#include "metafilewriter.h"
-#include "rasterwriters.h"
-#include "tiffwriter.h"
-
-const std::array<ExportFormatInfo, 6> &ExportFormats()
-{
-    static const std::array<ExportFormatInfo, 6> formats{{
-        {ExportFormat::BMP, "actExportBMP", "BMP", "Export to BMP format.", "BMP (*.bmp)", ".bmp", &SaveAsBMP},
-        {ExportFormat::JPG, "actExportJPG", "JPG", "Export to JPG format.", "JPG (*.jpg *.jpeg)", ".jpg", &SaveAsJPG},
-        {ExportFormat::PNG, "actExportPNG", "PNG", "Export to PNG format.", "PNG (*.png)", ".png", &SaveAsPNG},
-        {ExportFormat::GIF, "actExportGIF", "GIF", "Export to GIF format.", "GIF (*.gif)", ".gif", &SaveAsGIF},
-        {ExportFormat::TIFF, "actExportTIFF", "TIFF", "Export to TIFF format.", "TIFF (*.tif)", ".tif", &SaveAsTIFF},
-        {ExportFormat::EMF, "actExportEMF", "EMF", "Export to EMF format.", "EMF (*.emf)", ".emf",
-         static_cast<ImageWriter>(&SaveAsEMF)},
-    }};
-    return formats;
-}
+#include "pathcompletion.h"
 
 const ExportFormatInfo &ExportFormatOf(ExportFormat format)
 {
-    return ExportFormats()[size_t(format)];
+    return kExportFormats[std::size_t(format)];
+}
+
+QString CompletedTarget(const ExportFormatInfo &row, const QString &path)
+{
+    return CompletePath(path, QString::fromLatin1(row.FallbackName), QString::fromLatin1(row.Extension));
+}
+
+void WriteExport(ExportFormat format, const QString &path, const ExportPicture &picture)
+{
+    const ExportFormatInfo &row = ExportFormatOf(format);
+    const QString target = CompletedTarget(row, path);
+    const bool variant = row.Variant.Extension &&
+        ExtensionOf(target).compare(QLatin1String(row.Variant.Extension), Qt::CaseInsensitive) == 0;
+    (variant ? row.Variant.Write : row.Write)(target, picture);
+}
+
+std::optional<NamedFormat> ExportFormatNamed(const QString &name)
+{
+    const QString wanted = name.toLower();
+    if (wanted == QLatin1String("jpeg"))
+        return NamedFormat{ExportFormat::JPG, false};
+    if (wanted == QLatin1String("tiff"))
+        return NamedFormat{ExportFormat::TIFF, false};
+    for (const ExportFormatInfo &row : kExportFormats) {
+        if (wanted == QLatin1String(row.Name))
+            return NamedFormat{row.Format, false};
+        if (row.Variant.Name && wanted == QLatin1String(row.Variant.Name))
+            return NamedFormat{row.Format, true};
+    }
+    return std::nullopt;
+}
+
+std::optional<NamedFormat> ExportFormatOfPath(const QString &path)
+{
+    const QString extension = ExtensionOf(path);
+    if (extension.size() < 2)
+        return std::nullopt;
+    return ExportFormatNamed(extension.mid(1));
 }

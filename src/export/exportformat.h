@@ -1,15 +1,29 @@
 #pragma once
 
-#include <QImage>
+#include "exportpicture.h"
+#include "metafilewriter.h"
+#include "rasterwriters.h"
+#include "tiffwriter.h"
+
 #include <QString>
-#include <array>
+#include <cstddef>
+#include <optional>
 
-enum class ExportFormat { BMP = 0, JPG = 1, PNG = 2, GIF = 3, TIFF = 4, EMF = 5 };
+/// The export formats in menu order; each value is its row's index in
+/// kExportFormats.
+enum class ExportFormat { BMP, JPG, PNG, GIF, TIFF, EMF };
 
-using ImageWriter = void (*)(const QString &path, const QImage &image);
+/// A second form of a format, chosen by the completed path's extension (any
+/// case): the Windows metafile beside the enhanced one.
+struct FormatVariant {
+    const char *Extension = nullptr; ///< ".wmf"; null: the format has none
+    const char *Name = nullptr;      ///< its command-line name
+    FormatWriter Write = nullptr;
+};
 
 /// One export format: its command, menu caption, hint, save-dialog filter (Qt
-/// form), the extension appended to a name without one, and its writer.
+/// form), the extension appended to a name without one, the file name used
+/// for an empty path, its command-line name, its writer and its variant.
 struct ExportFormatInfo {
     ExportFormat Format;
     const char *Command;
@@ -17,9 +31,61 @@ struct ExportFormatInfo {
     const char *Hint;
     const char *Filter;
     const char *Extension;
-    ImageWriter Writer;
+    const char *FallbackName;
+    const char *Name;
+    FormatWriter Write;
+    FormatVariant Variant{};
 };
 
-/// The six formats in menu order, BMP to EMF.
-const std::array<ExportFormatInfo, 6> &ExportFormats();
+inline constexpr ExportFormatInfo kExportFormats[] = {
+    {ExportFormat::BMP, "actExportBMP", "BMP", "Export to BMP format.", "BMP (*.bmp)", ".bmp", "default.bmp", "bmp",
+     &WriteBMP},
+    {ExportFormat::JPG, "actExportJPG", "JPG", "Export to JPG format.", "JPG (*.jpg *.jpeg)", ".jpg", "default.jpg",
+     "jpg", &WriteJPG},
+    {ExportFormat::PNG, "actExportPNG", "PNG", "Export to PNG format.", "PNG (*.png)", ".png", "default.png", "png",
+     &WritePNG},
+    {ExportFormat::GIF, "actExportGIF", "GIF", "Export to GIF format.", "GIF (*.gif)", ".gif", "default.gif", "gif",
+     &WriteGIF},
+    {ExportFormat::TIFF, "actExportTIFF", "TIFF", "Export to TIFF format.", "TIFF (*.tif)", ".tif", "default.tiff",
+     "tif", &WriteTIFF},
+    {ExportFormat::EMF, "actExportEMF", "EMF", "Export to EMF format.", "EMF (*.emf)", ".emf", "default.emf", "emf",
+     &WriteEMF, {".wmf", "wmf", &WriteWMF}},
+};
+
+inline constexpr std::size_t kExportFormatCount = std::size(kExportFormats);
+
+namespace detail {
+constexpr bool RowsInEnumOrder()
+{
+    for (std::size_t i = 0; i < kExportFormatCount; ++i)
+        if (std::size_t(kExportFormats[i].Format) != i)
+            return false;
+    return true;
+}
+} // namespace detail
+static_assert(detail::RowsInEnumOrder(), "each ExportFormat value must be its row's index");
+
 const ExportFormatInfo &ExportFormatOf(ExportFormat format);
+
+/// The path a format's writer writes: an empty path becomes the row's fallback
+/// name, a path without an extension gets the row's; any other extension is
+/// kept (a JPEG may be written as "qr.png").
+QString CompletedTarget(const ExportFormatInfo &row, const QString &path);
+
+/// Completes `path` for `format` and writes `picture` with the row's writer,
+/// or with its variant's when the completed path ends in the variant's
+/// extension. Failures throw ExportError naming the completed path.
+void WriteExport(ExportFormat format, const QString &path, const ExportPicture &picture);
+
+/// A format by its command-line name ("png", "tif", "wmf", ...; any case;
+/// "jpeg" and "tiff" too), with whether the variant was named. nullopt for
+/// an unknown name.
+struct NamedFormat {
+    ExportFormat Format;
+    bool Variant;
+};
+std::optional<NamedFormat> ExportFormatNamed(const QString &name);
+
+/// The format whose extension (or variant's) `path` ends in, any case; nullopt
+/// for another or no extension.
+std::optional<NamedFormat> ExportFormatOfPath(const QString &path);

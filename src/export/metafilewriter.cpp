@@ -2,7 +2,7 @@
 
 #include "dib.h"
 #include "exporterror.h"
-#include "pathcompletion.h"
+#include "exportformat.h"
 #include "safefile.h"
 
 #include <QGuiApplication>
@@ -267,13 +267,25 @@ int FrameExtent(int pixels, int screenMillimetres, int screenPixels)
 
 void SaveAsEMF(const QString &path, const QImage &image)
 {
-    SaveAsEMF(path, image, PrimaryScreenMetrics());
+    WriteExport(ExportFormat::EMF, path, ExportPicture{image});
 }
 
 void SaveAsEMF(const QString &path, const QImage &image, const ScreenMetrics &screen)
 {
-    const QString target = CompletePath(path, QStringLiteral("default.emf"), QStringLiteral(".emf"));
+    const QString target = CompletedTarget(ExportFormatOf(ExportFormat::EMF), path);
     const QImage rgb = Rgb888ForWriting(image, target);
-    const bool windowsMetafile = ExtensionOf(target).compare(QLatin1String(".wmf"), Qt::CaseInsensitive) == 0;
+    const bool windowsMetafile = ExportFormatOfPath(target).value_or(NamedFormat{ExportFormat::EMF, false}).Variant;
     WriteFileSafely(target, windowsMetafile ? EncodeWmf(rgb, target) : EncodeEmf(rgb, screen));
+}
+
+void WriteEMF(const QString &target, const ExportPicture &picture)
+{
+    const QImage rgb = Rgb888ForWriting(picture.Framed, target);
+    WriteFileSafely(target, EncodeEmf(rgb, PrimaryScreenMetrics()));
+}
+
+void WriteWMF(const QString &target, const ExportPicture &picture)
+{
+    const QImage rgb = Rgb888ForWriting(picture.Framed, target);
+    WriteFileSafely(target, EncodeWmf(rgb, target));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "exportpicture.h"
+
 #include <QImage>
 #include <QSize>
 #include <QSizeF>
@@ -30,3 +32,8 @@ int FrameExtent(int pixels, int screenMillimetres, int screenPixels);
 /// failures throw ExportError naming the file and the reason.
 void SaveAsEMF(const QString &path, const QImage &image);
 void SaveAsEMF(const QString &path, const QImage &image, const ScreenMetrics &screen);
+
+/// The format table's writers of the two forms, for a completed target; the
+/// enhanced metafile takes the primary screen as its reference device.
+void WriteEMF(const QString &target, const ExportPicture &picture);
+void WriteWMF(const QString &target, const ExportPicture &picture);

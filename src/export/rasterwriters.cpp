@@ -2,7 +2,7 @@
 
 #include "dib.h"
 #include "exporterror.h"
-#include "pathcompletion.h"
+#include "exportformat.h"
 #include "safefile.h"
 
 #include <QHash>
@@ -31,7 +31,20 @@
 
 namespace {
 
-QByteArray EncodeBmp(const QImage &rgb)
+// Every raster format here is encoded whole in memory and then put in place
+// by the safe write.
+void WriteEncoded(const QString &target, const ExportPicture &picture,
+                  QByteArray (*encode)(const QImage &rgb, const QString &target))
+{
+    const QImage rgb = Rgb888ForWriting(picture.Framed, target);
+    WriteFileSafely(target, encode(rgb, target));
+}
+
+} // namespace
+
+namespace {
+
+QByteArray EncodeBmp(const QImage &rgb, const QString &)
 {
     constexpr quint32 fileHeaderSize = 14;
     const quint32 pixelOffset = fileHeaderSize + DibInfoHeaderSize;
@@ -49,12 +62,8 @@ QByteArray EncodeBmp(const QImage &rgb)
 
 } // namespace
 
-void SaveAsBMP(const QString &path, const QImage &image)
-{
-    const QString target = CompletePath(path, QStringLiteral("default.bmp"), QStringLiteral(".bmp"));
-    const QImage rgb = Rgb888ForWriting(image, target);
-    WriteFileSafely(target, EncodeBmp(rgb));
-}
+void WriteBMP(const QString &target, const ExportPicture &picture) { WriteEncoded(target, picture, &EncodeBmp); }
+void SaveAsBMP(const QString &path, const QImage &image) { WriteExport(ExportFormat::BMP, path, ExportPicture{image}); }
 
 // ============================================================ JPEG
 
@@ -165,12 +174,8 @@ QByteArray EncodeJpeg(const QImage &rgb, const QString &target)
 
 } // namespace
 
-void SaveAsJPG(const QString &path, const QImage &image)
-{
-    const QString target = CompletePath(path, QStringLiteral("default.jpg"), QStringLiteral(".jpg"));
-    const QImage rgb = Rgb888ForWriting(image, target);
-    WriteFileSafely(target, EncodeJpeg(rgb, target));
-}
+void WriteJPG(const QString &target, const ExportPicture &picture) { WriteEncoded(target, picture, &EncodeJpeg); }
+void SaveAsJPG(const QString &path, const QImage &image) { WriteExport(ExportFormat::JPG, path, ExportPicture{image}); }
 
 // ============================================================ PNG
 
@@ -253,12 +258,8 @@ QByteArray EncodePng(const QImage &rgb, const QString &target)
 
 } // namespace
 
-void SaveAsPNG(const QString &path, const QImage &image)
-{
-    const QString target = CompletePath(path, QStringLiteral("default.png"), QStringLiteral(".png"));
-    const QImage rgb = Rgb888ForWriting(image, target);
-    WriteFileSafely(target, EncodePng(rgb, target));
-}
+void WritePNG(const QString &target, const ExportPicture &picture) { WriteEncoded(target, picture, &EncodePng); }
+void SaveAsPNG(const QString &path, const QImage &image) { WriteExport(ExportFormat::PNG, path, ExportPicture{image}); }
 
 // ============================================================ GIF
 
@@ -390,9 +391,5 @@ QByteArray EncodeGif(const QImage &rgb, const QString &target)
 
 } // namespace
 
-void SaveAsGIF(const QString &path, const QImage &image)
-{
-    const QString target = CompletePath(path, QStringLiteral("default.gif"), QStringLiteral(".gif"));
-    const QImage rgb = Rgb888ForWriting(image, target);
-    WriteFileSafely(target, EncodeGif(rgb, target));
-}
+void WriteGIF(const QString &target, const ExportPicture &picture) { WriteEncoded(target, picture, &EncodeGif); }
+void SaveAsGIF(const QString &path, const QImage &image) { WriteExport(ExportFormat::GIF, path, ExportPicture{image}); }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "exportpicture.h"
+
 #include <QImage>
 #include <QString>
 
@@ -15,18 +17,24 @@
 // image the format cannot hold, an empty (null) image.
 //
 // `image` may be in any format; it is read as 24-bit RGB and never changed.
+//
+// SaveAsX completes the path through the format table (exportformat.h);
+// WriteX is the table's writer and takes the completed target.
 
 /// "default.bmp" / ".bmp": "BM", 14-byte file header, 40-byte BITMAPINFOHEADER,
 /// 24 bits per pixel, BI_RGB, rows bottom-up padded to 4 bytes.
 void SaveAsBMP(const QString &path, const QImage &image);
+void WriteBMP(const QString &target, const ExportPicture &picture);
 
 /// "default.jpg" / ".jpg": baseline (not progressive) colour JFIF at quality
 /// 100, libjpeg's defaults otherwise (YCbCr, 4:2:0, standard Huffman tables).
 void SaveAsJPG(const QString &path, const QImage &image);
+void WriteJPG(const QString &target, const ExportPicture &picture);
 
 /// "default.png" / ".png": exactly IHDR, IDAT..., IEND; depth 8, colour type 2,
 /// no interlace, no ancillary chunk.
 void SaveAsPNG(const QString &path, const QImage &image);
+void WritePNG(const QString &target, const ExportPicture &picture);
 
 /// "default.gif" / ".gif": one image with a global palette and no extension
 /// block (no transparency, no animation). An image of at most 256 colours
@@ -34,3 +42,4 @@ void SaveAsPNG(const QString &path, const QImage &image);
 /// more colours are reduced to 256 by giflib's median-cut quantiser. Width and
 /// height are limited to 65535.
 void SaveAsGIF(const QString &path, const QImage &image);
+void WriteGIF(const QString &target, const ExportPicture &picture);

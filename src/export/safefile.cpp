@@ -20,6 +20,11 @@ QString WriteErrorMessage(const QString &path, const QString &reason)
     return QStringLiteral("Could not write %1: %2").arg(path, reason);
 }
 
+QString WithReason(const QString &message, const QString &reason)
+{
+    return reason.isEmpty() ? message : message + QStringLiteral(" (") + reason + QLatin1Char(')');
+}
+
 void WriteFileSafely(const QString &path, const QByteArray &bytes)
 {
     // QSaveFile writes to a temporary file beside `path` and renames it over

@@ -11,6 +11,11 @@
 /// "Could not write <path>: <reason>", the writers' message for a failure.
 QString WriteErrorMessage(const QString &path, const QString &reason);
 
+/// A message whose own text names no reason, with the system's reason after
+/// it: "Could not open x.tif for writing. (No such file or directory)". An
+/// empty reason leaves the message as it is.
+QString WithReason(const QString &message, const QString &reason);
+
 /// Writes `bytes` as the whole content of `path`. Throws ExportError with
 /// WriteErrorMessage(path, the system's reason) when the folder is missing,
 /// the path is a directory, the disk refuses the data or the file cannot be

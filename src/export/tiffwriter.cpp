@@ -2,13 +2,14 @@
 
 #include "dib.h"
 #include "exporterror.h"
-#include "pathcompletion.h"
+#include "exportformat.h"
 #include "safefile.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -106,21 +107,26 @@ bool IsCompleteTiff(const QString &fileName)
 
 void SaveAsTIFF(const QString &path, const QImage &image)
 {
-    const QString target = CompletePath(path, QStringLiteral("default.tiff"), QStringLiteral(".tif"));
-    const QImage rgb = Rgb888ForWriting(image, target);
+    WriteExport(ExportFormat::TIFF, path, ExportPicture{image});
+}
+
+void WriteTIFF(const QString &target, const ExportPicture &picture)
+{
+    const QImage rgb = Rgb888ForWriting(picture.Framed, target);
     const QString cannotOpen = QStringLiteral("Could not open %1 for writing.").arg(target);
     // libtiff needs a path to open, so it writes a temporary file beside the
     // target that replaces the target only when complete. A directory at the
     // target could not be opened as a file: say so before writing anything.
     if (QFileInfo(target).isDir())
-        throw ExportError(cannotOpen);
+        throw ExportError(WithReason(cannotOpen, qt_error_string(EISDIR)));
     SiblingTempFile temp(target);
     if (!temp.Create())
-        throw ExportError(cannotOpen);
+        throw ExportError(WithReason(cannotOpen, temp.ErrorString()));
     {
+        errno = 0;
         TiffPtr tif(TIFFOpen(QFile::encodeName(temp.FileName()).constData(), "w"), &TIFFClose);
         if (!tif)
-            throw ExportError(cannotOpen);
+            throw ExportError(WithReason(cannotOpen, qt_error_string(errno ? errno : EIO)));
         SetTags(tif.get(), rgb.width(), rgb.height());
         WriteRows(tif.get(), rgb);
     }

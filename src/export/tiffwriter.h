@@ -1,5 +1,7 @@
 #pragma once
 
+#include "exportpicture.h"
+
 #include <QImage>
 #include <QString>
 
@@ -9,11 +11,15 @@
 /// libtiff writes a temporary file beside the target, which replaces the
 /// target only when complete: a failure leaves no partial file, and an
 /// existing file keeps its bytes. Throws ExportError with
-/// - "Could not open <path> for writing." when the file cannot be created (a
-///   missing folder, no permission, a directory at the path);
+/// - "Could not open <path> for writing. (<reason>)" when the file cannot be
+///   created (a missing folder, no permission, a directory at the path), with
+///   the system's reason in parentheses;
 /// - "Complete or error." when libtiff refuses a row;
 /// - "Could not write <path>: the file could not be completed" when the disk
 ///   refuses the data as libtiff finishes the file, and "Could not write
 ///   <path>: <reason>" when it cannot be put in place or the image is empty.
 /// <path> is the completed path. `image` may be in any format; it is never changed.
 void SaveAsTIFF(const QString &path, const QImage &image);
+
+/// The format table's writer, for a completed target.
+void WriteTIFF(const QString &target, const ExportPicture &picture);

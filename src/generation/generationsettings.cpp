@@ -1,16 +1,21 @@
 #include "generationsettings.h"
 
+Rgb ChannelsOf(ColorRef colour)
+{
+    return {static_cast<unsigned char>(colour & 0xFFu), static_cast<unsigned char>((colour >> 8) & 0xFFu),
+            static_cast<unsigned char>((colour >> 16) & 0xFFu)};
+}
+
 QByteArray ColorText(ColorRef colour)
 {
-    const auto red = colour & 0xFFu;
-    const auto green = (colour >> 8) & 0xFFu;
-    const auto blue = (colour >> 16) & 0xFFu;
-    return QByteArray::number(red << 16 | green << 8 | blue, 16).rightJustified(6, '0').toUpper();
+    const Rgb c = ChannelsOf(colour);
+    return QByteArray::number(uint(c.Red) << 16 | uint(c.Green) << 8 | uint(c.Blue), 16).rightJustified(6, '0').toUpper();
 }
 
 QColor ToQColor(ColorRef colour)
 {
-    return QColor(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF));
+    const Rgb c = ChannelsOf(colour);
+    return QColor(c.Red, c.Green, c.Blue);
 }
 
 ColorRef FromQColor(const QColor &colour)

@@ -5,12 +5,18 @@
 #include <QImage>
 #include <QString>
 #include <memory>
-#include <zint.h>
+
+struct zint_symbol;
+
+/// Deletes a zint symbol (ZBarcode_Delete); zint.h stays inside the adapter.
+struct ZintSymbolDeleter {
+    void operator()(zint_symbol *symbol) const;
+};
 
 /// The one owner type of a zint symbol.
-using ZintSymbolPtr = std::unique_ptr<zint_symbol, decltype(&ZBarcode_Delete)>;
+using ZintSymbolPtr = std::unique_ptr<zint_symbol, ZintSymbolDeleter>;
 
-inline ZintSymbolPtr NullSymbol() { return ZintSymbolPtr(nullptr, &ZBarcode_Delete); }
+inline ZintSymbolPtr NullSymbol() { return ZintSymbolPtr(); }
 
 /// Encodes `text` with zint as its UTF-8 bytes, the whole byte length (a NUL
 /// inside the text is data, not the end), and renders it in the settings'
@@ -23,10 +29,24 @@ inline ZintSymbolPtr NullSymbol() { return ZintSymbolPtr(nullptr, &ZBarcode_Dele
 /// zint's text as it comes ("Error 778: No input data" for an empty text),
 /// empty after a clean success.
 ///
+/// A zint warning (a result from 1 to 4: an option zint had to override, an
+/// ECI it inserted, a symbol that is not compliant) is a refusal like an
+/// error: no raster, zint's message. The same rule holds for the render.
+///
 /// Border kinds 2 and 4 also ask zint for its quiet zones, so the bars stand
 /// clear of the symbol and it still scans.
 bool GenerateSymbol(ZintSymbolPtr &symbol, const GenerationSettings &settings, const QString &text,
                     QImage &target, QString &message);
+
+/// The one rule for a result of ZBarcode_Encode or ZBarcode_Buffer: true
+/// only for 0. A warning (1 to 4) is a refusal like an error (ZINT_ERROR and
+/// above): the program makes no image it cannot vouch for.
+bool ZintAccepted(int zintResult);
+
+/// A fresh zint symbol with every field of `settings` copied in: the one place
+/// where settings become zint fields. Throws std::bad_alloc when zint cannot
+/// make one.
+ZintSymbolPtr PreparedSymbol(const GenerationSettings &settings);
 
 /// The bytes handed to the encoder for `text`: UTF-8, every byte counted.
 QByteArray EncoderBytes(const QString &text);

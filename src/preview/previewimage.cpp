@@ -1,5 +1,7 @@
 #include "previewimage.h"
 
+#include "generation/regeneration.h"
+
 #include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
@@ -40,16 +42,6 @@ void DrawCornerMarks(QImage &image)
     Stroke(image, 0, h - 1, 4, h - 1);
     Stroke(image, w - 1, h - 1, w - 1, h - 5);
     Stroke(image, w - 1, h - 1, w - 5, h - 1);
-}
-
-void MakeWritableImage(QImage &image, QSize size)
-{
-    if (image.isDetached() && image.size() == size && image.format() == QImage::Format_RGB888)
-        return;
-    image = QImage();
-    image = QImage(size, QImage::Format_RGB888);
-    if (image.isNull() && !size.isEmpty())
-        throw std::bad_alloc();
 }
 
 void ShowFramedImage(const QImage &framed, QImage &preview)

@@ -8,14 +8,6 @@
 /// outermost row and column only. On a 4 x 4 image they blacken the outer ring.
 void DrawCornerMarks(QImage &image);
 
-/// Makes `image` an RGB888 image of `size` that may be written over. While
-/// typing the size mostly stays, so an image that nobody else holds keeps its
-/// pixel memory (a fresh image of a megabyte or more costs its page faults on
-/// every keystroke); otherwise the old image is let go before the new one is
-/// made, so the two are never alive together. The pixels are left undefined.
-/// Throws std::bad_alloc when the memory cannot be had.
-void MakeWritableImage(QImage &image, QSize size);
-
 /// `preview` becomes a copy of `framed` with corner marks; `framed` stays unmarked.
 void ShowFramedImage(const QImage &framed, QImage &preview);
 

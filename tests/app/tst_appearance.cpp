@@ -97,7 +97,7 @@ void TestAppearance::borderKindFromEachPlace()
         f.chooseBorderFromCombo(kind / 2);
     }
     QCOMPARE(f.form->RegenerationCount(), runs + 1);
-    QCOMPARE(f.form->Settings().BorderKind, kind);
+    QCOMPARE(f.form->Settings().BorderKind, BorderKind(kind));
     QCOMPARE(f.find<QComboBox>("cbBorderType")->currentIndex(), kind / 2);
     QCOMPARE(f.find<QSpinBox>("seBorderWidth")->isEnabled(), kind != 0);
     for (int k : {0, 2, 4})

@@ -3,19 +3,14 @@
 #include "decode.h"
 #include "windowfixture.h"
 
-#include "export/exportcommand.h"
+#include "app/exportcommand.h"
+#include "../export/writertestsupport.h"
 
 #include <QImageReader>
 #include <QMimeData>
 #include <QTemporaryDir>
 
 namespace {
-
-QByteArray ReadAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 void WriteAll(const QString &path, const QByteArray &bytes)
 {
@@ -43,11 +38,8 @@ private slots:
     void refusedWithoutImage();
     void nameIsCompleted_data();
     void nameIsCompleted();
-    void overwriteYes();
-    void overwriteCancel();
-    void overwriteNoThenNewName();
-    void overwriteNoThenCancelAsksAgain();
-    void overwriteNoThenBareNameOfExistingFile();
+    void overwriteQuestion_data();
+    void overwriteQuestion();
     void pathCarriesOverBetweenFormats();
     void directoryAtPathIsNoFile();
     void failedWriteShowsErrorAndKeepsFile();
@@ -70,8 +62,8 @@ void TestExportCommand::init()
 void TestExportCommand::refusedWithoutImage_data()
 {
     QTest::addColumn<QString>("command");
-    for (const char *c : {"actExportBMP", "actExportJPG", "actExportPNG", "actExportGIF", "actExportTIFF", "actExportEMF"})
-        QTest::newRow(c) << QString::fromLatin1(c);
+    for (const ExportFormatInfo &row : kExportFormats)
+        QTest::newRow(row.Command) << QString::fromLatin1(row.Command);
 }
 
 void TestExportCommand::refusedWithoutImage()
@@ -120,73 +112,79 @@ void TestExportCommand::nameIsCompleted()
         QCOMPARE(FormatOf(path(written)), format);
 }
 
-void TestExportCommand::overwriteYes()
+void TestExportCommand::overwriteQuestion_data()
 {
-    WindowFixture f;
-    f.type(QStringLiteral("Kelvaro"));
-    WriteAll(path("qr.png"), "old");
-    f.dialogs.saveFiles.push_back(path("qr.png"));
-    f.dialogs.answers.push_back(Answer::Yes);
-    f.action("actExportPNG")->trigger();
-    QCOMPARE(f.dialogs.questions, QStringList{QStringLiteral("File %1 is exists. Ovewrite?").arg(path("qr.png"))});
-    QCOMPARE(FormatOf(path("qr.png")), QByteArray("png"));
+    // Files present before the export (name=content), the names the save
+    // dialog returns in turn ("" cancels it), the answers to the overwrite
+    // question, then what must hold afterwards: the files asked about, the
+    // paths the dialogs opened on after the first, and each file's content
+    // ("png" for a written PNG).
+    QTest::addColumn<QStringList>("existing");
+    QTest::addColumn<QStringList>("chosen");
+    QTest::addColumn<QList<int>>("answers");
+    QTest::addColumn<QStringList>("askedAbout");
+    QTest::addColumn<QStringList>("reopenedOn");
+    QTest::addColumn<QStringList>("after");
+    const int yes = int(Answer::Yes), no = int(Answer::No), cancel = int(Answer::Cancel);
+    QTest::newRow("yes replaces") << QStringList{"qr.png=old"} << QStringList{"qr.png"} << QList<int>{yes}
+                                  << QStringList{"qr.png"} << QStringList{} << QStringList{"qr.png=png"};
+    QTest::newRow("cancel keeps") << QStringList{"qr.png=old"} << QStringList{"qr.png"} << QList<int>{cancel}
+                                  << QStringList{"qr.png"} << QStringList{} << QStringList{"qr.png=old"};
+    QTest::newRow("no, then a new name") << QStringList{"qr.png=old"} << QStringList{"qr.png", "other.png"}
+                                         << QList<int>{no} << QStringList{"qr.png"} << QStringList{"qr.png"}
+                                         << QStringList{"qr.png=old", "other.png=png"};
+    // Cancelling the dialog after "No" keeps the target, so the question comes again.
+    QTest::newRow("no, then cancelled dialog asks again")
+        << QStringList{"qr.png=old"} << QStringList{"qr.png", ""} << QList<int>{no, cancel}
+        << QStringList{"qr.png", "qr.png"} << QStringList{"qr.png"} << QStringList{"qr.png=old"};
+    QTest::newRow("no, then a bare name of an existing file")
+        << QStringList{"a.png=a", "qr.png=old"} << QStringList{"a.png", "qr"} << QList<int>{no, yes}
+        << QStringList{"a.png", "qr.png"} << QStringList{"a.png"} << QStringList{"a.png=a", "qr.png=png"};
 }
 
-void TestExportCommand::overwriteCancel()
+void TestExportCommand::overwriteQuestion()
 {
-    WindowFixture f;
-    f.type(QStringLiteral("Kelvaro"));
-    WriteAll(path("qr.png"), "old");
-    f.dialogs.saveFiles.push_back(path("qr.png"));
-    f.dialogs.answers.push_back(Answer::Cancel);
-    f.action("actExportPNG")->trigger();
-    QCOMPARE(f.dialogs.questions.size(), 1);
-    QCOMPARE(ReadAll(path("qr.png")), QByteArray("old"));
-    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files).size(), 1);
-}
+    QFETCH(QStringList, existing);
+    QFETCH(QStringList, chosen);
+    QFETCH(QList<int>, answers);
+    QFETCH(QStringList, askedAbout);
+    QFETCH(QStringList, reopenedOn);
+    QFETCH(QStringList, after);
+    for (const QString &file : existing)
+        WriteAll(path(file.section(u'=', 0, 0)), file.section(u'=', 1).toLatin1());
+    ScriptedDialogs dialogs;
+    for (const QString &name : chosen)
+        dialogs.saveFiles.push_back(name.isEmpty() ? std::optional<QString>() : path(name));
+    for (int answer : answers)
+        dialogs.answers.push_back(Answer(answer));
+    const QImage image = SymbolImage(58, QStringLiteral("Kelvaro"));
+    QString savePath;
 
-void TestExportCommand::overwriteNoThenNewName()
-{
-    WindowFixture f;
-    f.type(QStringLiteral("Kelvaro"));
-    WriteAll(path("qr.png"), "old");
-    f.dialogs.saveFiles = {path("qr.png"), path("other.png")};
-    f.dialogs.answers.push_back(Answer::No);
-    f.action("actExportPNG")->trigger();
-    QCOMPARE(f.dialogs.questions.size(), 1);
-    QCOMPARE(f.dialogs.savePaths.at(1), path("qr.png")); // the dialog shows the current target
-    QCOMPARE(ReadAll(path("qr.png")), QByteArray("old"));
-    QCOMPARE(FormatOf(path("other.png")), QByteArray("png"));
-}
+    ::ExportImage(ExportFormat::PNG, image, false, dialogs, nullptr, savePath);
 
-void TestExportCommand::overwriteNoThenCancelAsksAgain()
-{
-    WindowFixture f;
-    f.type(QStringLiteral("Kelvaro"));
-    WriteAll(path("qr.png"), "old");
-    f.dialogs.saveFiles = {path("qr.png"), std::nullopt};
-    f.dialogs.answers = {Answer::No, Answer::Cancel};
-    f.action("actExportPNG")->trigger();
-    const QString question = QStringLiteral("File %1 is exists. Ovewrite?").arg(path("qr.png"));
-    QCOMPARE(f.dialogs.questions, QStringList({question, question}));
-    QCOMPARE(ReadAll(path("qr.png")), QByteArray("old"));
-    QCOMPARE(f.dialogs.unscripted, 0);
-}
-
-void TestExportCommand::overwriteNoThenBareNameOfExistingFile()
-{
-    WindowFixture f;
-    f.type(QStringLiteral("Kelvaro"));
-    WriteAll(path("a.png"), "a");
-    WriteAll(path("qr.png"), "old");
-    f.dialogs.saveFiles = {path("a.png"), path("qr")};
-    f.dialogs.answers = {Answer::No, Answer::Yes};
-    f.action("actExportPNG")->trigger();
-    QCOMPARE(f.dialogs.questions.size(), 2);
-    QCOMPARE(f.dialogs.questions.at(1), QStringLiteral("File %1 is exists. Ovewrite?").arg(path("qr.png")));
-    QCOMPARE(ReadAll(path("a.png")), QByteArray("a"));
-    QCOMPARE(FormatOf(path("qr.png")), QByteArray("png"));
-    QVERIFY(!QFileInfo::exists(path("qr")));
+    QStringList questions;
+    for (const QString &name : askedAbout)
+        questions << OverwriteQuestion(path(name));
+    QCOMPARE(dialogs.questions, questions);
+    QCOMPARE(dialogs.savePaths.mid(1), [&] {
+        QStringList paths;
+        for (const QString &name : reopenedOn)
+            paths << path(name);
+        return paths;
+    }());
+    QCOMPARE(dialogs.unscripted, 0);
+    QStringList files;
+    for (const QString &file : after) {
+        const QString name = file.section(u'=', 0, 0);
+        const QByteArray content = file.section(u'=', 1).toLatin1();
+        files << name;
+        if (content == "png")
+            QCOMPARE(FormatOf(path(name)), QByteArray("png"));
+        else
+            QCOMPARE(ReadFileBytes(path(name)), content);
+    }
+    files.sort();
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), files);
 }
 
 void TestExportCommand::pathCarriesOverBetweenFormats()

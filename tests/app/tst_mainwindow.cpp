@@ -34,6 +34,9 @@ private slots:
     void statusPanelColour();
     void resizeGrowsOnlyThePreview();
     void exitClosesTheWindow();
+    void longStatusMessageIsElided();
+    void colourCaptionsAreNotClipped_data();
+    void colourCaptionsAreNotClipped();
 };
 
 void TestMainWindow::startUpState()
@@ -44,7 +47,7 @@ void TestMainWindow::startUpState()
     QCOMPARE(symbology->itemText(0), QStringLiteral("Micro QR Code"));
     QCOMPARE(symbology->itemText(1), QStringLiteral("QR Code (ISO 18004)"));
     QCOMPARE(symbology->currentIndex(), 0);
-    QCOMPARE(f.form->Settings().Symbology, 97);
+    QCOMPARE(f.form->Settings().Symbology, Symbology::MicroQr);
     QCOMPARE(f.find<QLabel>("lblCharset")->text(), QStringLiteral("Alphanumeric and/or bytes"));
     QCOMPARE(f.find<QLabel>("lblExample")->text(), QStringLiteral("Kelvaro"));
     QVERIFY(f.find<QWidget>("btnLoadFromFile")->isVisible());
@@ -67,7 +70,7 @@ void TestMainWindow::startUpState()
 
     const GenerationSettings &s = f.form->Settings();
     QCOMPARE(s.Rotation, 0);
-    QCOMPARE(s.BorderKind, 0);
+    QCOMPARE(s.BorderKind, BorderKind::None);
     QCOMPARE(s.BorderWidth, 1);
     QCOMPARE(s.Scale, 1.0f);
     QCOMPARE(s.BackgroundColor, 0x00FFFFFFu);
@@ -300,7 +303,7 @@ void TestMainWindow::symbologyChangeKeepsTextAndResetsRotation()
     f.action("actRotateRight")->trigger();
     f.find<QSlider>("tbScale")->setValue(80);
     f.selectSymbology(QStringLiteral("QR Code (ISO 18004)"));
-    QCOMPARE(f.form->Settings().Symbology, 58);
+    QCOMPARE(f.form->Settings().Symbology, Symbology::QrCode);
     QCOMPARE(f.form->Settings().Rotation, 0);
     QCOMPARE(f.form->Settings().Scale, 1.2f);
     QCOMPARE(f.form->InputEdit().GetText(), QStringLiteral("ab\r\ncd"));
@@ -331,9 +334,10 @@ void TestMainWindow::previewIsCentredAndShowsFramedImage()
     // Resizing re-centres without encoding again.
     const int runs = f.form->RegenerationCount();
     const QString status = f.panel(0) + f.panel(1) + f.panel(2);
+    const QSize boxBefore = box->size();
     f.form->resize(f.form->width() + 200, f.form->height() + 100);
-    QTest::qWait(50);
-    QCOMPARE(panel->pos(), QPoint(box->width() / 2 - framed.width() / 2, box->height() / 2 - framed.height() / 2));
+    QTRY_VERIFY(box->size() != boxBefore);
+    QTRY_COMPARE(panel->pos(), QPoint(box->width() / 2 - framed.width() / 2, box->height() / 2 - framed.height() / 2));
     QCOMPARE(f.form->RegenerationCount(), runs);
     QCOMPARE(f.panel(0) + f.panel(1) + f.panel(2), status);
 
@@ -441,7 +445,7 @@ void TestMainWindow::resizeGrowsOnlyThePreview()
     const int leftWidth = left->width(), zoomWidth = zoom->width(), inputHeight = input->height();
     const QSize previewSize = preview->size();
     f.form->resize(f.form->width() + 150, f.form->height() + 120);
-    QTest::qWait(50);
+    QTRY_COMPARE(preview->size(), previewSize + QSize(150, 120));
     QCOMPARE(left->width(), leftWidth);
     QCOMPARE(zoom->width(), zoomWidth);
     QCOMPARE(input->height(), inputHeight);
@@ -458,4 +462,63 @@ void TestMainWindow::exitClosesTheWindow()
 }
 
 QTEST_MAIN(TestMainWindow)
+void TestMainWindow::longStatusMessageIsElided()
+{
+    WindowFixture f;
+    // A narrow window leaves panel 0 less room than its message needs.
+    f.form->resize(420, f.form->height());
+    auto *panel = f.find<StatusPanel>("statusPanel0");
+    QTRY_VERIFY(panel->width() < 200);
+    const QString message = f.panel(0);
+    QCOMPARE(message, QStringLiteral("Error 778: No input data"));
+    QFont bold = panel->font();
+    bold.setBold(true);
+    QVERIFY(QFontMetrics(bold).horizontalAdvance(message) > panel->width() - 4);
+    QCOMPARE(panel->toolTip(), message);
+    // The text ends in an ellipsis inside the panel: nothing is drawn in its
+    // last pixels, where a cut glyph would show.
+    const QImage shown = panel->grab().toImage().convertToFormat(QImage::Format_RGB888);
+    const auto isText = [](QColor c) { return c.red() > 150 && c.green() < 100 && c.blue() < 100; };
+    int rightmost = -1;
+    for (int x = 0; x < shown.width(); ++x)
+        for (int y = 0; y < shown.height(); ++y)
+            if (isText(shown.pixelColor(x, y)))
+                rightmost = std::max(rightmost, x);
+    QVERIFY(rightmost > shown.width() / 2);
+    QVERIFY2(rightmost < shown.width() - 2, qPrintable(QString::number(rightmost)));
+}
+
+void TestMainWindow::colourCaptionsAreNotClipped_data()
+{
+    QTest::addColumn<int>("pointSize");
+    QTest::newRow("platform font") << 0;
+    QTest::newRow("11 pt") << 11;
+    QTest::newRow("14 pt") << 14;
+}
+
+void TestMainWindow::colourCaptionsAreNotClipped()
+{
+    QFETCH(int, pointSize);
+    const QFont saved = QApplication::font();
+    struct FontRestorer {
+        QFont font;
+        ~FontRestorer() { QApplication::setFont(font); }
+    } restore{saved};
+    if (pointSize > 0) {
+        QFont larger = saved;
+        larger.setPointSize(pointSize);
+        QApplication::setFont(larger);
+    }
+    WindowFixture f;
+    for (const char *name : {"Label2", "Label3"}) {
+        auto *label = f.find<QLabel>(name);
+        QVERIFY2(label->width() >= label->sizeHint().width(), name);
+        // The swatch beside it starts to the right of the caption's text.
+        auto *swatch = f.find<QWidget>(QByteArray(name) == "Label2" ? "btnBackColor" : "btnForeColor");
+        QVERIFY2(label->geometry().left() + label->fontMetrics().horizontalAdvance(label->text())
+                     <= swatch->geometry().left(),
+                 name);
+    }
+}
+
 #include "tst_mainwindow.moc"

@@ -2,7 +2,7 @@
 
 #include "app/barcodeform.h"
 #include "app/inputedit.h"
-#include "preview/statuspanel.h"
+#include "app/statuspanel.h"
 #include "scripteddialogs.h"
 
 #include <QAction>

@@ -97,7 +97,7 @@ void TestPathCompletion::writerCompletesPath()
     QVERIFY(dir.isValid());
     {
         const CurrentDirGuard inDir(dir.path());
-        ExportFormatOf(ExportFormat(format)).Writer(path, image);
+        WriteExport(ExportFormat(format), path, ExportPicture{image});
     }
     QCOMPARE(FilesIn(dir.path()), QStringList{written});
     QVERIFY(ReadFileBytes(dir.filePath(written)).startsWith(magic));

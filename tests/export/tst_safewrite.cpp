@@ -66,7 +66,7 @@ void TestSafeWrite::failedWriteLeavesFolderAsItWas_data()
     };
     for (int w = 0; w < int(WriterCases().size()); ++w)
         for (const auto &[name, failure] : failures)
-            QTest::addRow("%s %s", WriterCases()[size_t(w)].Name, name) << w << failure;
+            QTest::addRow("%s %s", WriterCases()[size_t(w)].Name.constData(), name) << w << failure;
 }
 
 void TestSafeWrite::failedWriteLeavesFolderAsItWas()
@@ -74,13 +74,13 @@ void TestSafeWrite::failedWriteLeavesFolderAsItWas()
     QFETCH(int, writer);
     QFETCH(Failure, failure);
     const WriterCase &wc = WriterCases()[size_t(writer)];
-    const bool tiff = QByteArray(wc.Name) == "tiff";
+    const bool tiff = wc.Name == "tif";
     QImage image = SymbolImage(58, QStringLiteral("safe write"));
     QVERIFY(!image.isNull());
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString name = QStringLiteral("qr") + QLatin1String(wc.Extension);
+    const QString name = QStringLiteral("qr") + wc.Extension;
     const QByteArray oldBytes("the bytes of an earlier export");
     QString target = dir.filePath(name);
     QString reason;
@@ -121,8 +121,11 @@ void TestSafeWrite::failedWriteLeavesFolderAsItWas()
         break;
     }
     const bool tiffOpenFailure = tiff && failure != Failure::DiskRefusesData && failure != Failure::EmptyImage;
-    const QString expected = tiffOpenFailure ? QStringLiteral("Could not open %1 for writing.").arg(target)
-                                             : QStringLiteral("Could not write %1: %2").arg(target, reason);
+    // The TIFF writer words a failed open its own way, with the system's reason after it.
+    const QString tiffReason = failure == Failure::DirectoryAtTarget ? qt_error_string(EISDIR) : reason;
+    const QString expected = tiffOpenFailure
+        ? QStringLiteral("Could not open %1 for writing. (%2)").arg(target, tiffReason)
+        : QStringLiteral("Could not write %1: %2").arg(target, reason);
 
     const QMap<QString, QByteArray> before = Snapshot(dir.path());
     QString message;
@@ -165,7 +168,7 @@ void TestSafeWrite::encoderRefusalKeepsExistingFile()
     image.fill(Qt::white);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString target = dir.filePath(QStringLiteral("qr") + QLatin1String(wc.Extension));
+    const QString target = dir.filePath(QStringLiteral("qr") + wc.Extension);
     WriteBytes(target, QByteArray("the bytes of an earlier export"));
     const QMap<QString, QByteArray> before = Snapshot(dir.path());
 
@@ -183,7 +186,7 @@ void TestSafeWrite::replacesExistingFile_data()
 {
     QTest::addColumn<int>("writer");
     for (int w = 0; w < int(WriterCases().size()); ++w)
-        QTest::newRow(WriterCases()[size_t(w)].Name) << w;
+        QTest::newRow(WriterCases()[size_t(w)].Name.constData()) << w;
 }
 
 void TestSafeWrite::replacesExistingFile()
@@ -193,24 +196,24 @@ void TestSafeWrite::replacesExistingFile()
     const QImage image = SymbolImage(97, QStringLiteral("12345"));
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString name = QStringLiteral("qr") + QLatin1String(wc.Extension);
+    const QString name = QStringLiteral("qr") + wc.Extension;
     const QString target = dir.filePath(name);
     WriteBytes(target, QByteArray(100000, 'x'));
     QVERIFY(QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
 
     wc.Writer(target, image);
-    wc.Writer(dir.filePath(QStringLiteral("fresh") + QLatin1String(wc.Extension)), image);
+    wc.Writer(dir.filePath(QStringLiteral("fresh") + wc.Extension), image);
 
     // The old content is gone entirely, the file keeps its permissions, and
     // nothing else stays in the folder.
     const QByteArray replaced = ReadFileBytes(target);
-    QCOMPARE(replaced, ReadFileBytes(dir.filePath(QStringLiteral("fresh") + QLatin1String(wc.Extension))));
+    QCOMPARE(replaced, ReadFileBytes(dir.filePath(QStringLiteral("fresh") + wc.Extension)));
     const QFileDevice::Permissions modeBits = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
         | QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther
         | QFile::ExeOther;
     QCOMPARE(QFile::permissions(target) & modeBits,
              QFileDevice::Permissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
-    QCOMPARE(FilesIn(dir.path()), (QStringList{QStringLiteral("fresh") + QLatin1String(wc.Extension), name}));
+    QCOMPARE(FilesIn(dir.path()), (QStringList{QStringLiteral("fresh") + wc.Extension, name}));
 }
 
 QTEST_GUILESS_MAIN(TestSafeWrite)

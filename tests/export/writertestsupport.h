@@ -15,6 +15,7 @@
 #include <QImageReader>
 #include <QTest>
 #include <QtEndian>
+#include <vector>
 
 /// The framed image of `text` as the program exports it: zint's raster in a
 /// 2-pixel frame of the background colour. Null if the encoder refuses.
@@ -23,14 +24,14 @@ inline QImage SymbolImage(int symbology, const QString &text, ColorRef foregroun
 {
     ZintSymbolPtr symbol = NullSymbol();
     GenerationSettings settings;
-    settings.Symbology = symbology;
+    settings.Symbology = Symbology(symbology);
     settings.ForegroundColor = foreground;
     settings.BackgroundColor = background;
     QImage raster;
     QString message;
     if (!GenerateSymbol(symbol, settings, text, raster, message))
         return QImage();
-    return ComposeFramedImage(raster, raster.size(), settings.BackgroundColor);
+    return ComposeFramedImage(raster, settings.BackgroundColor);
 }
 
 /// The symbol rows every writer test runs: both symbologies, ASCII and UTF-8.
@@ -94,24 +95,26 @@ inline QStringList FilesIn(const QString &dir)
                                QDir::Name);
 }
 
-/// One writer as the tests call it; WMF is the EMF writer with a ".wmf" path.
+/// One writer as the tests call it: each row of the program's format table,
+/// and each row's variant (WMF, the EMF row with a ".wmf" path).
 struct WriterCase {
-    const char *Name;
-    ImageWriter Writer;
-    const char *Extension;
+    QByteArray Name;
+    ExportFormat Format;
+    QString Extension;
+    void Writer(const QString &path, const QImage &image) const { WriteExport(Format, path, ExportPicture{image}); }
 };
 
-inline const std::array<WriterCase, 7> &WriterCases()
+inline const std::vector<WriterCase> &WriterCases()
 {
-    static const std::array<WriterCase, 7> cases{{
-        {"bmp", ExportFormatOf(ExportFormat::BMP).Writer, ".bmp"},
-        {"jpg", ExportFormatOf(ExportFormat::JPG).Writer, ".jpg"},
-        {"png", ExportFormatOf(ExportFormat::PNG).Writer, ".png"},
-        {"gif", ExportFormatOf(ExportFormat::GIF).Writer, ".gif"},
-        {"tiff", ExportFormatOf(ExportFormat::TIFF).Writer, ".tif"},
-        {"emf", ExportFormatOf(ExportFormat::EMF).Writer, ".emf"},
-        {"wmf", ExportFormatOf(ExportFormat::EMF).Writer, ".wmf"},
-    }};
+    static const std::vector<WriterCase> cases = [] {
+        std::vector<WriterCase> all;
+        for (const ExportFormatInfo &row : kExportFormats) {
+            all.push_back({QByteArray(row.Name), row.Format, QString::fromLatin1(row.Extension)});
+            if (row.Variant.Extension)
+                all.push_back({QByteArray(row.Variant.Name), row.Format, QString::fromLatin1(row.Variant.Extension)});
+        }
+        return all;
+    }();
     return cases;
 }
 

@@ -1,7 +1,10 @@
 // The encoder adapter and the regeneration cycle, headless, against libzint.
 #include "decode.h"
 #include "generation/regeneration.h"
+#include "generation/statustexts.h"
 #include "generation/symbolgenerator.h"
+
+#include <zint.h>
 
 #include <QTest>
 
@@ -25,6 +28,8 @@ private slots:
     void reusedImagesLeaveCopiesAlone();
     void statusTexts_data();
     void statusTexts();
+    void warningsAndErrorsAreRefusals_data();
+    void warningsAndErrorsAreRefusals();
 };
 
 void TestGeneration::colourText_data()
@@ -49,7 +54,7 @@ void TestGeneration::emptyTextFails()
 {
     ZintSymbolPtr symbol = NullSymbol();
     GenerationSettings s;
-    s.Symbology = 97;
+    s.Symbology = Symbology::MicroQr;
     QImage target;
     QString message;
     QVERIFY(!GenerateSymbol(symbol, s, QString(), target, message));
@@ -62,7 +67,7 @@ void TestGeneration::rasterBytesBecomePixels()
     // Foreground red 10, green 20, blue 30 must come out as exactly that colour.
     ZintSymbolPtr symbol = NullSymbol();
     GenerationSettings s;
-    s.Symbology = 58;
+    s.Symbology = Symbology::QrCode;
     s.ForegroundColor = 10 | 20 << 8 | 30 << 16;
     s.BackgroundColor = 200 | 210 << 8 | 220 << 16;
     QImage raster;
@@ -95,8 +100,8 @@ void TestGeneration::rotationDimensions()
     QFETCH(bool, swapped);
     ZintSymbolPtr symbol = NullSymbol();
     GenerationSettings s;
-    s.Symbology = 97;
-    s.BorderKind = 2; // bars above and below make the raster oblong
+    s.Symbology = Symbology::MicroQr;
+    s.BorderKind = BorderKind::TopAndBottom; // bars above and below make the raster oblong
     QImage upright, turned;
     QString message;
     QVERIFY(GenerateSymbol(symbol, s, QStringLiteral("Kelvaro"), upright, message));
@@ -110,7 +115,7 @@ void TestGeneration::symbolIsReplaced()
 {
     ZintSymbolPtr symbol = NullSymbol();
     GenerationSettings s;
-    s.Symbology = 58;
+    s.Symbology = Symbology::QrCode;
     QImage a, b;
     QString message;
     QVERIFY(GenerateSymbol(symbol, s, QStringLiteral("one"), a, message));
@@ -125,7 +130,7 @@ void TestGeneration::wholeByteLengthIsEncoded()
 {
     ZintSymbolPtr symbol = NullSymbol();
     GenerationSettings s;
-    s.Symbology = 58;
+    s.Symbology = Symbology::QrCode;
     QImage raster;
     QString message;
     const QString text = QString::fromLatin1("left\0right", 10);
@@ -149,12 +154,12 @@ void TestGeneration::quietZoneOnlyWithBorder()
     QFETCH(int, kind);
     ZintSymbolPtr symbol = NullSymbol();
     GenerationSettings s;
-    s.Symbology = symbology;
+    s.Symbology = Symbology(symbology);
     QImage plain, bordered;
     QString message;
     QVERIFY(GenerateSymbol(symbol, s, QStringLiteral("Kelvaro"), plain, message));
     QCOMPARE(symbol->output_options & BARCODE_QUIET_ZONES, 0);
-    s.BorderKind = kind;
+    s.BorderKind = BorderKind(kind);
     QVERIFY(GenerateSymbol(symbol, s, QStringLiteral("Kelvaro"), bordered, message));
     QVERIFY(symbol->output_options & BARCODE_QUIET_ZONES);
     QVERIFY(symbol->output_options & kind);
@@ -176,7 +181,7 @@ void TestGeneration::tooLongFailsWithMessage()
     QFETCH(int, length);
     ZintSymbolPtr symbol = NullSymbol();
     GenerationSettings s;
-    s.Symbology = symbology;
+    s.Symbology = Symbology(symbology);
     QImage target;
     QString message;
     QVERIFY(!GenerateSymbol(symbol, s, QString(length, u'x'), target, message));
@@ -187,11 +192,11 @@ void TestGeneration::tooLongFailsWithMessage()
 void TestGeneration::cycleFramesAndFlags()
 {
     RegenerationCycle cycle;
-    cycle.Settings.Symbology = 97;
+    cycle.Settings.Symbology = Symbology::MicroQr;
     cycle.Settings.BackgroundColor = 0x00336699;
     RegenerationResult r = cycle.Regenerate(QStringLiteral("A"));
     QVERIFY(r.Ok);
-    QVERIFY(!cycle.GenerationError());
+    QVERIFY(r.Message.isEmpty());
     const QImage &framed = cycle.FramedImage();
     QCOMPARE(framed.size(), r.RasterSize + QSize(4, 4));
     const QColor frame(0x99, 0x66, 0x33);
@@ -201,15 +206,13 @@ void TestGeneration::cycleFramesAndFlags()
     }
     QCOMPARE(framed.pixelColor(1, framed.height() / 2), frame);
     QCOMPARE(framed.pixelColor(2, 2), QColor(Qt::black)); // the finder pattern starts inside the frame
-    QCOMPARE(cycle.PreviewImage().pixelColor(0, 0), QColor(Qt::black)); // corner mark
 
     const QImage good = framed;
     r = cycle.Regenerate(QString());
     QVERIFY(!r.Ok);
-    QVERIFY(cycle.GenerationError());
+    QCOMPARE(r.Message, QStringLiteral("Error 778: No input data"));
     QCOMPARE(r.RasterSize, QSize(0, 0));
     QCOMPARE(cycle.FramedImage(), good);
-    QCOMPARE(cycle.PreviewImage().pixelColor(0, 0), QColor(Qt::white)); // the placard is white
 }
 
 void TestGeneration::reusedImagesLeaveCopiesAlone()
@@ -217,15 +220,13 @@ void TestGeneration::reusedImagesLeaveCopiesAlone()
     // The cycle writes over its images when it alone holds them; a copy taken
     // by someone else (an export, the clipboard) must never change under them.
     RegenerationCycle cycle;
-    cycle.Settings.Symbology = 58;
+    cycle.Settings.Symbology = Symbology::QrCode;
     QVERIFY(cycle.Regenerate(QStringLiteral("same size")).Ok);
     const QImage framedCopy = cycle.FramedImage();
-    const QImage previewCopy = cycle.PreviewImage();
     const QImage framedBytes = framedCopy.copy();
     cycle.Settings.ForegroundColor = 0x000000FF;
     QVERIFY(cycle.Regenerate(QStringLiteral("same Size")).Ok);
     QCOMPARE(framedCopy, framedBytes);
-    QCOMPARE(previewCopy.pixelColor(2, 2), QColor(Qt::black));
 
     // Again with nobody holding the images: the result is what a fresh cycle makes.
     cycle.Settings.BackgroundColor = 0x0000FFFF;
@@ -234,7 +235,6 @@ void TestGeneration::reusedImagesLeaveCopiesAlone()
     fresh.Settings = cycle.Settings;
     QVERIFY(fresh.Regenerate(QStringLiteral("same SIZE")).Ok);
     QCOMPARE(cycle.FramedImage(), fresh.FramedImage());
-    QCOMPARE(cycle.PreviewImage(), fresh.PreviewImage());
     QCOMPARE(DecodeSymbol(cycle.FramedImage()).Text, QStringLiteral("same SIZE"));
 }
 
@@ -254,13 +254,49 @@ void TestGeneration::statusTexts()
 {
     QFETCH(float, scale);
     QFETCH(QString, text);
+    // The process locale goes back to what it was on every way out, a failed
+    // check included, so that later tests do not run in German.
+    struct LocaleRestorer {
+        QLocale saved = QLocale();
+        ~LocaleRestorer() { QLocale::setDefault(saved); }
+    } restore;
     QLocale::setDefault(QLocale::c());
     QCOMPARE(ImageSizeText(12, 12, scale), text);
     QCOMPARE(StatusText(QString()), QStringLiteral("Ready"));
     QCOMPARE(CountsText(QStringLiteral("\u00e9\U0001F600\r\n")), QStringLiteral("Chars - 5, Bytes - 8"));
     QLocale::setDefault(QLocale(QLocale::German));
     QCOMPARE(ScaleText(1.25f), QStringLiteral("1,25"));
-    QLocale::setDefault(QLocale::c());
+}
+
+void TestGeneration::warningsAndErrorsAreRefusals_data()
+{
+    QTest::addColumn<int>("inputMode");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("zintResult");
+    QTest::addColumn<QString>("prefix");
+    // Text zint must convert to Shift JIS without an ECI: a warning.
+    QTest::newRow("warning") << UNICODE_MODE << QStringLiteral("\u4e2d") << ZINT_WARN_NONCOMPLIANT
+                             << QStringLiteral("Warning 543");
+    QTest::newRow("error") << DATA_MODE << QString() << ZINT_ERROR_INVALID_DATA << QStringLiteral("Error 778");
+    QTest::newRow("clean") << DATA_MODE << QStringLiteral("Kelvaro") << 0 << QString();
+}
+
+void TestGeneration::warningsAndErrorsAreRefusals()
+{
+    QFETCH(int, inputMode);
+    QFETCH(QString, text);
+    QFETCH(int, zintResult);
+    QFETCH(QString, prefix);
+    GenerationSettings s;
+    s.Symbology = Symbology::QrCode;
+    ZintSymbolPtr symbol = PreparedSymbol(s);
+    symbol->input_mode = inputMode;
+    const QByteArray bytes = text.toUtf8();
+    const int result = ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char *>(bytes.constData()),
+                                       int(bytes.size()));
+    QCOMPARE(result, zintResult);
+    QVERIFY(QString::fromLatin1(symbol->errtxt).startsWith(prefix));
+    QCOMPARE(ZintAccepted(result), prefix.isEmpty());
 }
 
 QTEST_MAIN(TestGeneration)

@@ -256,11 +256,12 @@ void TestExportFaults::exportFails()
         QCOMPARE(f.dialogs.errors.size(), 1);
         const QString message = f.dialogs.errors[0];
         QVERIFY2(message.contains(target), qPrintable(message));
-        // The TIFF writer words a failed open its own way: the file, no reason.
+        // The TIFF writer words a failed open its own way, with the reason after it.
         const bool tiffOpen = tiff && fault != Fault::DiskFull && fault != Fault::FileSizeLimit;
         if (tiffOpen)
-            QCOMPARE(message, QStringLiteral("Could not open %1 for writing.").arg(target));
-        else if (!tiff)
+            QVERIFY2(message.startsWith(QStringLiteral("Could not open %1 for writing. (").arg(target)),
+                     qPrintable(message));
+        if (!tiff || tiffOpen)
             QVERIFY2(std::any_of(reasons.cbegin(), reasons.cend(),
                                  [&](const QString &r) { return message.contains(r, Qt::CaseInsensitive); }),
                      qPrintable(message));

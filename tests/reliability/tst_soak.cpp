@@ -9,7 +9,7 @@
 #include "windowfixture.h"
 #include "windowinvariants.h"
 
-#include "app/textfile.h"
+#include "text/textfile.h"
 
 #include <QPushButton>
 #include <QRandomGenerator>

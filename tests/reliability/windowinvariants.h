@@ -3,7 +3,7 @@
 // What must hold in the window after any command, whatever came before:
 // the status bar tells the truth about the last regeneration and the text.
 
-#include "generation/regeneration.h"
+#include "generation/statustexts.h"
 #include "windowfixture.h"
 
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "exportformat.h"
+#include "export/exportformat.h"
 
 #include <QImage>
 #include <QString>

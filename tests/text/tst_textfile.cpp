@@ -1,5 +1,5 @@
 // Decoding of loaded text files: marks, UTF-8 or Windows-1252, line breaks.
-#include "app/textfile.h"
+#include "text/textfile.h"
 
 #include <QTest>
 

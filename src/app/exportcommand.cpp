@@ -1,7 +1,7 @@
 #include "exportcommand.h"
 
-#include "app/dialogs.h"
-#include "pathcompletion.h"
+#include "dialogs.h"
+#include "export/pathcompletion.h"
 
 #include <QFileInfo>
 
@@ -49,5 +49,5 @@ void ExportImage(ExportFormat format, const QImage &framedImage, bool generation
     }
     if (answer == Dialogs::Answer::Cancel)
         return;
-    info.Writer(target, framedImage);
+    WriteExport(format, target, ExportPicture{framedImage});
 }

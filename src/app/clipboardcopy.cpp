@@ -1,6 +1,6 @@
 #include "clipboardcopy.h"
 
-#include "app/dialogs.h"
+#include "dialogs.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
