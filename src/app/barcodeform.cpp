@@ -11,6 +11,7 @@
 #include "paintbox.h"
 #include "preview/previewimage.h"
 #include "statuspanel.h"
+#include "symboloptions.h"
 
 #include <QAction>
 #include <QApplication>
@@ -489,9 +490,22 @@ QWidget *TfrmBarcode::CreatePreviewPanel()
     ScrollBox->setWidget(scrollContent);
     ScrollBox->installEventFilter(this);
 
+    // Below the preview: what was made, and whether it scans.
+    lblReadout = Named(new QLabel(group), "lblReadout");
+    lblScanCheck = Named(new QLabel(group), "lblScanCheck");
+    for (QLabel *label : {lblReadout, lblScanCheck}) {
+        label->setFont(Regular(font()));
+        label->setTextFormat(Qt::PlainText);
+        label->setWordWrap(true);
+    }
+    SetHint(lblReadout, QStringLiteral("The symbol as encoded: version, error correction, mask and how full it is."));
+    SetHint(lblScanCheck, QStringLiteral("Whether the image decodes to the text, checked with a barcode reader."));
+
     auto *layout = new QVBoxLayout(group);
     layout->setContentsMargins(3, 0, 3, 3);
-    layout->addWidget(ScrollBox);
+    layout->addWidget(ScrollBox, 1);
+    layout->addWidget(lblReadout);
+    layout->addWidget(lblScanCheck);
     return Panel6;
 }
 
@@ -562,6 +576,10 @@ QWidget *TfrmBarcode::CreateInputArea()
     page->addWidget(Panel2);
     page->addWidget(Panel7, 1);
     page->addWidget(btnAds);
+
+    m_symbolOptions = new SymbolOptionsBox(pcData);
+    m_symbolOptions->OnChange = [this] { Guarded([this] { SymbolOptionsChange(); }); };
+    pcData->addTab(m_symbolOptions, QStringLiteral("Symbol"));
     Panel3->setMinimumHeight(150);
     return Panel3;
 }

@@ -26,6 +26,7 @@ class QTabWidget;
 class QToolBar;
 class QToolButton;
 class StatusPanel;
+class SymbolOptionsBox;
 class TInputEdit;
 
 /// The main window: it builds the controls, wires commands to handlers and
@@ -87,6 +88,8 @@ private:
     void cbSymbologyChange();
     void cbBorderTypeChange(int index);
     void seBorderWidthChange(int value);
+    void SymbolOptionsChange();
+    void ShowReadout(bool ok, const QString &text);
     void tbScaleChange(int position);
     void sbNormalClick();
     void ScrollBoxResize();
@@ -165,4 +168,7 @@ private:
     QLabel *statusPanel1 = nullptr;
     QLabel *statusPanel2 = nullptr;
     QLabel *statusPanel3 = nullptr;
+    SymbolOptionsBox *m_symbolOptions = nullptr;
+    QLabel *lblReadout = nullptr;   ///< what the last encoding made
+    QLabel *lblScanCheck = nullptr; ///< whether the framed image scans
 };
