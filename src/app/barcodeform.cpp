@@ -201,13 +201,9 @@ void TfrmBarcode::FillSymbologyList()
     }
 }
 
-template <typename F> void TfrmBarcode::Guarded(F &&handler)
+void TfrmBarcode::ShowHandlerException()
 {
-    try {
-        handler();
-    } catch (...) {
-        ShowCurrentException(&m_dialogs, this);
-    }
+    ShowCurrentException(&m_dialogs, this);
 }
 
 QAction *TfrmBarcode::MakeAction(const char *name, const QString &caption, const QString &hint,
@@ -307,6 +303,8 @@ void TfrmBarcode::CreateMenus()
     rotate->addActions({actRotateLeft, actRotateRight});
     edit->addAction(actBackgroundColor);
     edit->addAction(actForegroundColor);
+
+    bar->addMenu(CreateInsertMenu());
 
     QMenu *help = Named(bar->addMenu(QStringLiteral("&Help")), "Help1");
     help->addAction(actWebSite);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "export/exportformat.h"
+#include "text/payloads.h"
 #include "generation/regeneration.h"
 #include "generation/symbologycatalogue.h"
 
@@ -27,6 +28,7 @@ class QToolBar;
 class QToolButton;
 class StatusPanel;
 class SymbolOptionsBox;
+struct PayloadTemplate;
 class TInputEdit;
 
 /// The main window: it builds the controls, wires commands to handlers and
@@ -58,6 +60,10 @@ public:
 
     // Commands (also reachable through the actions).
     void ExportImage(ExportFormat format);
+    /// Opens the form of a content template, filled in from the editor's text
+    /// when that is the template's payload, and puts the composed text into
+    /// the editor as one edit.
+    void InsertTemplate(const PayloadTemplate &row);
     void CopyImageToClipboard();
     void SetBorderKind(BorderKind kind);
 
@@ -72,6 +78,7 @@ private:
     void FormDestroy();
     void CreateActions();
     void CreateMenus();
+    QMenu *CreateInsertMenu();
     void CreateToolBar();
     QWidget *CreateBarcodePanel();
     QWidget *CreateZoomColumn();
@@ -81,7 +88,16 @@ private:
     void FillSymbologyList();
 
     /// Runs a handler; an exception it throws is shown in an error box.
-    template <typename F> void Guarded(F &&handler);
+    template <typename F> void Guarded(F &&handler)
+    {
+        try {
+            handler();
+        } catch (...) {
+            ShowHandlerException();
+        }
+    }
+    /// Shows the exception being handled in an error box.
+    void ShowHandlerException();
 
     // Handlers.
     void eInputDataChange(QWidget *sender);

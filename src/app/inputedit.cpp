@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QVBoxLayout>
@@ -178,6 +179,26 @@ void TInputEdit::SetText(const QString &text)
 {
     m_text = text;
     WriteControl(m_text);
+}
+
+void TInputEdit::ReplaceAsOneEdit(const QString &text)
+{
+    if (auto *memo = qobject_cast<QPlainTextEdit *>(m_control.get())) {
+        ChooseWrap(*memo, text);
+        // One edit block: the document reports one change, undo restores all.
+        QTextCursor cursor(memo->document());
+        cursor.beginEditBlock();
+        cursor.select(QTextCursor::Document);
+        cursor.insertText(ToLf(text));
+        cursor.endEditBlock();
+        memo->setTextCursor(cursor);
+    } else {
+        auto *edit = static_cast<QLineEdit *>(m_control.get());
+        // insert() over a full selection is one undoable step of the line edit.
+        edit->selectAll();
+        edit->insert(NormalizeLineBreaks(text).section(QStringLiteral("\r\n"), 0, 0));
+    }
+    m_text = ControlText();
 }
 
 void TInputEdit::LoadFromFile(const QString &fileName)
