@@ -183,6 +183,13 @@ void TInputEdit::SetText(const QString &text)
 
 void TInputEdit::ReplaceAsOneEdit(const QString &text)
 {
+    // The control reports the removal and the insertion apart; the change is
+    // forwarded once, when the new text is complete.
+    m_replacing = true;
+    struct Done {
+        bool &flag;
+        ~Done() { flag = false; }
+    } done{m_replacing};
     if (auto *memo = qobject_cast<QPlainTextEdit *>(m_control.get())) {
         ChooseWrap(*memo, text);
         // One edit block: the document reports one change, undo restores all.
@@ -198,7 +205,9 @@ void TInputEdit::ReplaceAsOneEdit(const QString &text)
         edit->selectAll();
         edit->insert(NormalizeLineBreaks(text).section(QStringLiteral("\r\n"), 0, 0));
     }
+    m_replacing = false;
     m_text = ControlText();
+    Forward();
 }
 
 void TInputEdit::LoadFromFile(const QString &fileName)
@@ -240,6 +249,8 @@ void TInputEdit::LoadFromFile(const QString &fileName)
 
 void TInputEdit::Forward()
 {
+    if (m_replacing)
+        return;
     // A long run may have grown, or gone, by typing and deleting. Only a
     // line longer than the limit can hold one, so the text is not copied on
     // every keystroke.

@@ -60,4 +60,5 @@ private:
     QWidget *m_parent;
     std::unique_ptr<QWidget> m_control;
     QString m_text;
+    bool m_replacing = false; ///< inside ReplaceAsOneEdit
 };
