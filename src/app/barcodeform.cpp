@@ -11,6 +11,7 @@
 #include "paintbox.h"
 #include "preview/previewimage.h"
 #include "statuspanel.h"
+#include "scancheckrunner.h"
 #include "symboloptions.h"
 
 #include <QAction>
@@ -154,6 +155,8 @@ void TfrmBarcode::FormCreate()
     // Leaks are reported by the sanitizer build (TESSALY_SANITIZE), which the
     // test run also uses; nothing to switch on here.
     m_cycle = RegenerationCycle();
+    m_scanCheck = std::make_unique<ScanCheckRunner>();
+    m_scanCheck->OnVerdict = [this](const ScanCheck &check) { lblScanCheck->setText(check.Text); };
     m_inputEdit = std::make_unique<TInputEdit>(Panel9);
     m_inputEdit->OnChange = [this](QWidget *sender) { eInputDataChange(sender); };
     m_inputEdit->SetKind(int(EditorKind::SingleLine));
@@ -179,6 +182,8 @@ void TfrmBarcode::FormCreate()
 
 void TfrmBarcode::FormDestroy()
 {
+    // A check still running ends before anything it reports to goes.
+    m_scanCheck.reset();
     m_inputEdit.reset();
     cbSymbology->clear();
     m_items.clear();

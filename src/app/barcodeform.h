@@ -28,6 +28,7 @@ class QToolBar;
 class QToolButton;
 class StatusPanel;
 class SymbolOptionsBox;
+class ScanCheckRunner;
 struct PayloadTemplate;
 class TInputEdit;
 
@@ -49,6 +50,9 @@ public:
     TInputEdit &InputEdit() const { return *m_inputEdit; }
     /// How many times the cycle has run since the window was created.
     int RegenerationCount() const { return m_regenerations; }
+    /// The scan check of the shown image: running, or done with its verdict
+    /// in "lblScanCheck".
+    ScanCheckRunner &ScanChecker() const { return *m_scanCheck; }
     /// The path the save dialog opens on (the last one chosen).
     QString SaveDialogPath() const { return m_savePath; }
 
@@ -106,6 +110,7 @@ private:
     void seBorderWidthChange(int value);
     void SymbolOptionsChange();
     void ShowReadout(bool ok, const QString &text);
+    void StartScanCheck(bool ok, const QString &text);
     void tbScaleChange(int position);
     void sbNormalClick();
     void ScrollBoxResize();
@@ -139,6 +144,7 @@ private:
     QImage m_preview;               ///< the framed image with corner marks, or the placard
     bool m_generationError = false; ///< the last regeneration left a message
     std::unique_ptr<TInputEdit> m_inputEdit;
+    std::unique_ptr<ScanCheckRunner> m_scanCheck;
     std::vector<std::unique_ptr<CSymbologyItem>> m_items;
     QString m_savePath;
     int m_regenerations = 0;

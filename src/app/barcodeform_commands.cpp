@@ -8,6 +8,7 @@
 #include "exportcommand.h"
 #include "inputedit.h"
 #include "paintbox.h"
+#include "scancheckrunner.h"
 #include "statuspanel.h"
 #include "symboloptions.h"
 #include "generation/statustexts.h"
@@ -49,6 +50,7 @@ void TfrmBarcode::Regenerate()
     else
         m_preview = NoImagePlacard();
     ShowReadout(result.Ok, text);
+    StartScanCheck(result.Ok, text);
     PlacePreview();
 }
 
@@ -56,6 +58,19 @@ void TfrmBarcode::ShowReadout(bool ok, const QString &text)
 {
     const auto info = ok && m_cycle.Symbol() ? DescribeSymbol(*m_cycle.Symbol()) : std::nullopt;
     lblReadout->setText(info ? ReadoutText(*info, FillOf(*info, EncoderBytes(text))) : QString());
+}
+
+void TfrmBarcode::StartScanCheck(bool ok, const QString &text)
+{
+    // The check is advice: it runs beside the window and never holds up a
+    // keystroke, an export or a copy.
+    if (!ok) {
+        m_scanCheck->Cancel();
+        lblScanCheck->clear();
+        return;
+    }
+    lblScanCheck->setText(QStringLiteral("Checking whether it scans\u2026"));
+    m_scanCheck->Start(MakeScanRequest(m_cycle, text));
 }
 
 void TfrmBarcode::ShowStatusMessage(const QString &message)

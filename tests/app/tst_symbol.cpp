@@ -4,6 +4,7 @@
 #include "decode.h"
 #include "windowfixture.h"
 
+#include "app/scancheckrunner.h"
 #include "app/templatedialog.h"
 #include "generation/regeneration.h"
 #include "generation/symbolgenerator.h"
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QStandardItemModel>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <zint.h>
 
 namespace {
@@ -59,6 +61,11 @@ private slots:
     void readoutDescribesTheSymbol();
     void insertedTemplateIsOneEdit();
     void templateOpensFilledFromItsPayload();
+    void scanVerdicts_data();
+    void scanVerdicts();
+    void newestVerdictWins();
+    void closingDuringACheckIsClean();
+    void verdictNeverBlocksExport();
 };
 
 void TestSymbol::startValuesGiveTheStatedImage_data()
@@ -320,6 +327,120 @@ void TestSymbol::templateOpensFilledFromItsPayload()
     QCOMPARE(shownSsid, QStringLiteral("Caf\u00e9;"));
     // Cancelled: the editor keeps its text.
     QCOMPARE(f.form->InputEdit().GetText(), QStringLiteral("WIFI:T:WPA;S:Caf\u00e9\\;;P:secret99;;"));
+}
+
+namespace {
+
+// The verdict shown once the check of the current image is done.
+QString SettledVerdict(const WindowFixture &f)
+{
+    f.form->ScanChecker().WaitForIdle();
+    QCoreApplication::processEvents();
+    return f.find<QLabel>("lblScanCheck")->text();
+}
+
+} // namespace
+
+void TestSymbol::scanVerdicts_data()
+{
+    QTest::addColumn<QString>("symbology");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QColor>("foreground");
+    QTest::addColumn<QColor>("background");
+    QTest::addColumn<QString>("quietZone");
+    QTest::addColumn<QString>("border");
+    QTest::addColumn<int>("zoomPosition"); ///< the zoom bar: 100 is 1.00, 199 is 0.01, 0 is 2.00
+    QTest::addColumn<QString>("verdict");
+    const QString text = QStringLiteral("Kelvaro Tessaly");
+    const QString v40(2900, u'a');
+    const QColor black(Qt::black), white(Qt::white);
+    QTest::newRow("black on white") << kQr << text << black << white << "None" << "actBorderNone" << 100
+                                    << "Scans: reads back exactly.";
+    QTest::newRow("black on black") << kQr << text << black << black << "None" << "actBorderNone" << 100
+                                    << "Does not scan: foreground and background are too close";
+    QTest::newRow("dark grey on black") << kQr << text << QColor(0x10, 0x10, 0x10) << black << "None"
+                                        << "actBorderNone" << 100 << "Does not scan: foreground and background";
+    QTest::newRow("white on black") << kQr << text << white << black << "None" << "actBorderNone" << 100
+                                    << "Scans only inverted";
+    QTest::newRow("standard quiet zone") << kQr << text << black << white << "Standard" << "actBorderNone" << 100
+                                         << "Scans: reads back exactly.";
+    QTest::newRow("bars with their quiet zone") << kMicro << "Kelvaro" << black << white << "None"
+                                                << "actBorderAll" << 100 << "Scans: reads back exactly.";
+    QTest::newRow("standard zone and bars") << kQr << text << black << white << "Standard" << "actBorderTB" << 100
+                                            << "Scans: reads back exactly.";
+    QTest::newRow("zoom 0.01") << kQr << text << black << white << "None" << "actBorderNone" << 199
+                               << "Scans: reads back exactly.";
+    QTest::newRow("version 40 at zoom 1.00") << kQr << v40 << black << white << "None" << "actBorderNone" << 100
+                                             << "Cannot verify at this size";
+}
+
+void TestSymbol::scanVerdicts()
+{
+    QFETCH(QString, symbology);
+    QFETCH(QString, text);
+    QFETCH(QColor, foreground);
+    QFETCH(QColor, background);
+    QFETCH(QString, quietZone);
+    QFETCH(QString, border);
+    QFETCH(int, zoomPosition);
+    QFETCH(QString, verdict);
+    WindowFixture f;
+    f.selectSymbology(symbology);
+    f.form->InputEdit().SetText(text);
+    f.dialogs.colors = {foreground, background};
+    f.action("actForegroundColor")->trigger();
+    f.action("actBackgroundColor")->trigger();
+    Choose(f, "cbQuietZone", quietZone);
+    f.action(border.toLatin1().constData())->trigger();
+    f.find<QSlider>("tbScale")->setValue(zoomPosition);
+    QVERIFY2(!f.form->GenerationError(), qPrintable(f.panel(0)));
+    const QString shown = SettledVerdict(f);
+    QVERIFY2(shown.startsWith(verdict), qPrintable(shown));
+}
+
+void TestSymbol::newestVerdictWins()
+{
+    WindowFixture f;
+    f.selectSymbology(kQr);
+    // Keystrokes faster than the checks: each request replaces the waiting one.
+    f.type(QString(300, u'k'));
+    QCOMPARE(SettledVerdict(f), QStringLiteral("Scans: reads back exactly."));
+    // A failed encoding drops the verdict of the last good image.
+    f.action("actClear")->trigger();
+    QVERIFY(f.form->GenerationError());
+    QCOMPARE(SettledVerdict(f), QString());
+    // Black on black: the verdict that comes is the new image's, never the old one's.
+    f.type(QStringLiteral("Kelvaro"));
+    f.dialogs.colors = {QColor(Qt::black)};
+    f.action("actBackgroundColor")->trigger();
+    QVERIFY(SettledVerdict(f).startsWith(QStringLiteral("Does not scan")));
+}
+
+void TestSymbol::closingDuringACheckIsClean()
+{
+    auto f = std::make_unique<WindowFixture>();
+    f->selectSymbology(kQr);
+    // Several checks of a large symbol queued, then the window goes at once:
+    // it waits for the running one; ASan and LSan watch the rest.
+    for (int length : {2900, 2800, 2700})
+        f->form->InputEdit().SetText(QString(length, u'a'));
+    f.reset();
+}
+
+void TestSymbol::verdictNeverBlocksExport()
+{
+    WindowFixture f;
+    f.selectSymbology(kQr);
+    f.type(QStringLiteral("Kelvaro"));
+    f.dialogs.colors = {QColor(Qt::black)};
+    f.action("actBackgroundColor")->trigger();
+    const QString verdict = SettledVerdict(f);
+    QVERIFY2(verdict.startsWith(QStringLiteral("Does not scan")), qPrintable(verdict + f.panel(0)));
+    QTemporaryDir dir;
+    f.dialogs.saveFiles.push_back(dir.filePath(QStringLiteral("black.png")));
+    f.action("actExportPNG")->trigger();
+    QVERIFY(f.dialogs.errors.isEmpty());
+    QCOMPARE(QImage(dir.filePath(QStringLiteral("black.png"))).size(), f.form->FramedImage().size());
 }
 
 QTEST_MAIN(TestSymbol)
