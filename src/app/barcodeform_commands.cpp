@@ -171,6 +171,7 @@ void TfrmBarcode::cbSymbologyChange()
     m_symbolOptions->Apply(m_cycle.Settings);
     m_inputEdit->OnChange = [this](QWidget *sender) { eInputDataChange(sender); };
     m_inputEdit->SetKind(int(item->EditorKind));
+    WatchEditorDrops();
     Panel2->setFixedHeight(m_inputEdit->Control()->height() + 12);
     btnLoadFromFile->setVisible(item->EditorKind == EditorKind::MultiLine);
     m_cycle.Settings.Rotation = 0;

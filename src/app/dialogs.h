@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <memory>
 #include <optional>
@@ -37,6 +38,12 @@ public:
     virtual int Exec(QDialog &dialog) = 0;
     /// Hands a web address to the default browser; returns at once, result ignored.
     virtual void OpenUrl(const QUrl &url) = 0;
+    /// An open-file dialog for images of every format Qt reads; nullopt when
+    /// cancelled (also the default, for a Dialogs that never opens one).
+    virtual std::optional<QString> ChooseImageFile(QWidget *parent);
+    /// A list to pick one of `items` from, with `text` above it; the index, or
+    /// nullopt when cancelled (also the default).
+    virtual std::optional<int> ChooseItem(QWidget *parent, const QString &text, const QStringList &items);
 };
 
 /// The real dialogs of Qt and the desktop.
@@ -53,4 +60,6 @@ public:
     Answer AskYesNoCancel(QWidget *parent, const QString &text) override;
     int Exec(QDialog &dialog) override;
     void OpenUrl(const QUrl &url) override;
+    std::optional<QString> ChooseImageFile(QWidget *parent) override;
+    std::optional<int> ChooseItem(QWidget *parent, const QString &text, const QStringList &items) override;
 };

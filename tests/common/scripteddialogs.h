@@ -17,6 +17,8 @@ public:
     std::deque<std::optional<QString>> openFiles;
     std::deque<std::optional<QString>> saveFiles;
     std::deque<Answer> answers;
+    std::deque<std::optional<QString>> imageFiles;
+    std::deque<std::optional<int>> items;
     /// Runs on the program's own modal dialog (the about box) instead of exec().
     std::function<int(QDialog &)> onExec;
 
@@ -28,6 +30,9 @@ public:
     QList<QUrl> urls;
     int colorDialogs = 0;
     int openDialogs = 0;
+    int imageDialogs = 0;
+    QStringList itemPrompts;      ///< the text above each pick list
+    QList<QStringList> itemLists; ///< the lines of each pick list
     int unscripted = 0;
 
     std::optional<QColor> ChooseColor(QWidget *, const QColor &) override
@@ -58,6 +63,17 @@ public:
         return onExec ? onExec(dialog) : int(QDialog::Rejected);
     }
     void OpenUrl(const QUrl &url) override { urls << url; }
+    std::optional<QString> ChooseImageFile(QWidget *) override
+    {
+        ++imageDialogs;
+        return take(imageFiles, std::optional<QString>());
+    }
+    std::optional<int> ChooseItem(QWidget *, const QString &text, const QStringList &list) override
+    {
+        itemPrompts << text;
+        itemLists << list;
+        return take(items, std::optional<int>());
+    }
 
 private:
     template <typename Q, typename T> T take(Q &queue, T fallback)
