@@ -68,15 +68,19 @@ has_command_line() {
 # check_command_line: true after checking --version and --output when the
 # program has a command line, false (having said so) when it has none.
 check_command_line() {
-  local printed
+  local printed program
   if ! has_command_line; then
     echo "tessaly --help lists no --output (no command line yet): only the start was checked"
     return 1
   fi
-  printed="$(tessaly --version)" || die "tessaly --version failed"
-  grep -qF -- "$upstream_version" <<<"$printed" ||
-    die "tessaly --version printed '$printed', not $upstream_version"
-  echo "tessaly --version: $printed"
+  # tessaly-cli, where installed, is the same command line without the window.
+  for program in tessaly tessaly-cli; do
+    command -v "$program" >/dev/null || continue
+    printed="$("$program" --version)" || die "$program --version failed"
+    grep -qF -- "$upstream_version" <<<"$printed" ||
+      die "$program --version printed '$printed', not $upstream_version"
+    echo "$program --version: $printed"
+  done
   rm -f "$png"
   tessaly --output "$png" "$text" || die "tessaly --output $png failed"
   [ "$(head -c 8 "$png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] ||
