@@ -1,16 +1,15 @@
 # The Debian 12 binary package, made by CPack's DEB generator from what
-# `cmake --install` installs (scripts/package runs it).
+# `cmake --install` installs (scripts/package runs it), so that whatever a
+# CMakeLists.txt installs (a man page, a completion file) is in it.
 #
 # CPack rather than a debian/ folder with debhelper: the version is the one
-# of project(), with no second copy in debian/changelog to keep in step; the
-# package holds exactly the install rules of the build, so whatever a
-# CMakeLists.txt installs (a man page, a completion file) is in it with no
-# list to update; it packages the Release build in place, without
-# dpkg-buildpackage building the project again in the source tree and leaving
-# debian/ scratch folders in a work tree shared with others; and it needs
-# only dpkg-dev, not debhelper. What debhelper would add for lintian (the
-# copyright file, changelog.Debian.gz, compressed manual pages) is added by
-# packaging/deb-extras.cmake, in the staging tree only, so that a plain
+# of project(), with no second copy in debian/changelog to keep in step; it
+# packages the Release build in place, where dpkg-buildpackage would build
+# the project again and leave debian/ scratch folders (debian/tessaly,
+# debian/files, ...) in a source tree that others work in at the same time;
+# and it needs dpkg-dev only, not debhelper. What debhelper would add for
+# lintian (the copyright file, changelog.Debian.gz, compressed manual pages)
+# packaging/deb-extras.cmake adds, in the staging tree only, so that a plain
 # `cmake --install` to /usr/local gets none of it.
 
 set(CPACK_GENERATOR DEB)
