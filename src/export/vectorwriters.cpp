@@ -1,8 +1,8 @@
 #include "vectorwriters.h"
 
 #include "exporterror.h"
+#include "exportformat.h"
 #include "moduleoutlines.h"
-#include "pathcompletion.h"
 #include "safefile.h"
 
 #include <cmath>
@@ -448,29 +448,41 @@ namespace {
 
 using Document = QByteArray (*)(const VectorSymbol &);
 
-void Save(const QString &path, const VectorSymbol &symbol, Document document, const QString &fallback,
-          const QString &extension)
+void Write(const QString &target, const ExportPicture &picture, Document document)
 {
-    const QString target = CompletePath(path, fallback, extension);
+    VectorSymbol symbol = picture.Vector;
+    symbol.Transparent = picture.Transparent;
     const QString refusal = Refusal(symbol);
     if (!refusal.isEmpty())
         throw ExportError(WriteErrorMessage(target, refusal));
     WriteFileSafely(target, document(symbol));
 }
 
+ExportPicture PictureOf(const VectorSymbol &symbol)
+{
+    ExportPicture picture;
+    picture.Vector = symbol;
+    picture.Transparent = symbol.Transparent;
+    return picture;
+}
+
 } // namespace
+
+void WriteSVG(const QString &target, const ExportPicture &picture) { Write(target, picture, &SvgDocument); }
+void WritePDF(const QString &target, const ExportPicture &picture) { Write(target, picture, &PdfDocument); }
+void WriteEPS(const QString &target, const ExportPicture &picture) { Write(target, picture, &EpsDocument); }
 
 void SaveAsSVG(const QString &path, const VectorSymbol &symbol)
 {
-    Save(path, symbol, &SvgDocument, QStringLiteral("default.svg"), QStringLiteral(".svg"));
+    WriteExport(ExportFormat::SVG, path, PictureOf(symbol));
 }
 
 void SaveAsPDF(const QString &path, const VectorSymbol &symbol)
 {
-    Save(path, symbol, &PdfDocument, QStringLiteral("default.pdf"), QStringLiteral(".pdf"));
+    WriteExport(ExportFormat::PDF, path, PictureOf(symbol));
 }
 
 void SaveAsEPS(const QString &path, const VectorSymbol &symbol)
 {
-    Save(path, symbol, &EpsDocument, QStringLiteral("default.eps"), QStringLiteral(".eps"));
+    WriteExport(ExportFormat::EPS, path, PictureOf(symbol));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "exportpicture.h"
 #include "vectorsymbol.h"
 
 #include <QByteArray>
@@ -35,14 +36,15 @@ QByteArray PdfDocument(const VectorSymbol &symbol);
 /// (rounded outwards), %%HiResBoundingBox exact, origin at the lower left.
 QByteArray EpsDocument(const VectorSymbol &symbol);
 
-// Writers. Each completes the path as the raster writers do (empty: its
-// fallback name in the current folder; no extension: its own appended; any
-// other extension is kept) and writes through WriteFileSafely: a failure
-// leaves no partial file and an existing file keeps its bytes. Failures throw
-// ExportError "Could not write <path>: <reason>": the system's reason, or
-// for a picture the documents above refuse "the symbol is empty", "the
-// symbol's modules do not fill its grid" or "the module size is not
-// positive".
+// Writers. Each completes the path through the format table (exportformat.h)
+// as the raster writers do (empty: its fallback name in the current folder;
+// no extension: its own appended; any other extension is kept) and writes
+// through WriteFileSafely: a failure leaves no partial file and an existing
+// file keeps its bytes. Failures throw ExportError "Could not write <path>:
+// <reason>": the system's reason, or for a picture the documents above
+// refuse "the symbol is empty", "the symbol's modules do not fill its grid"
+// or "the module size is not positive". SaveAsX writes `symbol` as it is,
+// Transparent included.
 
 /// "default.svg" / ".svg".
 void SaveAsSVG(const QString &path, const VectorSymbol &symbol);
@@ -50,3 +52,9 @@ void SaveAsSVG(const QString &path, const VectorSymbol &symbol);
 void SaveAsPDF(const QString &path, const VectorSymbol &symbol);
 /// "default.eps" / ".eps".
 void SaveAsEPS(const QString &path, const VectorSymbol &symbol);
+
+/// The format table's writers, for a completed target: `picture.Vector`,
+/// see-through when `picture.Transparent`.
+void WriteSVG(const QString &target, const ExportPicture &picture);
+void WritePDF(const QString &target, const ExportPicture &picture);
+void WriteEPS(const QString &target, const ExportPicture &picture);

@@ -1,4 +1,5 @@
 #include "decode.h"
+#include "renderers.h"
 #include "export/exporterror.h"
 #include "export/moduleoutlines.h"
 #include "export/vectorwriters.h"
@@ -6,10 +7,7 @@
 #include "generation/symbolgenerator.h"
 #include "writertestsupport.h"
 
-#include <QPainter>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QXmlStreamReader>
@@ -171,52 +169,7 @@ RowSymbol CurrentRowSymbol()
 
 // ------------------------------------------------------------ renderers
 
-/// The Debian package of each program the tests run.
-QString PackageOf(const QString &program)
-{
-    if (program == u"rsvg-convert")
-        return QStringLiteral("librsvg2-bin");
-    if (program == u"pdftoppm")
-        return QStringLiteral("poppler-utils");
-    if (program == u"gs")
-        return QStringLiteral("ghostscript");
-    return QStringLiteral("qpdf");
-}
-
-/// Runs `program`; the error text is empty when it ran and exited with 0.
-QString Run(const QString &program, const QStringList &arguments, QByteArray *output = nullptr)
-{
-    const QString path = QStandardPaths::findExecutable(program);
-    if (path.isEmpty())
-        return QStringLiteral("%1 is missing: install the Debian package %2").arg(program, PackageOf(program));
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(path, arguments);
-    if (!process.waitForFinished(120000))
-        return QStringLiteral("%1 did not finish").arg(program);
-    const QByteArray said = process.readAll();
-    if (output)
-        *output = said;
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        return QStringLiteral("%1 exited with %2: %3")
-            .arg(program)
-            .arg(process.exitCode())
-            .arg(QString::fromLocal8Bit(said));
-    return QString();
-}
-
-/// An image on white paper: what shows through transparent parts is white.
-QImage OnWhite(const QImage &image)
-{
-    QImage paper(image.size(), QImage::Format_RGB32);
-    paper.fill(Qt::white);
-    QPainter painter(&paper);
-    painter.drawImage(0, 0, image);
-    painter.end();
-    return paper;
-}
-
-enum class Format { Svg, Pdf, Eps };
+using Format = VectorFormat;
 
 const char *ExtensionOf(Format f)
 {
@@ -231,42 +184,6 @@ void SaveAs(Format f, const QString &path, const VectorSymbol &v)
         SaveAsPDF(path, v);
     else
         SaveAsEPS(path, v);
-}
-
-/// A rendering at `dpi` dots per inch by the format's independent program:
-/// rsvg-convert, pdftoppm or Ghostscript.
-struct Rendering {
-    QImage Image; ///< on white paper
-    QString Error;
-};
-
-Rendering Render(Format f, const QString &file, int dpi)
-{
-    const QString png = file + QStringLiteral("-%1.png").arg(dpi);
-    const QString d = QString::number(dpi);
-    Rendering r;
-    if (f == Format::Svg) {
-        r.Error = Run(QStringLiteral("rsvg-convert"), {QStringLiteral("-d"), d, QStringLiteral("-p"), d,
-                                                       QStringLiteral("-f"), QStringLiteral("png"),
-                                                       QStringLiteral("-o"), png, file});
-    } else if (f == Format::Pdf) {
-        r.Error = Run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), d, QStringLiteral("-png"),
-                                                   QStringLiteral("-singlefile"), file, file + QStringLiteral("-") + d});
-    } else {
-        r.Error = Run(QStringLiteral("gs"), {QStringLiteral("-q"), QStringLiteral("-dSAFER"), QStringLiteral("-dBATCH"),
-                                             QStringLiteral("-dNOPAUSE"), QStringLiteral("-sDEVICE=png16m"),
-                                             QStringLiteral("-dEPSCrop"), QStringLiteral("-r") + d,
-                                             QStringLiteral("-sOutputFile=") + png, file});
-    }
-    if (!r.Error.isEmpty())
-        return r;
-    const QImage image(png);
-    if (image.isNull()) {
-        r.Error = QStringLiteral("no image from the renderer");
-        return r;
-    }
-    r.Image = OnWhite(image);
-    return r;
 }
 
 /// Empty when the centre of every module shows its colour (light modules the
@@ -425,6 +342,7 @@ void TestVectorWriters::layoutMatchesRaster()
     const int across = e.Symbol->width + 2 * (quiet + whitespace + ((options & BARCODE_BOX) ? border : 0)) + 2;
     QCOMPARE(rotation % 180 == 0 ? v.Width : v.Height, across);
     QCOMPARE(DrawModules(v, 2), e.Framed);
+    QCOMPARE(VectorSymbolSize(*e.Symbol, rotation), QSize(v.Width, v.Height));
 }
 
 void TestVectorWriters::unsupportedGivesEmpty()
