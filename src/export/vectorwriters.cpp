@@ -101,12 +101,35 @@ struct RunAxis {
     }
 };
 
-/// Appends the runs of `axis` as one stroked path's data: the pen starts on
-/// the centre line of the first line with a dark module, each run is
-/// "h<length>" (or "v" along columns), the pen moves between runs with
-/// "m<gap> 0" within a line and "m<delta> 1" to the next line that holds a
-/// run ("m1 <delta>" along columns). Every number after the opening move is
-/// a whole number of modules.
+/// "M<x> <y>" onto the centre line of the run that starts at module `at` of
+/// line `line`: the one absolute move.
+void AppendOpeningMove(QByteArray &d, const RunAxis &axis, int line, int at)
+{
+    d.append('M');
+    AppendInt(d, axis.Columns ? line : at);
+    d.append(axis.Columns ? ".5 " : " ");
+    AppendInt(d, axis.Columns ? at : line);
+    if (!axis.Columns)
+        d.append(".5");
+}
+
+/// "m<dx> <dy>" by `lines` lines and `along` modules; no space before a
+/// minus sign.
+void AppendMove(QByteArray &d, const RunAxis &axis, int lines, int along)
+{
+    d.append('m');
+    AppendInt(d, axis.Columns ? lines : along);
+    const int second = axis.Columns ? along : lines;
+    if (second >= 0)
+        d.append(' ');
+    AppendInt(d, second);
+}
+
+/// Appends the runs of `axis` as one stroked path's data: the opening move,
+/// then each run as "h<length>" ("v" along columns), and between runs a
+/// relative move from the end of one to the start of the next: "m<gap> 0"
+/// within a line, "m<delta> <lines>" to a later line ("m<lines> <delta>"
+/// along columns).
 void AppendRuns(QByteArray &d, const VectorSymbol &s, const RunAxis &axis)
 {
     const char draw = axis.Columns ? 'v' : 'h';
@@ -121,25 +144,11 @@ void AppendRuns(QByteArray &d, const VectorSymbol &s, const RunAxis &axis)
             int end = at + 1;
             while (end < axis.Along && axis.IsDark(s, line, end))
                 ++end;
-            if (!started) {
-                // The one absolute move: to the centre line of the first run.
-                d.append('M');
-                AppendInt(d, axis.Columns ? line : at);
-                d.append(axis.Columns ? ".5 " : " ");
-                AppendInt(d, axis.Columns ? at : line);
-                if (!axis.Columns)
-                    d.append(".5");
-                started = true;
-            } else {
-                const int along = at - penAt;
-                const int across = line - penLine;
-                d.append('m');
-                AppendInt(d, axis.Columns ? across : along);
-                const int second = axis.Columns ? along : across;
-                if (second >= 0)
-                    d.append(' ');
-                AppendInt(d, second);
-            }
+            if (started)
+                AppendMove(d, axis, line - penLine, at - penAt);
+            else
+                AppendOpeningMove(d, axis, line, at);
+            started = true;
             d.append(draw);
             AppendInt(d, end - at);
             penLine = line;
