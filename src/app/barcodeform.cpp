@@ -245,6 +245,8 @@ void TfrmBarcode::CreateActions()
          &TfrmBarcode::actClearExecute},
         {&TfrmBarcode::actSaveToClipboard, "actSaveToClipboard", "Save to clipboard", "Save to clipboard.",
          "clipboard", "edit-copy", &TfrmBarcode::actSaveToClipboardExecute},
+        {&TfrmBarcode::actPrint, "actPrint", "&Print...", "Print the symbol at its print size.", nullptr, nullptr,
+         &TfrmBarcode::actPrintExecute},
         {&TfrmBarcode::actExit, "actExit", "E&xit", "Exit.", "exit", "application-exit",
          &TfrmBarcode::actExitExecute},
         {&TfrmBarcode::actBorderNone, "actBorderNone", "None", "No border.", nullptr, nullptr,
@@ -308,6 +310,7 @@ void TfrmBarcode::CreateMenus()
     for (QAction *action : actExport)
         Export1->addAction(action);
     file->addAction(actSaveToClipboard);
+    file->addAction(actPrint);
     file->addSeparator();
     file->addAction(actExit);
 

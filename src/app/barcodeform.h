@@ -1,6 +1,7 @@
 #pragma once
 
 #include "export/exportformat.h"
+#include "export/printlayout.h"
 #include "text/payloads.h"
 #include "generation/regeneration.h"
 #include "generation/symbologycatalogue.h"
@@ -137,6 +138,7 @@ private:
     void actIncreaseSizeExecute();
     void actDecreaseSizeExecute();
     void actSaveToClipboardExecute();
+    void actPrintExecute();
     void actWebSiteExecute();
     void actAboutExecute();
     void actOpenImageExecute();
@@ -161,11 +163,13 @@ private:
     std::vector<std::unique_ptr<CSymbologyItem>> m_items;
     QString m_savePath;
     int m_regenerations = 0;
+    PrintOptions m_printOptions; ///< the print preview's last choice
 
     // Actions.
     QAction *actClear = nullptr;
     std::array<QAction *, kExportFormatCount> actExport{};
     QAction *actSaveToClipboard = nullptr;
+    QAction *actPrint = nullptr;
     QAction *actExit = nullptr;
     QAction *actBorderNone = nullptr;
     QAction *actBorderTB = nullptr;

@@ -1,5 +1,7 @@
 #include "dialogs.h"
 
+#include "printing.h"
+
 #include <QApplication>
 #include <QColorDialog>
 #include <QDesktopServices>
@@ -73,6 +75,11 @@ Dialogs::Answer QtDialogs::AskYesNoCancel(QWidget *parent, const QString &text)
 int QtDialogs::Exec(QDialog &dialog)
 {
     return dialog.exec();
+}
+
+bool QtDialogs::Print(QWidget *parent, PrintJob &job)
+{
+    return ShowPrintPreview(parent, job);
 }
 
 void QtDialogs::OpenUrl(const QUrl &url)

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+class PrintJob;
 class QDialog;
 class QFileDialog;
 class QWidget;
@@ -36,6 +37,10 @@ public:
     virtual Answer AskYesNoCancel(QWidget *parent, const QString &text) = 0;
     /// Runs a modal dialog of the program's own (the about box).
     virtual int Exec(QDialog &dialog) = 0;
+    /// The print preview of `job` with its options and copy count, and the
+    /// print dialog (printing.h, ShowPrintPreview). True when printed; the
+    /// job's options keep the user's last choice either way.
+    virtual bool Print(QWidget *parent, PrintJob &job) = 0;
     /// Hands a web address to the default browser; returns at once, result ignored.
     virtual void OpenUrl(const QUrl &url) = 0;
     /// An open-file dialog for images of every format Qt reads; nullopt when
@@ -59,6 +64,7 @@ public:
     void ShowMessage(QWidget *parent, const QString &text) override;
     Answer AskYesNoCancel(QWidget *parent, const QString &text) override;
     int Exec(QDialog &dialog) override;
+    bool Print(QWidget *parent, PrintJob &job) override;
     void OpenUrl(const QUrl &url) override;
     std::optional<QString> ChooseImageFile(QWidget *parent) override;
     std::optional<int> ChooseItem(QWidget *parent, const QString &text, const QStringList &items) override;
