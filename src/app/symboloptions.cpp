@@ -15,6 +15,7 @@ QComboBox *NamedCombo(const char *name, const QString &hint, QWidget *parent)
     combo->setObjectName(QString::fromLatin1(name));
     combo->setToolTip(hint);
     combo->setStatusTip(hint);
+    combo->setAccessibleDescription(hint);
     return combo;
 }
 
@@ -71,6 +72,8 @@ SymbolOptionsBox::SymbolOptionsBox(QWidget *parent) : QWidget(parent)
     const auto place = [&](const QString &caption, QComboBox *combo, int row, int column) {
         auto *label = new QLabel(caption, this);
         label->setBuddy(combo);
+        // The caption without its mnemonic and colon names the list for a reader.
+        combo->setAccessibleName(QString(caption).remove(QLatin1Char('&')).chopped(1));
         grid->addWidget(label, row, column * 2);
         grid->addWidget(combo, row, column * 2 + 1);
     };
