@@ -3,6 +3,7 @@
 #include "generation/symbologycatalogue.h"
 
 #include <QEvent>
+#include <QLabel>
 #include <QPalette>
 #include <QWidget>
 
@@ -107,6 +108,21 @@ QWidget *Child(QWidget *window, const char *name)
     return window->findChild<QWidget *>(QString::fromLatin1(name));
 }
 
+// Captions above a control become its label for a reader (on Linux a combo
+// box's name is its current text and its label comes through this relation).
+const char *const kBuddies[][2] = {
+    {"Label1", "cbSymbology"},
+};
+
+void LinkCaptions(QWidget *window)
+{
+    for (const auto &pair : kBuddies) {
+        auto *caption = qobject_cast<QLabel *>(Child(window, pair[0]));
+        if (QWidget *control = Child(window, pair[1]); caption && control)
+            caption->setBuddy(control);
+    }
+}
+
 void NameControls(QWidget *window)
 {
     for (const AccessibleRow &row : kAccessibleRows) {
@@ -189,5 +205,6 @@ QString NoPreviewDescription(const QString &message)
 void MakeWindowReachable(QWidget *window)
 {
     NameControls(window);
+    LinkCaptions(window);
     LayTabOrder(window);
 }

@@ -52,8 +52,9 @@ void TfrmBarcode::Regenerate()
         m_preview = NoImagePlacard();
     ShowReadout(result.Ok, text);
     PaintArea->setAccessibleDescription(result.Ok ? PreviewDescription(m_cycle.Settings.Symbology, text,
-                                                                       int(EncoderBytes(text).size()), rasterSize)
-                                                  : NoPreviewDescription(result.Message));
+                                                                       int(EncoderBytes(text).size()),
+                                                                       m_cycle.FramedImage().size())
+                                                  : NoPreviewDescription(StatusText(result.Message)));
     StartScanCheck(result.Ok, text);
     PlacePreview();
 }
