@@ -1,6 +1,7 @@
 #include "barcodeform.h"
 
 #include "aboutform.h"
+#include "accessibility.h"
 #include "dialogs.h"
 #include "icons.h"
 #include "inputedit.h"
@@ -182,6 +183,7 @@ void TfrmBarcode::FormCreate()
         cbSymbologyChange();
     }
     cbBorderType->setCurrentIndex(0);
+    MakeWindowReachable(this);
     setWindowTitle(QStringLiteral("Tessaly"));
 }
 
@@ -567,18 +569,15 @@ QWidget *TfrmBarcode::CreateInputArea()
     grid->setContentsMargins(10, 6, 10, 6);
     grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(3);
-    QPalette highlight = Panel7->palette();
-    highlight.setColor(QPalette::WindowText, highlight.color(QPalette::Highlight));
     lblCharset = Named(new QLabel(Panel7), "lblCharset");
     lblExample = Named(new QLabel(Panel7), "lblExample");
-    lblCharset->setPalette(highlight);
-    lblExample->setPalette(highlight);
+    // Accent-coloured text, adjusted wherever the palette leaves it hard to read.
+    for (QLabel *label : {lblCharset, lblExample})
+        KeepTextReadable(label, [](const QPalette &p) { return p.color(QPalette::Highlight); });
     lblExample->setTextFormat(Qt::PlainText);
     lblCharset->setTextFormat(Qt::PlainText);
     Label4 = Named(new LinkLabel(QStringLiteral("Example:"), Panel7), "Label4");
-    QPalette navy = Label4->palette();
-    navy.setColor(QPalette::WindowText, ToQColor(kNavy));
-    Label4->setPalette(navy);
+    KeepTextReadable(Label4, [](const QPalette &) { return ToQColor(kNavy); });
     connect(Label4, &LinkLabel::clicked, this, [this] { Guarded([this] { Label4Click(); }); });
     grid->addWidget(Named(new QLabel(QStringLiteral("Charset:"), Panel7), "Label5"), 0, 0);
     grid->addWidget(lblCharset, 0, 1);

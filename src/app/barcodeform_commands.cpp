@@ -3,6 +3,7 @@
 #include "barcodeform.h"
 
 #include "aboutform.h"
+#include "accessibility.h"
 #include "clipboardcopy.h"
 #include "dialogs.h"
 #include "exportcommand.h"
@@ -52,6 +53,10 @@ void TfrmBarcode::Regenerate()
     else
         m_preview = NoImagePlacard();
     ShowReadout(result.Ok, text);
+    PaintArea->setAccessibleDescription(result.Ok ? PreviewDescription(m_cycle.Settings.Symbology, text,
+                                                                       int(EncoderBytes(text).size()),
+                                                                       m_cycle.FramedImage().size())
+                                                  : NoPreviewDescription(StatusText(result.Message)));
     StartScanCheck(result.Ok, text);
     PlacePreview();
 }
@@ -99,7 +104,9 @@ void TfrmBarcode::statusBarDrawPanel(QPainter &painter, const QString &text)
     QFont font = painter.font();
     font.setBold(true);
     painter.setFont(font);
-    painter.setPen(ToQColor(GenerationError() ? kRed : kNavy));
+    // Red stays red; navy turns lighter where the status bar is dark.
+    const QColor background = statusPanel0->palette().color(QPalette::Window);
+    painter.setPen(GenerationError() ? ToQColor(kRed) : ReadableColour(ToQColor(kNavy), background));
     // A message longer than the panel ends in an ellipsis; the panel's tooltip
     // holds the whole text.
     const QRect box(4, 2, statusPanel0->width() - 4, statusPanel0->height() - 2);
@@ -181,6 +188,7 @@ void TfrmBarcode::cbSymbologyChange()
     m_inputEdit->OnChange = [this](QWidget *sender) { eInputDataChange(sender); };
     m_inputEdit->SetKind(int(item->EditorKind));
     WatchEditorDrops();
+    MakeWindowReachable(this); // the editor control is new
     Panel2->setFixedHeight(m_inputEdit->Control()->height() + 12);
     btnLoadFromFile->setVisible(item->EditorKind == EditorKind::MultiLine);
     m_cycle.Settings.Rotation = 0;
@@ -257,6 +265,7 @@ void TfrmBarcode::PaintColorSwatch(QToolButton *button, ColorRef colour)
     painter.fillRect(QRect(1, 1, 14, 14), ToQColor(colour));
     painter.end();
     button->setIcon(QIcon(QPixmap::fromImage(glyph)));
+    button->setAccessibleDescription(ColourDescription(ToQColor(colour)));
     button->update();
 }
 

@@ -115,6 +115,9 @@ void TInputEdit::CreateControl()
         memo->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         memo->setFixedHeight(89);
+        // Tab moves on, so the keyboard can leave the editor; a tab character
+        // still comes in by paste or a loaded file.
+        memo->setTabChangesFocus(true);
         QObject::connect(memo.get(), &QPlainTextEdit::textChanged, [this] { Forward(); });
         m_control = std::move(memo);
     } else {

@@ -10,6 +10,7 @@ class QWidget;
 
 /// The input editor: a single-line QLineEdit (kind 1, or any kind but 2) or a
 /// multi-line QPlainTextEdit (kind 2), exchanged at run time with the text kept.
+/// Tab moves the focus on in either (no tab character is typed).
 ///
 /// The text it hands out carries CR LF line breaks, although Qt keeps LF
 /// inside; lines wrapped only for display add nothing. OnChange runs once for

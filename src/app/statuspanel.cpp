@@ -10,6 +10,8 @@ void StatusPanel::setText(const QString &text)
         return;
     m_text = text;
     setToolTip(text);
+    // A reader reads the panel's text as its name.
+    setAccessibleName(text);
     update();
 }
 

@@ -5,7 +5,7 @@
 #include <functional>
 
 /// The status bar's first panel, drawn by its owner: OnDraw receives the
-/// painter and the panel's text.
+/// painter and the panel's text, which is also its accessible name.
 class StatusPanel : public QWidget {
 public:
     explicit StatusPanel(QWidget *parent = nullptr);

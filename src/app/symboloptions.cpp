@@ -16,6 +16,7 @@ template <typename T> T *Hinted(T *widget, const char *name, const QString &hint
     widget->setObjectName(QString::fromLatin1(name));
     widget->setToolTip(hint);
     widget->setStatusTip(hint);
+    widget->setAccessibleDescription(hint);
     return widget;
 }
 
@@ -90,6 +91,8 @@ SymbolOptionsBox::SymbolOptionsBox(QWidget *parent) : QWidget(parent)
     const auto place = [&](const QString &caption, QWidget *combo, int row, int column) {
         auto *label = new QLabel(caption, this);
         label->setBuddy(combo);
+        // The caption without its mnemonic and colon names the list for a reader.
+        combo->setAccessibleName(QString(caption).remove(QLatin1Char('&')).chopped(1));
         grid->addWidget(label, row, column * 2);
         grid->addWidget(combo, row, column * 2 + 1);
     };
