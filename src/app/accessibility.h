@@ -13,11 +13,11 @@ class QWidget;
 /// The smallest contrast ratio for normal text (WCAG 2, level AA).
 inline constexpr double kReadableContrast = 4.5;
 
-/// `preferred` when it reaches `minimum` contrast against `background`;
-/// otherwise the colour of the same hue and saturation whose lightness is the
-/// nearest to `preferred`'s that does, lighter on a dark background and darker
-/// on a light one (black or white at the end, which always reach 4.5 on the
-/// side they are taken for). The result is opaque.
+/// `preferred` when it reaches `minimum` contrast against `background`, or
+/// when the background is light (the window's light look is stated and kept);
+/// otherwise, on a dark background, the colour of the same hue and saturation
+/// whose lightness is the nearest to `preferred`'s that does, lighter (white at
+/// the end, which always reaches 4.5 there). The result is opaque.
 QColor ReadableColour(const QColor &preferred, const QColor &background, double minimum = kReadableContrast);
 
 /// Gives `widget`'s WindowText the readable variant of the colour `preferred`
