@@ -1,3 +1,5 @@
+// Only bytes() is used; the define silences the header's notice about text().
+#define ZX_USE_UTF8 1
 #include "scancheck.h"
 
 #include <ZXing/ReadBarcode.h>
