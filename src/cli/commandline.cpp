@@ -13,6 +13,10 @@
 
 #include <cstdio>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
 
 QStringList Arguments(int argc, char **argv)
@@ -107,6 +111,20 @@ ExitStatus RunSingle(const CliOptions &o, Reporter &reporter)
     return ExitStatus::ItemsFailed;
 }
 
+// Each symbol allocates its raster, framed image and encoded file and frees
+// them again. In the worker threads' arenas glibc trims freed memory with
+// madvise at once, with its default thresholds, and every page then faults in
+// again for the next symbol: on a virtual machine that cost more than the
+// encoding. Fixed thresholds (the window's) keep the memory for the next
+// symbol; what is kept is never more than a symbol needs.
+void KeepImageMemoryInHeap()
+{
+#ifdef __GLIBC__
+    mallopt(M_MMAP_THRESHOLD, 16 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 32 * 1024 * 1024);
+#endif
+}
+
 void Print(const QString &text)
 {
     const QByteArray bytes = text.toUtf8();
@@ -183,5 +201,6 @@ int RunCommandLine(int argc, char **argv)
         Print(QStringLiteral("tessaly " TESSALY_VERSION "\n"));
         return int(ExitStatus::Done);
     }
+    KeepImageMemoryInHeap();
     return int(o.BatchFile.isEmpty() ? RunSingle(o, reporter) : RunBatch(o, reporter));
 }

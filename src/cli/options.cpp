@@ -239,7 +239,7 @@ const OptionRow *Lookup(const QString &argument, std::optional<QString> &attache
         const QLatin1String longName(row.Long);
         if (argument == longName)
             return &row;
-        if (row.Value && argument.startsWith(longName + u'=')) {
+        if (argument.startsWith(longName + u'=')) {
             attached = argument.mid(longName.size() + 1);
             return &row;
         }

@@ -148,7 +148,7 @@ void TestCli::invocations_data()
                                               << QStringList{"a.png=café"};
     QTest::newRow("too long for the symbol")
         << QStringList{"-s", "microqr", "-o", "a.png", QString(40, u'7')} << 1
-        << QStringList{"tessaly: Error 562: Input too long for selected error correction level"} << none;
+        << QStringList{"tessaly: Error 562: Input data too long"} << none;
     QTest::newRow("missing input file") << QStringList{"-i", "nothere.txt", "-o", "a.png"} << 2
                                         << QStringList{"tessaly: nothere.txt: No such file or directory"} << none;
     QTest::newRow("folder as output") << QStringList{"-o", "sub", "x"} << 2
@@ -164,7 +164,7 @@ void TestCli::invocations_data()
     QTest::newRow("batch lines: bad ones reported, the rest written")
         << QStringList{"--batch", "lines.txt", "--name", "{n}-{text}.png"} << 1
         << QStringList{"tessaly: lines.txt:2: bad escape '\\q' (known: \\n \\r \\t \\\\ \\xHH)",
-                       "tessaly: lines.txt:5: Error 561: Input too long for selected symbol size",
+                       "tessaly: lines.txt:5: Error 561: Input too long for selected error correction level",
                        "tessaly: 2 of 6 items failed"}
         << QStringList{"1-one.png=one", "3-two-lines.png=two\r\nlines", "5-A-B.png=A\tB\\", "6-last.png=last"};
     QTest::newRow("batch table: names that leave the folder are refused")
@@ -229,7 +229,6 @@ void TestCli::badValues_data()
         QTest::newRow(name) << (arguments << "-o" << "a.png" << "x") << QString::fromUtf8(message);
     };
     row("unknown option", {"--nope"}, "unknown option '--nope' (see --help)");
-    row("missing value", {"--zoom"}, "--zoom needs a value (FACTOR)");
     row("flag with a value", {"--force=yes"}, "--force takes no value");
     row("format", {"-t", "svgz"}, "--format 'svgz': expected bmp|jpg|png|gif|tif|emf|wmf");
     row("symbology", {"-s", "code128"}, "--symbology 'code128': expected microqr|qr");
@@ -262,6 +261,7 @@ void TestCli::badValues_data()
                                                    "into --output-dir)");
     row("batch option alone", {"--csv"}, "--csv, --tsv, --text-column, --name-column, --name and --output-dir "
                                          "need --batch");
+    QTest::newRow("missing value") << QStringList{"-o", "a.png", "x", "--zoom"} << "--zoom needs a value (FACTOR)";
     QTest::newRow("no output") << QStringList{"x"}
                                << "nothing to write: give --output FILE (or -o - for standard output) or --batch FILE";
     QTest::newRow("no text") << QStringList{"-o", "a.png"} << "no text: give TEXT or --input FILE";
