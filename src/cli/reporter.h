@@ -38,7 +38,7 @@ private:
     bool m_drawn = false;
     qint64 m_total = 0;
     qint64 m_done = 0;
-    qint64 m_lastDraw = -1000;
+    qint64 m_lastDraw = 0; ///< the first line after 100 ms, when the rate means something
     QElapsedTimer m_clock;
 };
 

@@ -7,6 +7,8 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -115,6 +117,7 @@ private slots:
     void writeFaults();
     void hugeInputs();
     void threadsGiveTheSameFiles();
+    void progressOnlyOnATerminal();
     void windowProgramHandsOver();
     void verifyRefusesUnreadableSymbols();
 };
@@ -433,6 +436,30 @@ void TestCli::threadsGiveTheSameFiles()
     QVERIFY(many == one);
     QCOMPARE(runTwo.Err, runOne.Err);
     QCOMPARE(runMany.Err, runOne.Err);
+}
+
+void TestCli::progressOnlyOnATerminal()
+{
+    // script(1) gives the program a terminal for stderr.
+    if (QStandardPaths::findExecutable(QStringLiteral("script")).isEmpty())
+        QSKIP("script(1) is not installed");
+    QTemporaryDir dir;
+    QByteArray lines;
+    for (int i = 0; i < 400; ++i)
+        lines += "progress " + QByteArray::number(i) + '\n';
+    WriteFile(dir.filePath("in.txt"), lines);
+    const QString command = QStringLiteral(TESSALY_CLI " --batch in.txt --jobs 1 --force");
+    Run run = RunProgram(QStringLiteral("script"), {"-q", "-e", "-c", command, "/dev/null"}, dir.path());
+    QCOMPARE(run.Status, 0);
+    const QString shown = QString::fromUtf8(run.Out);
+    QVERIFY2(shown.contains(QRegularExpression(QStringLiteral(R"(\r\d+/400 symbols, \d+/s, \d+:\d\d left)"))),
+             qPrintable(shown));
+    QVERIFY(shown.endsWith(QStringLiteral("\r\x1b[K"))); // the line is gone at the end
+
+    run = RunProgram(QStringLiteral("script"), {"-q", "-e", "-c", command + QStringLiteral(" --quiet"), "/dev/null"},
+                     dir.path());
+    QCOMPARE(run.Status, 0);
+    QCOMPARE(run.Out, QByteArray());
 }
 
 void TestCli::windowProgramHandsOver()
