@@ -1,6 +1,6 @@
 // The command line against its peers, each timed from process start to exit.
 //
-//   tessaly_bench_cli --cli PATH --window PATH --work DIR [--runs N]
+//   tessaly_bench_cli --cli PATH --window PATH --bare PATH --work DIR [--runs N]
 //                     [--startup-runs N] [--items N] [--json FILE]
 //
 // Batch: ITEMS (default 2,000) URLs of 45 to 80 bytes (fixed seed), QR Code,
@@ -12,8 +12,10 @@
 // compared (they must be equal) and every file counted.
 //
 // Start-up: one symbol to a PNG file, tessaly-cli, tessaly (the window's
-// program handing over) and `zint -o x.png -d TEXT`, STARTUP-RUNS (default
-// 30) runs each, taking turns; the median wall time and peak resident set.
+// program handing over) and `zint -o x.png -d TEXT`, and for scale the bare
+// program of --bare (tessaly_bare_gui: Qt Gui linked, one QImage made),
+// STARTUP-RUNS (default 30) runs each, taking turns; the median wall time,
+// CPU time and peak resident set.
 //
 // Memory: the peak resident set (ru_maxrss) of tessaly-cli over 10,000 and
 // over 100,000 items of the same kind.
@@ -46,6 +48,8 @@ namespace {
 
 struct Measured {
     double Seconds = 0;
+    double CpuSeconds = 0; ///< user and system
+
     long PeakKiB = 0;
     bool Ok = false;
 };
@@ -78,6 +82,8 @@ Measured RunOnce(const QStringList &command)
     }
     m.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     m.PeakKiB = usage.ru_maxrss;
+    m.CpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     m.Ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     if (!m.Ok)
         std::fprintf(stderr, "failed (status %d): %s\n", status, qPrintable(command.join(u' ')));
@@ -132,6 +138,7 @@ struct Contender {
     QString Name;
     QStringList Command;
     std::vector<double> Seconds;
+    std::vector<double> CpuSeconds;
     std::vector<double> PeakKiB;
 };
 
@@ -146,6 +153,7 @@ bool RunRounds(std::vector<Contender> &contenders, int runs, const QString &out)
             if (!m.Ok)
                 return false;
             c.Seconds.push_back(m.Seconds);
+            c.CpuSeconds.push_back(m.CpuSeconds);
             c.PeakKiB.push_back(double(m.PeakKiB));
         }
     return true;
@@ -156,7 +164,7 @@ bool RunRounds(std::vector<Contender> &contenders, int runs, const QString &out)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QString cli, window, work, jsonPath;
+    QString cli, window, bare, work, jsonPath;
     int runs = 3, startupRuns = 30, items = 2000;
     const QStringList args = app.arguments();
     for (int i = 1; i + 1 < args.size(); i += 2) {
@@ -166,6 +174,8 @@ int main(int argc, char **argv)
             cli = value;
         else if (key == QLatin1String("--window"))
             window = value;
+        else if (key == QLatin1String("--bare"))
+            bare = value;
         else if (key == QLatin1String("--work"))
             work = value;
         else if (key == QLatin1String("--json"))
@@ -177,8 +187,8 @@ int main(int argc, char **argv)
         else if (key == QLatin1String("--items"))
             items = value.toInt();
     }
-    if (cli.isEmpty() || window.isEmpty() || work.isEmpty() || runs < 1 || startupRuns < 1 || items < 1) {
-        std::fprintf(stderr, "usage: tessaly_bench_cli --cli PATH --window PATH --work DIR [--runs N] "
+    if (cli.isEmpty() || window.isEmpty() || bare.isEmpty() || work.isEmpty() || runs < 1 || startupRuns < 1 || items < 1) {
+        std::fprintf(stderr, "usage: tessaly_bench_cli --cli PATH --window PATH --bare PATH --work DIR [--runs N] "
                              "[--startup-runs N] [--items N] [--json FILE]\n");
         return 2;
     }
@@ -198,12 +208,12 @@ int main(int argc, char **argv)
                                  .arg(out);
     const QStringList tessaly{cli, "--batch", urls, "--zoom", "2", "--output-dir", out, "-q", "--name", "{n:05}.png"};
     std::vector<Contender> batch{
-        {"tessaly --jobs 1", QStringList(tessaly) << "--jobs" << "1", {}, {}},
-        {"tessaly --jobs 2", QStringList(tessaly) << "--jobs" << "2", {}, {}},
-        {"tessaly --jobs 2 --verify", QStringList(tessaly) << "--jobs" << "2" << "--verify", {}, {}},
-        {"zint --batch", {"zint", "-b", "QRCODE", "--scale=2", "--batch", "--input=" + urls, "-o", out + "/~~~~~.png"}, {}, {}},
-        {"segno (one python3)", {"/usr/bin/python3", "-c", segno, urls}, {}, {}},
-        {"qrencode (a process each)", {"/bin/sh", "-c", qrencode, "sh", urls}, {}, {}},
+        {"tessaly --jobs 1", QStringList(tessaly) << "--jobs" << "1", {}, {}, {}},
+        {"tessaly --jobs 2", QStringList(tessaly) << "--jobs" << "2", {}, {}, {}},
+        {"tessaly --jobs 2 --verify", QStringList(tessaly) << "--jobs" << "2" << "--verify", {}, {}, {}},
+        {"zint --batch", {"zint", "-b", "QRCODE", "--scale=2", "--batch", "--input=" + urls, "-o", out + "/~~~~~.png"}, {}, {}, {}},
+        {"segno (one python3)", {"/usr/bin/python3", "-c", segno, urls}, {}, {}, {}},
+        {"qrencode (a process each)", {"/bin/sh", "-c", qrencode, "sh", urls}, {}, {}, {}},
     };
     std::fprintf(stderr, "batch of %d, %d runs each\n", items, runs);
     if (!RunRounds(batch, runs, out))
@@ -223,9 +233,10 @@ int main(int argc, char **argv)
     const QString text = QStringLiteral("https://example.com/item/0123456789abcdef");
     const QString single = work + QStringLiteral("/single.png");
     std::vector<Contender> startup{
-        {"tessaly-cli", {cli, "--force", "-o", single, text}, {}, {}},
-        {"tessaly (hand-over)", {window, "--force", "-o", single, text}, {}, {}},
-        {"zint", {"zint", "-o", single, "-d", text}, {}, {}},
+        {"tessaly-cli", {cli, "--force", "-o", single, text}, {}, {}, {}},
+        {"tessaly (hand-over)", {window, "--force", "-o", single, text}, {}, {}, {}},
+        {"zint", {"zint", "-o", single, "-d", text}, {}, {}, {}},
+        {"(for scale) bare Qt Gui program", {bare}, {}, {}, {}},
     };
     std::fprintf(stderr, "start-up, %d runs each\n", startupRuns);
     if (!RunRounds(startup, startupRuns, out))
@@ -236,7 +247,7 @@ int main(int argc, char **argv)
         const QString many = work + QStringLiteral("/many%1.txt").arg(count);
         WriteUrls(many, count);
         QStringList command{cli, "--batch", many, "--zoom", "2", "--output-dir", out, "-q"};
-        memory.push_back({QStringLiteral("tessaly-cli, %1 items").arg(count), command, {}, {}});
+        memory.push_back({QStringLiteral("tessaly-cli, %1 items").arg(count), command, {}, {}, {}});
     }
     std::fprintf(stderr, "memory\n");
     if (!RunRounds(memory, 1, out))
@@ -245,21 +256,21 @@ int main(int argc, char **argv)
 
     const double zintBatch = Median(batch[3].Seconds);
     const double zintStart = Median(startup[2].Seconds);
-    std::printf("| Figure | Median | Against | Target |\n|---|---:|---:|---|\n");
+    std::printf("| Figure | Median | CPU time | Against | Target |\n|---|---:|---:|---:|---|\n");
     for (const Contender &c : batch)
-        std::printf("| batch of %d: %s | %.2f s | %.2f × zint --batch throughput | %s |\n", items,
-                    qPrintable(c.Name), Median(c.Seconds), zintBatch / Median(c.Seconds),
+        std::printf("| batch of %d: %s | %.2f s | %.2f s | %.2f × zint --batch throughput | %s |\n", items,
+                    qPrintable(c.Name), Median(c.Seconds), Median(c.CpuSeconds), zintBatch / Median(c.Seconds),
                     c.Name == QLatin1String("tessaly --jobs 2")          ? "≥ 1.6 ×"
                     : c.Name == QLatin1String("tessaly --jobs 2 --verify") ? "≥ 1.0 ×"
                                                                           : "");
     for (const Contender &c : startup)
-        std::printf("| one symbol, start to exit: %s | %.1f ms, %.1f MiB | %.2f × zint's time | %s |\n",
-                    qPrintable(c.Name), Median(c.Seconds) * 1000, Median(c.PeakKiB) / 1024,
+        std::printf("| one symbol, start to exit: %s | %.1f ms, %.1f MiB | %.1f ms | %.2f × zint's time | %s |\n",
+                    qPrintable(c.Name), Median(c.Seconds) * 1000, Median(c.PeakKiB) / 1024, Median(c.CpuSeconds) * 1000,
                     Median(c.Seconds) / zintStart, c.Name == QLatin1String("tessaly-cli") ? "≤ 1.3 ×" : "");
     const double grown = (memory[1].PeakKiB[0] - memory[0].PeakKiB[0]) / 1024;
-    std::printf("| peak resident, 10,000 / 100,000 items | %.1f / %.1f MiB | %+.2f MiB | ≤ +5 MiB |\n",
+    std::printf("| peak resident, 10,000 / 100,000 items | %.1f / %.1f MiB | | %+.2f MiB | ≤ +5 MiB |\n",
                 memory[0].PeakKiB[0] / 1024, memory[1].PeakKiB[0] / 1024, grown);
-    std::printf("| names and bytes, --jobs 1 against --jobs 2 | %s | | equal |\n", same ? "equal" : "DIFFERENT");
+    std::printf("| names and bytes, --jobs 1 against --jobs 2 | %s | | | equal |\n", same ? "equal" : "DIFFERENT");
 
     if (!jsonPath.isEmpty()) {
         QJsonArray rows;
@@ -267,6 +278,7 @@ int main(int argc, char **argv)
             for (const Contender &c : *group)
                 rows.append(QJsonObject{{"name", c.Name},
                                         {"median_s", Median(c.Seconds)},
+                                        {"median_cpu_s", Median(c.CpuSeconds)},
                                         {"median_peak_rss_kib", Median(c.PeakKiB)}});
         QFile file(jsonPath);
         if (!file.open(QIODevice::WriteOnly)
