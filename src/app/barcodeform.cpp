@@ -11,6 +11,8 @@
 #include "paintbox.h"
 #include "preview/previewimage.h"
 #include "statuspanel.h"
+#include "scancheckrunner.h"
+#include "symboloptions.h"
 
 #include <QAction>
 #include <QApplication>
@@ -153,6 +155,8 @@ void TfrmBarcode::FormCreate()
     // Leaks are reported by the sanitizer build (TESSALY_SANITIZE), which the
     // test run also uses; nothing to switch on here.
     m_cycle = RegenerationCycle();
+    m_scanCheck = std::make_unique<ScanCheckRunner>();
+    m_scanCheck->OnVerdict = [this](const ScanCheck &check) { lblScanCheck->setText(check.Text); };
     m_inputEdit = std::make_unique<TInputEdit>(Panel9);
     m_inputEdit->OnChange = [this](QWidget *sender) { eInputDataChange(sender); };
     m_inputEdit->SetKind(int(EditorKind::SingleLine));
@@ -178,6 +182,8 @@ void TfrmBarcode::FormCreate()
 
 void TfrmBarcode::FormDestroy()
 {
+    // A check still running ends before anything it reports to goes.
+    m_scanCheck.reset();
     m_inputEdit.reset();
     cbSymbology->clear();
     m_items.clear();
@@ -200,13 +206,9 @@ void TfrmBarcode::FillSymbologyList()
     }
 }
 
-template <typename F> void TfrmBarcode::Guarded(F &&handler)
+void TfrmBarcode::ShowHandlerException()
 {
-    try {
-        handler();
-    } catch (...) {
-        ShowCurrentException(&m_dialogs, this);
-    }
+    ShowCurrentException(&m_dialogs, this);
 }
 
 QAction *TfrmBarcode::MakeAction(const char *name, const QString &caption, const QString &hint,
@@ -306,6 +308,8 @@ void TfrmBarcode::CreateMenus()
     rotate->addActions({actRotateLeft, actRotateRight});
     edit->addAction(actBackgroundColor);
     edit->addAction(actForegroundColor);
+
+    bar->addMenu(CreateInsertMenu());
 
     QMenu *help = Named(bar->addMenu(QStringLiteral("&Help")), "Help1");
     help->addAction(actWebSite);
@@ -489,9 +493,22 @@ QWidget *TfrmBarcode::CreatePreviewPanel()
     ScrollBox->setWidget(scrollContent);
     ScrollBox->installEventFilter(this);
 
+    // Below the preview: what was made, and whether it scans.
+    lblReadout = Named(new QLabel(group), "lblReadout");
+    lblScanCheck = Named(new QLabel(group), "lblScanCheck");
+    for (QLabel *label : {lblReadout, lblScanCheck}) {
+        label->setFont(Regular(font()));
+        label->setTextFormat(Qt::PlainText);
+        label->setWordWrap(true);
+    }
+    SetHint(lblReadout, QStringLiteral("The symbol as encoded: version, error correction, mask and how full it is."));
+    SetHint(lblScanCheck, QStringLiteral("Whether the image decodes to the text, checked with a barcode reader."));
+
     auto *layout = new QVBoxLayout(group);
     layout->setContentsMargins(3, 0, 3, 3);
-    layout->addWidget(ScrollBox);
+    layout->addWidget(ScrollBox, 1);
+    layout->addWidget(lblReadout);
+    layout->addWidget(lblScanCheck);
     return Panel6;
 }
 
@@ -562,6 +579,10 @@ QWidget *TfrmBarcode::CreateInputArea()
     page->addWidget(Panel2);
     page->addWidget(Panel7, 1);
     page->addWidget(btnAds);
+
+    m_symbolOptions = new SymbolOptionsBox(pcData);
+    m_symbolOptions->OnChange = [this] { Guarded([this] { SymbolOptionsChange(); }); };
+    pcData->addTab(m_symbolOptions, QStringLiteral("Symbol"));
     Panel3->setMinimumHeight(150);
     return Panel3;
 }

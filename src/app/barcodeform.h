@@ -1,6 +1,7 @@
 #pragma once
 
 #include "export/exportformat.h"
+#include "text/payloads.h"
 #include "generation/regeneration.h"
 #include "generation/symbologycatalogue.h"
 
@@ -26,6 +27,9 @@ class QTabWidget;
 class QToolBar;
 class QToolButton;
 class StatusPanel;
+class SymbolOptionsBox;
+class ScanCheckRunner;
+struct PayloadTemplate;
 class TInputEdit;
 
 /// The main window: it builds the controls, wires commands to handlers and
@@ -46,6 +50,9 @@ public:
     TInputEdit &InputEdit() const { return *m_inputEdit; }
     /// How many times the cycle has run since the window was created.
     int RegenerationCount() const { return m_regenerations; }
+    /// The scan check of the shown image: running, or done with its verdict
+    /// in "lblScanCheck".
+    ScanCheckRunner &ScanChecker() const { return *m_scanCheck; }
     /// The path the save dialog opens on (the last one chosen).
     QString SaveDialogPath() const { return m_savePath; }
 
@@ -57,6 +64,10 @@ public:
 
     // Commands (also reachable through the actions).
     void ExportImage(ExportFormat format);
+    /// Opens the form of a content template, filled in from the editor's text
+    /// when that is the template's payload, and puts the composed text into
+    /// the editor as one edit.
+    void InsertTemplate(const PayloadTemplate &row);
     void CopyImageToClipboard();
     void SetBorderKind(BorderKind kind);
 
@@ -71,6 +82,7 @@ private:
     void FormDestroy();
     void CreateActions();
     void CreateMenus();
+    QMenu *CreateInsertMenu();
     void CreateToolBar();
     QWidget *CreateBarcodePanel();
     QWidget *CreateZoomColumn();
@@ -80,13 +92,25 @@ private:
     void FillSymbologyList();
 
     /// Runs a handler; an exception it throws is shown in an error box.
-    template <typename F> void Guarded(F &&handler);
+    template <typename F> void Guarded(F &&handler)
+    {
+        try {
+            handler();
+        } catch (...) {
+            ShowHandlerException();
+        }
+    }
+    /// Shows the exception being handled in an error box.
+    void ShowHandlerException();
 
     // Handlers.
     void eInputDataChange(QWidget *sender);
     void cbSymbologyChange();
     void cbBorderTypeChange(int index);
     void seBorderWidthChange(int value);
+    void SymbolOptionsChange();
+    void ShowReadout(bool ok, const QString &text);
+    void StartScanCheck(bool ok, const QString &text);
     void tbScaleChange(int position);
     void sbNormalClick();
     void ScrollBoxResize();
@@ -120,6 +144,7 @@ private:
     QImage m_preview;               ///< the framed image with corner marks, or the placard
     bool m_generationError = false; ///< the last regeneration left a message
     std::unique_ptr<TInputEdit> m_inputEdit;
+    std::unique_ptr<ScanCheckRunner> m_scanCheck;
     std::vector<std::unique_ptr<CSymbologyItem>> m_items;
     QString m_savePath;
     int m_regenerations = 0;
@@ -165,4 +190,7 @@ private:
     QLabel *statusPanel1 = nullptr;
     QLabel *statusPanel2 = nullptr;
     QLabel *statusPanel3 = nullptr;
+    SymbolOptionsBox *m_symbolOptions = nullptr;
+    QLabel *lblReadout = nullptr;   ///< what the last encoding made
+    QLabel *lblScanCheck = nullptr; ///< whether the framed image scans
 };

@@ -8,8 +8,11 @@
 #include "exportcommand.h"
 #include "inputedit.h"
 #include "paintbox.h"
+#include "scancheckrunner.h"
 #include "statuspanel.h"
+#include "symboloptions.h"
 #include "generation/statustexts.h"
+#include "generation/symbolinfo.h"
 #include "preview/previewimage.h"
 
 #include <QAction>
@@ -46,7 +49,28 @@ void TfrmBarcode::Regenerate()
         ShowFramedImage(m_cycle.FramedImage(), m_preview);
     else
         m_preview = NoImagePlacard();
+    ShowReadout(result.Ok, text);
+    StartScanCheck(result.Ok, text);
     PlacePreview();
+}
+
+void TfrmBarcode::ShowReadout(bool ok, const QString &text)
+{
+    const auto info = ok && m_cycle.Symbol() ? DescribeSymbol(*m_cycle.Symbol()) : std::nullopt;
+    lblReadout->setText(info ? ReadoutText(*info, FillOf(*info, EncoderBytes(text))) : QString());
+}
+
+void TfrmBarcode::StartScanCheck(bool ok, const QString &text)
+{
+    // The check is advice: it runs beside the window and never holds up a
+    // keystroke, an export or a copy.
+    if (!ok) {
+        m_scanCheck->Cancel();
+        lblScanCheck->clear();
+        return;
+    }
+    lblScanCheck->setText(QStringLiteral("Checking whether it scans\u2026"));
+    m_scanCheck->Start(MakeScanRequest(m_cycle, text));
 }
 
 void TfrmBarcode::ShowStatusMessage(const QString &message)
@@ -143,6 +167,8 @@ void TfrmBarcode::cbSymbologyChange()
         return;
     const auto *item = static_cast<const CSymbologyItem *>(cbSymbology->itemData(index).value<void *>());
     m_cycle.Settings.Symbology = item->Id;
+    m_symbolOptions->SetSymbology(item->Id);
+    m_symbolOptions->Apply(m_cycle.Settings);
     m_inputEdit->OnChange = [this](QWidget *sender) { eInputDataChange(sender); };
     m_inputEdit->SetKind(int(item->EditorKind));
     Panel2->setFixedHeight(m_inputEdit->Control()->height() + 12);
@@ -257,6 +283,12 @@ void TfrmBarcode::SetBorderKind(BorderKind kind)
     cbBorderType->setCurrentIndex(int(kind) / 2);
     seBorderWidth->setEnabled(cbBorderType->currentIndex() > 0);
     m_cycle.Settings.BorderKind = kind;
+    Regenerate();
+}
+
+void TfrmBarcode::SymbolOptionsChange()
+{
+    m_symbolOptions->Apply(m_cycle.Settings);
     Regenerate();
 }
 

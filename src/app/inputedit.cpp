@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QVBoxLayout>
@@ -180,6 +181,35 @@ void TInputEdit::SetText(const QString &text)
     WriteControl(m_text);
 }
 
+void TInputEdit::ReplaceAsOneEdit(const QString &text)
+{
+    // The control reports the removal and the insertion apart; the change is
+    // forwarded once, when the new text is complete.
+    m_replacing = true;
+    struct Done {
+        bool &flag;
+        ~Done() { flag = false; }
+    } done{m_replacing};
+    if (auto *memo = qobject_cast<QPlainTextEdit *>(m_control.get())) {
+        ChooseWrap(*memo, text);
+        // One edit block: the document reports one change, undo restores all.
+        QTextCursor cursor(memo->document());
+        cursor.beginEditBlock();
+        cursor.select(QTextCursor::Document);
+        cursor.insertText(ToLf(text));
+        cursor.endEditBlock();
+        memo->setTextCursor(cursor);
+    } else {
+        auto *edit = static_cast<QLineEdit *>(m_control.get());
+        // insert() over a full selection is one undoable step of the line edit.
+        edit->selectAll();
+        edit->insert(NormalizeLineBreaks(text).section(QStringLiteral("\r\n"), 0, 0));
+    }
+    m_replacing = false;
+    m_text = ControlText();
+    Forward();
+}
+
 void TInputEdit::LoadFromFile(const QString &fileName)
 {
     if (m_kind != kMemoKind)
@@ -219,6 +249,8 @@ void TInputEdit::LoadFromFile(const QString &fileName)
 
 void TInputEdit::Forward()
 {
+    if (m_replacing)
+        return;
     // A long run may have grown, or gone, by typing and deleting. Only a
     // line longer than the limit can hold one, so the text is not copied on
     // every keystroke.

@@ -33,6 +33,11 @@ public:
     /// Shows `text`; nothing happens when the control already shows exactly it.
     void SetText(const QString &text);
 
+    /// Replaces the whole text with `text` as one edit of the control: one undo
+    /// step brings the old text back, and OnChange runs once. Line breaks may
+    /// be LF or CR LF; a single-line control keeps only the first line.
+    void ReplaceAsOneEdit(const QString &text);
+
     /// Multi-line only (otherwise does nothing): replaces the memo's text with
     /// the file's decoded text (see DecodeTextFile). Throws std::runtime_error
     /// naming the file, and the memo keeps its text, when the file cannot be
@@ -55,4 +60,5 @@ private:
     QWidget *m_parent;
     std::unique_ptr<QWidget> m_control;
     QString m_text;
+    bool m_replacing = false; ///< inside ReplaceAsOneEdit
 };

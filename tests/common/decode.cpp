@@ -29,6 +29,7 @@ Decoded DecodeSymbol(const QImage &image)
         return decoded;
     decoded.Format = QString::fromStdString(ZXing::ToString(result.format()));
     decoded.Text = QString::fromStdString(result.text());
+    decoded.EcLevel = QString::fromStdString(result.ecLevel());
     const auto &bytes = result.bytes();
     decoded.Bytes = QByteArray(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size()));
     return decoded;

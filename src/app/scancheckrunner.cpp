@@ -1,0 +1,77 @@
+#include "scancheckrunner.h"
+
+#include <QtConcurrent/QtConcurrentRun>
+#include <new>
+
+ScanCheckRunner::ScanCheckRunner(QObject *parent) : QObject(parent)
+{
+    connect(&m_watcher, &QFutureWatcher<ScanCheck>::finished, this, [this] { Finished(); });
+}
+
+ScanCheckRunner::~ScanCheckRunner()
+{
+    m_waiting.reset();
+    m_watcher.waitForFinished();
+}
+
+void ScanCheckRunner::Start(ScanRequest request)
+{
+    ++m_newest;
+    // Whichever way it goes, an older waiting request is now out of date.
+    m_waiting.reset();
+    if (m_watcher.isRunning())
+        m_waiting = std::move(request);
+    else
+        Launch(std::move(request));
+}
+
+void ScanCheckRunner::Cancel()
+{
+    ++m_newest;
+    m_waiting.reset();
+}
+
+bool ScanCheckRunner::Busy() const
+{
+    return m_watcher.isRunning() || m_waiting.has_value();
+}
+
+void ScanCheckRunner::WaitForIdle()
+{
+    while (Busy()) {
+        m_watcher.waitForFinished();
+        Finished();
+    }
+}
+
+void ScanCheckRunner::Launch(ScanRequest request)
+{
+    m_running = m_newest;
+    m_watcher.setFuture(QtConcurrent::run([request = std::move(request)] {
+        // Lack of memory is the one failure the check reports by throwing; it
+        // must not reach the GUI thread as an exception from result().
+        try {
+            return RunScanRequest(request);
+        } catch (const std::bad_alloc &) {
+            ScanCheck check;
+            check.Text = QStringLiteral("Cannot verify: not enough memory for the check.");
+            return check;
+        }
+    }));
+}
+
+void ScanCheckRunner::Finished()
+{
+    if (m_watcher.isRunning())
+        return;
+    const QFuture<ScanCheck> done = m_watcher.future();
+    const quint64 finished = m_running;
+    m_running = 0;
+    if (m_waiting) {
+        ScanRequest next = std::move(*m_waiting);
+        m_waiting.reset();
+        Launch(std::move(next));
+    }
+    if (finished != 0 && finished == m_newest && done.isValid() && done.resultCount() > 0 && OnVerdict)
+        OnVerdict(done.result());
+}

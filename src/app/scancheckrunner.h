@@ -1,0 +1,46 @@
+#pragma once
+
+#include "scan/scanrequest.h"
+
+#include <QFutureWatcher>
+#include <QObject>
+#include <functional>
+#include <optional>
+
+/// Runs the scan check off the GUI thread, one check at a time, the newest
+/// request winning: a request made while a check runs waits, replacing any
+/// request that was waiting, and a result is handed to OnVerdict only when no
+/// newer request (or Cancel) came after it. So the verdict shown always
+/// belongs to the image shown.
+///
+/// What the worker shares with the GUI thread: only the ScanRequest, a value
+/// copied before the check starts (the framed image's pixels are shared
+/// through QImage's atomic reference count and never written while shared:
+/// the window's next image is a new one when the old is held here). The result
+/// comes back through the watcher's signal on the GUI thread. The destructor
+/// waits for a running check, so nothing outlives the window.
+class ScanCheckRunner : public QObject {
+public:
+    explicit ScanCheckRunner(QObject *parent = nullptr);
+    ~ScanCheckRunner() override;
+
+    /// Called on the GUI thread with the verdict for the newest request.
+    std::function<void(const ScanCheck &)> OnVerdict;
+
+    void Start(ScanRequest request);
+    /// Forgets the waiting request and any result still to come.
+    void Cancel();
+    /// True while a check runs or waits.
+    bool Busy() const;
+    /// Blocks until no check runs (tests, shutdown).
+    void WaitForIdle();
+
+private:
+    void Launch(ScanRequest request);
+    void Finished();
+
+    QFutureWatcher<ScanCheck> m_watcher;
+    std::optional<ScanRequest> m_waiting;
+    quint64 m_newest = 0;  ///< number of the newest request
+    quint64 m_running = 0; ///< number of the request being checked
+};

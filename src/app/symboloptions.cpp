@@ -1,0 +1,145 @@
+#include "symboloptions.h"
+
+#include "generation/symbologycatalogue.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QStandardItemModel>
+
+namespace {
+
+QComboBox *NamedCombo(const char *name, const QString &hint, QWidget *parent)
+{
+    auto *combo = new QComboBox(parent);
+    combo->setObjectName(QString::fromLatin1(name));
+    combo->setToolTip(hint);
+    combo->setStatusTip(hint);
+    return combo;
+}
+
+void SetItemEnabled(QComboBox *combo, int index, bool enabled)
+{
+    auto *model = qobject_cast<QStandardItemModel *>(combo->model());
+    if (QStandardItem *item = model ? model->item(index) : nullptr)
+        item->setEnabled(enabled);
+}
+
+// Selects the item whose data is `value`, or the first.
+void SelectData(QComboBox *combo, int value)
+{
+    combo->setCurrentIndex(std::max(0, combo->findData(value)));
+}
+
+} // namespace
+
+SymbolOptionsBox::SymbolOptionsBox(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("TabSheet2"));
+    cbErrorCorrection = NamedCombo("cbErrorCorrection",
+                                   QStringLiteral("Error correction: how much of the symbol may be damaged and "
+                                                  "still read. Auto lets the encoder choose."),
+                                   this);
+    cbErrorCorrection->addItem(QStringLiteral("Auto"), int(ErrorCorrection::Auto));
+    cbErrorCorrection->addItem(QStringLiteral("L (7 %)"), int(ErrorCorrection::L));
+    cbErrorCorrection->addItem(QStringLiteral("M (15 %)"), int(ErrorCorrection::M));
+    cbErrorCorrection->addItem(QStringLiteral("Q (25 %)"), int(ErrorCorrection::Q));
+    cbErrorCorrection->addItem(QStringLiteral("H (30 %)"), int(ErrorCorrection::H));
+    cbVersion = NamedCombo("cbVersion",
+                           QStringLiteral("Version: the symbol's size. Auto takes the smallest that holds the text."),
+                           this);
+    cbMask = NamedCombo("cbMask", QStringLiteral("Mask: the pattern laid over the data. Auto takes the best."), this);
+    cbCharacterSet = NamedCombo("cbCharacterSet",
+                                QStringLiteral("Characters: mark the text as UTF-8 (ECI 26) so that readers do not "
+                                               "guess another character set. QR Code only."),
+                                this);
+    cbCharacterSet->addItem(QStringLiteral("Unmarked bytes"), int(CharacterSet::DataMode));
+    cbCharacterSet->addItem(QStringLiteral("UTF-8 (ECI 26)"), int(CharacterSet::Utf8Eci));
+    cbQuietZone = NamedCombo("cbQuietZone",
+                             QStringLiteral("Quiet zone: the light margin readers need around the symbol "
+                                            "(4 modules for QR Code, 2 for Micro QR)."),
+                             this);
+    cbQuietZone->addItem(QStringLiteral("None"), int(QuietZone::None));
+    cbQuietZone->addItem(QStringLiteral("Standard"), int(QuietZone::Standard));
+
+    // Two columns: the symbol's own make-up on the left, what surrounds the
+    // data on the right.
+    auto *grid = new QGridLayout(this);
+    grid->setContentsMargins(10, 8, 10, 6);
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(4);
+    const auto place = [&](const QString &caption, QComboBox *combo, int row, int column) {
+        auto *label = new QLabel(caption, this);
+        label->setBuddy(combo);
+        grid->addWidget(label, row, column * 2);
+        grid->addWidget(combo, row, column * 2 + 1);
+    };
+    place(QStringLiteral("&Error correction:"), cbErrorCorrection, 0, 0);
+    place(QStringLiteral("&Version:"), cbVersion, 1, 0);
+    place(QStringLiteral("&Mask:"), cbMask, 2, 0);
+    place(QStringLiteral("C&haracters:"), cbCharacterSet, 0, 1);
+    place(QStringLiteral("&Quiet zone:"), cbQuietZone, 1, 1);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+    grid->setRowStretch(3, 1);
+
+    for (QComboBox *combo : {cbErrorCorrection, cbVersion, cbMask, cbCharacterSet, cbQuietZone})
+        connect(combo, &QComboBox::activated, this, [this] { Changed(); });
+}
+
+void SymbolOptionsBox::SetSymbology(Symbology symbology)
+{
+    const SymbologyRow *row = SymbologyRowOf(symbology);
+    if (!row)
+        return;
+    m_symbology = symbology;
+    FillForSymbology(*row);
+}
+
+void SymbolOptionsBox::FillForSymbology(const SymbologyRow &row)
+{
+    m_filling = true;
+    const Choice choice = m_choices[row.Id];
+    for (int level = int(ErrorCorrection::L); level <= int(ErrorCorrection::H); ++level)
+        SetItemEnabled(cbErrorCorrection, cbErrorCorrection->findData(level), level <= int(row.MaxErrorCorrection));
+    SelectData(cbErrorCorrection, int(choice.Level));
+
+    cbVersion->clear();
+    cbVersion->addItem(QStringLiteral("Auto"), kAutoVersion);
+    for (int v = 1; v <= row.MaxVersion; ++v)
+        cbVersion->addItem(QString::fromLatin1(row.VersionPrefix) + QString::number(v), v);
+    SelectData(cbVersion, choice.Version);
+
+    cbMask->clear();
+    cbMask->addItem(QStringLiteral("Auto"), kAutoMask);
+    for (int m = 0; m < row.MaskCount; ++m)
+        cbMask->addItem(QString::number(m), m);
+    SelectData(cbMask, choice.Mask);
+
+    // Micro QR has no ECI: the choice stays as it was for QR Code.
+    cbCharacterSet->setEnabled(row.HasEci);
+    m_filling = false;
+}
+
+void SymbolOptionsBox::Changed()
+{
+    if (m_filling)
+        return;
+    Choice &choice = m_choices[m_symbology];
+    choice.Level = ErrorCorrection(cbErrorCorrection->currentData().toInt());
+    choice.Version = cbVersion->currentData().toInt();
+    choice.Mask = cbMask->currentData().toInt();
+    if (OnChange)
+        OnChange();
+}
+
+void SymbolOptionsBox::Apply(GenerationSettings &settings) const
+{
+    const auto found = m_choices.find(m_symbology);
+    const Choice choice = found == m_choices.end() ? Choice() : found->second;
+    settings.ErrorCorrection = choice.Level;
+    settings.Version = choice.Version;
+    settings.Mask = choice.Mask;
+    settings.CharacterSet = CharacterSet(cbCharacterSet->currentData().toInt());
+    settings.QuietZone = QuietZone(cbQuietZone->currentData().toInt());
+}

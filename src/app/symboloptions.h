@@ -1,0 +1,50 @@
+#pragma once
+
+#include "generation/generationsettings.h"
+
+#include <QWidget>
+#include <functional>
+#include <map>
+
+class QComboBox;
+struct SymbologyRow;
+
+/// The "Symbol" page beside "Data": error correction, version, mask, character set and
+/// quiet zone. It shows the choices the current symbology has; a choice the
+/// symbology does not have is disabled, not hidden. Level, version and mask
+/// are kept per symbology, so each comes back as it was when the user
+/// switches back; character set and quiet zone are shared.
+class SymbolOptionsBox : public QWidget {
+public:
+    explicit SymbolOptionsBox(QWidget *parent = nullptr);
+
+    /// Runs after the user changed an option, once per change.
+    std::function<void()> OnChange;
+
+    /// Shows the choices of `symbology` and that symbology's own values.
+    void SetSymbology(Symbology symbology);
+
+    /// Writes the options into `settings` (ErrorCorrection, Version, Mask,
+    /// CharacterSet, QuietZone); every other field is left as it is.
+    void Apply(GenerationSettings &settings) const;
+
+private:
+    struct Choice {
+        ErrorCorrection Level = ErrorCorrection::Auto;
+        int Version = kAutoVersion;
+        int Mask = kAutoMask;
+    };
+
+    void FillForSymbology(const SymbologyRow &row);
+    void Changed();
+
+    Symbology m_symbology = Symbology::None;
+    std::map<Symbology, Choice> m_choices;
+    bool m_filling = false;
+
+    QComboBox *cbErrorCorrection = nullptr;
+    QComboBox *cbVersion = nullptr;
+    QComboBox *cbMask = nullptr;
+    QComboBox *cbCharacterSet = nullptr;
+    QComboBox *cbQuietZone = nullptr;
+};

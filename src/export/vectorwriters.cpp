@@ -1,0 +1,481 @@
+#include "vectorwriters.h"
+
+#include "exporterror.h"
+#include "moduleoutlines.h"
+#include "pathcompletion.h"
+#include "safefile.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+// All three formats draw the same outlines (ModuleOutlines), in whole-module
+// coordinates with y down, and scale them to millimetres or points once, in
+// the document's own transform: the path data stays integers, which keeps it
+// small and exact.
+
+namespace {
+
+constexpr double kPointsPerMm = 72.0 / 25.4;
+
+/// Why a picture cannot be written; empty when it can.
+QString Refusal(const VectorSymbol &s)
+{
+    if (s.IsEmpty())
+        return QStringLiteral("the symbol is empty");
+    if (s.Dark.size() != std::size_t(s.Width) * std::size_t(s.Height))
+        return QStringLiteral("the symbol's modules do not fill its grid");
+    if (!std::isfinite(s.ModuleMm) || s.ModuleMm <= 0.0)
+        return QStringLiteral("the module size is not positive");
+    return QString();
+}
+
+bool IsWritable(const VectorSymbol &s)
+{
+    return Refusal(s).isEmpty();
+}
+
+void AppendInt(QByteArray &out, long long value)
+{
+    char text[24];
+    char *end = text + sizeof text;
+    char *p = end;
+    const bool negative = value < 0;
+    unsigned long long magnitude = negative ? 0ull - (unsigned long long)value : (unsigned long long)value;
+    do {
+        *--p = char('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (negative)
+        *--p = '-';
+    out.append(p, end - p);
+}
+
+/// `value` with at most `decimals` places, without trailing zeros or a bare
+/// point: 18.5, 52.4409, 1.
+void AppendDecimal(QByteArray &out, double value, int decimals)
+{
+    char text[64];
+    int length = std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    if (length <= 0 || length >= int(sizeof text))
+        return;
+    if (std::memchr(text, '.', std::size_t(length))) {
+        while (text[length - 1] == '0')
+            --length;
+        if (text[length - 1] == '.')
+            --length;
+    }
+    // A tiny negative value rounds to "-0".
+    const char *start = (length == 2 && text[0] == '-' && text[1] == '0') ? text + 1 : text;
+    out.append(start, length - int(start - text));
+}
+
+/// "r g b" as fractions of 1, for PDF's rg and PostScript's setrgbcolor.
+void AppendRgbFractions(QByteArray &out, const QColor &colour)
+{
+    const QColor rgb = colour.toRgb();
+    const int parts[3] = {rgb.red(), rgb.green(), rgb.blue()};
+    for (int i = 0; i < 3; ++i) {
+        if (i)
+            out.append(' ');
+        AppendDecimal(out, parts[i] / 255.0, 4);
+    }
+}
+
+/// Characters of `value` in decimal, sign included.
+inline int DecimalLength(int value)
+{
+    int length = value < 0 ? 2 : 1;
+    for (unsigned magnitude = unsigned(std::abs(value)); magnitude >= 10; magnitude /= 10)
+        ++length;
+    return length;
+}
+
+// ============================================================ SVG
+
+/// The length of "h3" / "v-12", the relative command from `a` to `b`.
+inline int SegmentLength(QPoint a, QPoint b)
+{
+    return 1 + DecimalLength(a.x() != b.x() ? b.x() - a.x() : b.y() - a.y());
+}
+
+/// The length of "m3 4" / "m3-4" from `pen` to `to`.
+inline int MoveLength(QPoint pen, QPoint to)
+{
+    const int dy = to.y() - pen.y();
+    return 1 + DecimalLength(to.x() - pen.x()) + (dy < 0 ? 0 : 1) + DecimalLength(dy);
+}
+
+/// The corner to start an outline at: the move to it from `pen` is short
+/// and the segment into it, which "z" draws, is long.
+std::size_t CheapestStart(const QPoint *corners, std::size_t count, QPoint pen)
+{
+    std::size_t best = 0;
+    int bestCost = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const QPoint previous = corners[i == 0 ? count - 1 : i - 1];
+        const int cost = MoveLength(pen, corners[i]) - SegmentLength(previous, corners[i]);
+        if (i == 0 || cost < bestCost) {
+            best = i;
+            bestCost = cost;
+        }
+    }
+    return best;
+}
+
+/// One outline as "m dx dy" from `pen`, relative h / v to each corner but
+/// the last, and "z", which draws the last segment and puts the pen back on
+/// the first corner.
+void AppendSvgOutline(QByteArray &d, const QPoint *corners, std::size_t count, QPoint &pen)
+{
+    const std::size_t first = CheapestStart(corners, count, pen);
+    const QPoint start = corners[first];
+    d.append('m');
+    AppendInt(d, start.x() - pen.x());
+    if (start.y() >= pen.y())
+        d.append(' ');
+    AppendInt(d, start.y() - pen.y());
+    QPoint at = start;
+    for (std::size_t j = 1; j < count; ++j) {
+        const QPoint to = corners[(first + j) % count];
+        if (to.x() != at.x()) {
+            d.append('h');
+            AppendInt(d, to.x() - at.x());
+        } else {
+            d.append('v');
+            AppendInt(d, to.y() - at.y());
+        }
+        at = to;
+    }
+    d.append('z');
+    pen = start;
+}
+
+QByteArray SvgPathData(const ModuleOutlines &outlines)
+{
+    QByteArray d;
+    d.reserve(qsizetype(outlines.TotalCorners() * 3 + outlines.Count() * 6));
+    // A relative moveto that opens the path is taken as absolute.
+    QPoint pen(0, 0);
+    for (std::size_t i = 0; i < outlines.Count(); ++i)
+        AppendSvgOutline(d, outlines.Corners(i), outlines.Size(i), pen);
+    return d;
+}
+
+// ============================================================ PDF
+
+/// Outline corners as absolute "x y m" / "x y l" (PDF has no relative path
+/// operators); the fill closes each subpath. A four-corner outline is a
+/// rectangle, and "re" says it in less, drawn the same way round: clockwise
+/// (y down) with a positive width, a hole's counter-clockwise one with a
+/// negative width from its right edge.
+void AppendPdfOutline(QByteArray &c, const QPoint *corners, std::size_t count)
+{
+    if (count == 4) {
+        const QPoint topLeft = corners[0];
+        const QPoint bottomRight = corners[2];
+        const bool clockwise = corners[1].y() == topLeft.y();
+        const int width = bottomRight.x() - topLeft.x();
+        AppendInt(c, clockwise ? topLeft.x() : bottomRight.x());
+        c.append(' ');
+        AppendInt(c, topLeft.y());
+        c.append(' ');
+        AppendInt(c, clockwise ? width : -width);
+        c.append(' ');
+        AppendInt(c, bottomRight.y() - topLeft.y());
+        c.append(" re ");
+        return;
+    }
+    for (std::size_t j = 0; j < count; ++j) {
+        AppendInt(c, corners[j].x());
+        c.append(' ');
+        AppendInt(c, corners[j].y());
+        c.append(j == 0 ? " m " : " l ");
+    }
+}
+
+QByteArray PdfContent(const VectorSymbol &s, const ModuleOutlines &outlines)
+{
+    const double module = s.ModuleMm * kPointsPerMm;
+    QByteArray c;
+    c.reserve(qsizetype(outlines.TotalCorners() * 8 + 256));
+    // One unit per module, y down from the top-left corner of the page.
+    c.append("q\n");
+    AppendDecimal(c, module, 6);
+    c.append(" 0 0 ");
+    AppendDecimal(c, -module, 6);
+    c.append(" 0 ");
+    AppendDecimal(c, s.Height * module, 6);
+    c.append(" cm\n");
+    if (!s.Transparent) {
+        AppendRgbFractions(c, s.Background);
+        c.append(" rg\n0 0 ");
+        AppendInt(c, s.Width);
+        c.append(' ');
+        AppendInt(c, s.Height);
+        c.append(" re f\n");
+    }
+    if (outlines.Count() == 0) {
+        c.append("Q\n");
+        return c;
+    }
+    AppendRgbFractions(c, s.Foreground);
+    c.append(" rg\n");
+    // The path is one line, separated by spaces only, and the rectangles come
+    // first: deflate finds more repeats so (about 5 % less than a line per
+    // outline in outline order for a version 40 symbol). The order of
+    // subpaths does not change what a fill covers.
+    for (std::size_t i = 0; i < outlines.Count(); ++i) {
+        if (outlines.Size(i) == 4)
+            AppendPdfOutline(c, outlines.Corners(i), 4);
+    }
+    for (std::size_t i = 0; i < outlines.Count(); ++i) {
+        if (outlines.Size(i) != 4)
+            AppendPdfOutline(c, outlines.Corners(i), outlines.Size(i));
+    }
+    c.append("f\nQ\n");
+    return c;
+}
+
+/// A zlib stream (RFC 1950), what FlateDecode reads: qCompress's output
+/// without the 4-byte length Qt puts in front.
+QByteArray Deflate(const QByteArray &data)
+{
+    // Measured on the path of a version 40 symbol: level 5, with zlib's
+    // shorter match searches, compresses it slightly better than 6 or 9, in
+    // about half the time of 6.
+    return qCompress(data, 5).mid(4);
+}
+
+/// The five objects of a one-page document and its cross-reference table.
+class PdfBuilder {
+public:
+    PdfBuilder() { m_out.append("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n"); }
+
+    void Object(const QByteArray &body)
+    {
+        m_offsets.push_back(m_out.size());
+        AppendInt(m_out, qsizetype(m_offsets.size()));
+        m_out.append(" 0 obj\n");
+        m_out.append(body);
+        m_out.append("\nendobj\n");
+    }
+
+    QByteArray Finish()
+    {
+        const qsizetype xref = m_out.size();
+        m_out.append("xref\n0 ");
+        AppendInt(m_out, qsizetype(m_offsets.size()) + 1);
+        // Each entry is exactly 20 bytes, its end of line two characters.
+        m_out.append("\n0000000000 65535 f \n");
+        for (qsizetype offset : m_offsets) {
+            char entry[21];
+            std::snprintf(entry, sizeof entry, "%010lld 00000 n \n", (long long)offset);
+            m_out.append(entry, 20);
+        }
+        m_out.append("trailer\n<</Size ");
+        AppendInt(m_out, qsizetype(m_offsets.size()) + 1);
+        m_out.append("/Root 1 0 R/Info 5 0 R>>\nstartxref\n");
+        AppendInt(m_out, xref);
+        m_out.append("\n%%EOF\n");
+        return m_out;
+    }
+
+private:
+    QByteArray m_out;
+    std::vector<qsizetype> m_offsets;
+};
+
+QByteArray PdfFromContent(const VectorSymbol &s, const QByteArray &content)
+{
+    const double module = s.ModuleMm * kPointsPerMm;
+    const QByteArray stream = Deflate(content);
+    PdfBuilder pdf;
+    pdf.Object("<</Type/Catalog/Pages 2 0 R>>");
+    pdf.Object("<</Type/Pages/Kids[3 0 R]/Count 1>>");
+    QByteArray page("<</Type/Page/Parent 2 0 R/MediaBox[0 0 ");
+    AppendDecimal(page, s.Width * module, 4);
+    page.append(' ');
+    AppendDecimal(page, s.Height * module, 4);
+    page.append("]/Resources<<>>/Contents 4 0 R>>");
+    pdf.Object(page);
+    QByteArray contents("<</Length ");
+    AppendInt(contents, stream.size());
+    contents.append("/Filter/FlateDecode>>\nstream\n");
+    contents.append(stream);
+    contents.append("\nendstream");
+    pdf.Object(contents);
+    pdf.Object("<</Producer(Tessaly)>>");
+    return pdf.Finish();
+}
+
+// ============================================================ EPS
+
+/// DSC wants lines of at most 255 characters; a line is broken once it
+/// passes this many.
+constexpr qsizetype kEpsLineBreak = 200;
+
+/// One outline as "dx dy m" from `pen`, then "n h" / "n v" for each segment
+/// but the last, then "z" (closepath), which returns the pen to the start.
+void AppendEpsOutline(QByteArray &ps, const QPoint *corners, std::size_t count, QPoint &pen)
+{
+    qsizetype lineStart = ps.size();
+    const QPoint start = corners[0];
+    AppendInt(ps, start.x() - pen.x());
+    ps.append(' ');
+    AppendInt(ps, start.y() - pen.y());
+    ps.append(" m");
+    for (std::size_t j = 1; j < count; ++j) {
+        const QPoint a = corners[j - 1];
+        const QPoint b = corners[j];
+        if (ps.size() - lineStart > kEpsLineBreak) {
+            ps.append('\n');
+            lineStart = ps.size();
+        } else {
+            ps.append(' ');
+        }
+        if (a.x() != b.x()) {
+            AppendInt(ps, b.x() - a.x());
+            ps.append(" h");
+        } else {
+            AppendInt(ps, b.y() - a.y());
+            ps.append(" v");
+        }
+    }
+    ps.append(" z\n");
+    pen = start;
+}
+
+void AppendEpsHeader(QByteArray &ps, const VectorSymbol &s)
+{
+    const double width = s.WidthMm() * kPointsPerMm;
+    const double height = s.HeightMm() * kPointsPerMm;
+    ps.append("%!PS-Adobe-3.0 EPSF-3.0\n%%Creator: Tessaly\n%%BoundingBox: 0 0 ");
+    // Whole points rounded outwards; a hair of tolerance so that 53.0000001
+    // from the conversion does not become 54.
+    AppendInt(ps, (long long)std::ceil(width - 1e-6));
+    ps.append(' ');
+    AppendInt(ps, (long long)std::ceil(height - 1e-6));
+    ps.append("\n%%HiResBoundingBox: 0 0 ");
+    AppendDecimal(ps, width, 4);
+    ps.append(' ');
+    AppendDecimal(ps, height, 4);
+    ps.append("\n%%LanguageLevel: 2\n%%Pages: 1\n%%EndComments\n");
+}
+
+} // namespace
+
+QByteArray SvgDocument(const VectorSymbol &symbol)
+{
+    if (!IsWritable(symbol))
+        return QByteArray();
+    const ModuleOutlines outlines(symbol);
+    QByteArray svg("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                   "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"");
+    AppendDecimal(svg, symbol.WidthMm(), 4);
+    svg.append("mm\" height=\"");
+    AppendDecimal(svg, symbol.HeightMm(), 4);
+    svg.append("mm\" viewBox=\"0 0 ");
+    AppendInt(svg, symbol.Width);
+    svg.append(' ');
+    AppendInt(svg, symbol.Height);
+    svg.append("\">\n");
+    if (!symbol.Transparent) {
+        svg.append("<rect width=\"");
+        AppendInt(svg, symbol.Width);
+        svg.append("\" height=\"");
+        AppendInt(svg, symbol.Height);
+        svg.append("\" fill=\"");
+        svg.append(symbol.Background.toRgb().name().toLatin1());
+        svg.append("\"/>\n");
+    }
+    if (outlines.Count() > 0) {
+        svg.append("<path fill=\"");
+        svg.append(symbol.Foreground.toRgb().name().toLatin1());
+        svg.append("\" d=\"");
+        svg.append(SvgPathData(outlines));
+        svg.append("\"/>\n");
+    }
+    svg.append("</svg>\n");
+    return svg;
+}
+
+QByteArray PdfDocument(const VectorSymbol &symbol)
+{
+    if (!IsWritable(symbol))
+        return QByteArray();
+    return PdfFromContent(symbol, PdfContent(symbol, ModuleOutlines(symbol)));
+}
+
+QByteArray EpsDocument(const VectorSymbol &symbol)
+{
+    if (!IsWritable(symbol))
+        return QByteArray();
+    const ModuleOutlines outlines(symbol);
+    const double module = symbol.ModuleMm * kPointsPerMm;
+    QByteArray ps;
+    ps.reserve(qsizetype(outlines.TotalCorners() * 5 + 1024));
+    AppendEpsHeader(ps, symbol);
+    // Short names for the path operators, in a dictionary of our own that
+    // the save / restore pair removes again.
+    ps.append("save\n4 dict begin\n/m/rmoveto load def\n/h{0 rlineto}bind def\n"
+              "/v{0 exch rlineto}bind def\n/z/closepath load def\n");
+    // One unit per module, y down from the top-left corner.
+    ps.append("0 ");
+    AppendDecimal(ps, symbol.Height * module, 6);
+    ps.append(" translate ");
+    AppendDecimal(ps, module, 6);
+    ps.append(' ');
+    AppendDecimal(ps, -module, 6);
+    ps.append(" scale\n");
+    if (!symbol.Transparent) {
+        AppendRgbFractions(ps, symbol.Background);
+        ps.append(" setrgbcolor 0 0 ");
+        AppendInt(ps, symbol.Width);
+        ps.append(' ');
+        AppendInt(ps, symbol.Height);
+        ps.append(" rectfill\n");
+    }
+    if (outlines.Count() > 0) {
+        AppendRgbFractions(ps, symbol.Foreground);
+        ps.append(" setrgbcolor\nnewpath 0 0 moveto\n");
+        QPoint pen(0, 0);
+        for (std::size_t i = 0; i < outlines.Count(); ++i)
+            AppendEpsOutline(ps, outlines.Corners(i), outlines.Size(i), pen);
+        ps.append("fill\n");
+    }
+    ps.append("showpage\n%%Trailer\nend restore\n%%EOF\n");
+    return ps;
+}
+
+namespace {
+
+using Document = QByteArray (*)(const VectorSymbol &);
+
+void Save(const QString &path, const VectorSymbol &symbol, Document document, const QString &fallback,
+          const QString &extension)
+{
+    const QString target = CompletePath(path, fallback, extension);
+    const QString refusal = Refusal(symbol);
+    if (!refusal.isEmpty())
+        throw ExportError(WriteErrorMessage(target, refusal));
+    WriteFileSafely(target, document(symbol));
+}
+
+} // namespace
+
+void SaveAsSVG(const QString &path, const VectorSymbol &symbol)
+{
+    Save(path, symbol, &SvgDocument, QStringLiteral("default.svg"), QStringLiteral(".svg"));
+}
+
+void SaveAsPDF(const QString &path, const VectorSymbol &symbol)
+{
+    Save(path, symbol, &PdfDocument, QStringLiteral("default.pdf"), QStringLiteral(".pdf"));
+}
+
+void SaveAsEPS(const QString &path, const VectorSymbol &symbol)
+{
+    Save(path, symbol, &EpsDocument, QStringLiteral("default.eps"), QStringLiteral(".eps"));
+}

@@ -1,0 +1,202 @@
+#include "luminance.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// The decoder's own RGB weights in fixed point (306 + 601 + 117 = 1024), so
+// that a colour's luminance here is the grey level the decoder compares.
+inline uchar Luma(unsigned r, unsigned g, unsigned b)
+{
+    return uchar((306 * r + 601 * g + 117 * b + 0x200) >> 10);
+}
+
+// Formats read pixel by pixel without a conversion: the window's framed
+// images (RGB888), grey images and the usual 32-bit ones. Every other format
+// is converted by Qt a band of rows at a time, so that a large image is never
+// copied whole.
+bool IsDirect(QImage::Format format)
+{
+    switch (format) {
+    case QImage::Format_Grayscale8:
+    case QImage::Format_RGB888:
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32_Premultiplied:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void LumaRow(const QImage &image, int y, uchar *out)
+{
+    const int width = image.width();
+    const uchar *line = image.constScanLine(y);
+    switch (image.format()) {
+    case QImage::Format_Grayscale8:
+        std::memcpy(out, line, size_t(width));
+        return;
+    case QImage::Format_RGB888:
+        for (int x = 0; x < width; ++x, line += 3)
+            out[x] = Luma(line[0], line[1], line[2]);
+        return;
+    case QImage::Format_RGB32: {
+        const auto *px = reinterpret_cast<const QRgb *>(line);
+        for (int x = 0; x < width; ++x)
+            out[x] = Luma(qRed(px[x]), qGreen(px[x]), qBlue(px[x]));
+        return;
+    }
+    default: { // ARGB32_Premultiplied: over white, c + (255 - alpha)
+        const auto *px = reinterpret_cast<const QRgb *>(line);
+        for (int x = 0; x < width; ++x) {
+            const unsigned white = 255u - unsigned(qAlpha(px[x]));
+            out[x] = Luma(qRed(px[x]) + white, qGreen(px[x]) + white, qBlue(px[x]) + white);
+        }
+        return;
+    }
+    }
+}
+
+/// Rows of any image as luminance, converting other formats band by band.
+class RowSource {
+public:
+    explicit RowSource(const QImage &image) : m_image(image), m_direct(IsDirect(image.format())) {}
+
+    /// False when a band could not be converted (lack of memory).
+    bool Row(int y, uchar *out)
+    {
+        if (m_direct) {
+            LumaRow(m_image, y, out);
+            return true;
+        }
+        if (m_band.isNull() || y < m_bandTop || y >= m_bandTop + m_band.height()) {
+            constexpr int kBandRows = 64;
+            m_bandTop = y;
+            const int rows = std::min(kBandRows, m_image.height() - y);
+            m_band = m_image.copy(0, y, m_image.width(), rows)
+                         .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            if (m_band.isNull())
+                return false;
+        }
+        LumaRow(m_band, y - m_bandTop, out);
+        return true;
+    }
+
+private:
+    const QImage &m_image;
+    const bool m_direct;
+    QImage m_band;
+    int m_bandTop = 0;
+};
+
+bool FillFullSize(RowSource &rows, QImage &grey)
+{
+    for (int y = 0; y < grey.height(); ++y) {
+        if (!rows.Row(y, grey.scanLine(y)))
+            return false;
+    }
+    return true;
+}
+
+bool FillBoxAveraged(RowSource &rows, int sourceWidth, int factor, QImage &grey)
+{
+    std::vector<uchar> line(static_cast<size_t>(sourceWidth));
+    std::vector<unsigned> sums(size_t(grey.width()));
+    const unsigned area = unsigned(factor) * unsigned(factor);
+    for (int y = 0; y < grey.height(); ++y) {
+        std::fill(sums.begin(), sums.end(), 0u);
+        for (int k = 0; k < factor; ++k) {
+            if (!rows.Row(y * factor + k, line.data()))
+                return false;
+            const uchar *p = line.data();
+            for (unsigned &sum : sums) {
+                for (int i = 0; i < factor; ++i)
+                    sum += *p++;
+            }
+        }
+        uchar *out = grey.scanLine(y);
+        for (size_t x = 0; x < sums.size(); ++x)
+            out[x] = uchar((sums[x] + area / 2) / area);
+    }
+    return true;
+}
+
+QImage MappedLuminance(const QImage &grey, const std::array<uchar, 256> &table)
+{
+    if (grey.isNull() || grey.format() != QImage::Format_Grayscale8)
+        return {};
+    QImage out(grey.size(), QImage::Format_Grayscale8);
+    if (out.isNull())
+        return {};
+    for (int y = 0; y < grey.height(); ++y) {
+        const uchar *in = grey.constScanLine(y);
+        uchar *o = out.scanLine(y);
+        for (int x = 0; x < grey.width(); ++x)
+            o[x] = table[in[x]];
+    }
+    return out;
+}
+
+double RelativeLuminance(const QColor &colour)
+{
+    auto linear = [](double c) {
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    const QColor rgb = colour.toRgb();
+    return 0.2126 * linear(rgb.redF()) + 0.7152 * linear(rgb.greenF()) + 0.0722 * linear(rgb.blueF());
+}
+
+} // namespace
+
+int LumaOf(const QColor &colour)
+{
+    const QColor rgb = colour.toRgb();
+    return Luma(unsigned(rgb.red()), unsigned(rgb.green()), unsigned(rgb.blue()));
+}
+
+QImage ToLuminance(const QImage &image, int factor)
+{
+    if (image.isNull() || factor < 1)
+        return {};
+    const int width = image.width() / factor;
+    const int height = image.height() / factor;
+    if (width < 1 || height < 1)
+        return {};
+    QImage grey(width, height, QImage::Format_Grayscale8);
+    if (grey.isNull())
+        return {};
+    RowSource rows(image);
+    const bool ok = factor == 1 ? FillFullSize(rows, grey) : FillBoxAveraged(rows, image.width(), factor, grey);
+    return ok ? grey : QImage();
+}
+
+QImage InvertedLuminance(const QImage &grey)
+{
+    std::array<uchar, 256> table{};
+    for (int v = 0; v < 256; ++v)
+        table[size_t(v)] = uchar(255 - v);
+    return MappedLuminance(grey, table);
+}
+
+QImage StretchedLuminance(const QImage &grey, int dark, int light)
+{
+    if (dark == light)
+        return {};
+    std::array<uchar, 256> table{};
+    for (int v = 0; v < 256; ++v) {
+        const int mapped = (v - dark) * 255 / (light - dark);
+        table[size_t(v)] = uchar(std::clamp(mapped, 0, 255));
+    }
+    return MappedLuminance(grey, table);
+}
+
+double ContrastRatio(const QColor &a, const QColor &b)
+{
+    const double la = RelativeLuminance(a);
+    const double lb = RelativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}

@@ -1,0 +1,243 @@
+#define ZX_USE_UTF8 1
+#include "symbolreader.h"
+
+#include "luminance.h"
+
+#include <QImageReader>
+#include <QTransform>
+#include <ZXing/ReadBarcode.h>
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include "generation/symbologycatalogue.h"
+
+namespace {
+
+ZXing::DecodeHints HintsFor(ReadEffort effort, int maxSymbols)
+{
+    ZXing::DecodeHints hints;
+    hints.setFormats(ZXing::BarcodeFormat::QRCode | ZXing::BarcodeFormat::MicroQRCode);
+    // Quick is for images the program made: upright, full size, one symbol.
+    // The harder search and the rotated and downscaled passes read next to
+    // nothing more there (2 of the 295 misses over all QR Code versions and
+    // zint scales) and take as long again on a miss.
+    const bool thorough = effort == ReadEffort::Thorough;
+    hints.setTryHarder(thorough);
+    hints.setTryRotate(thorough);
+    hints.setTryDownscale(thorough);
+    hints.setMaxNumberOfSymbols(uint8_t(std::clamp(maxSymbols, 1, 255)));
+    return hints;
+}
+
+EccLevel EccFrom(const std::string &level, bool micro, int version)
+{
+    // The decoder names M1's level "L"; M1 has error detection only.
+    if (micro && version == 1)
+        return EccLevel::DetectionOnly;
+    static const std::pair<const char *, EccLevel> kLevels[] = {
+        {"L", EccLevel::L}, {"M", EccLevel::M}, {"Q", EccLevel::Q}, {"H", EccLevel::H}};
+    for (const auto &[name, ecc] : kLevels) {
+        if (level == name)
+            return ecc;
+    }
+    return EccLevel::Unknown;
+}
+
+QPolygonF PolygonOf(const ZXing::Position &position)
+{
+    QPolygonF polygon;
+    for (const auto &corner : position)
+        polygon << QPointF(corner.x, corner.y);
+    return polygon;
+}
+
+/// Samples the module grid of a `dimension`-module symbol inside `quad` (its
+/// outer corners, symbol order) at module centres.
+class GridSampler {
+public:
+    GridSampler(const QImage &grey, const QTransform &unitToQuad, int dimension)
+        : m_grey(grey), m_map(unitToQuad), m_dimension(dimension)
+    {
+    }
+
+    int At(int column, int row) const
+    {
+        const QPointF p = m_map.map(QPointF((column + 0.5) / m_dimension, (row + 0.5) / m_dimension));
+        const int x = std::clamp(int(std::floor(p.x())), 0, m_grey.width() - 1);
+        const int y = std::clamp(int(std::floor(p.y())), 0, m_grey.height() - 1);
+        return m_grey.constScanLine(y)[x];
+    }
+
+private:
+    const QImage &m_grey;
+    const QTransform &m_map;
+    const int m_dimension;
+};
+
+/// The share of timing-pattern modules that alternate as they must, dark on
+/// even indexes, for a symbol of `dimension` modules; 0 when the finder
+/// pattern's centre is not darker than its inner ring.
+double TimingScore(const GridSampler &grid, int dimension, bool micro)
+{
+    const int dark = grid.At(3, 3);  // finder centre
+    const int light = grid.At(1, 1); // finder's light ring
+    if (dark >= light)
+        return 0.0;
+    const int threshold = (dark + light) / 2;
+    // QR Code: row and column 6 between the finder patterns. Micro QR: row and
+    // column 0 from the end of the finder pattern's separator to the edge.
+    const int line = micro ? 0 : 6;
+    const int first = 8;
+    const int last = micro ? dimension - 1 : dimension - 9;
+    int matches = 0;
+    int count = 0;
+    for (int i = first; i <= last; ++i) {
+        const bool wantDark = i % 2 == 0;
+        matches += (grid.At(i, line) < threshold) == wantDark;
+        matches += (grid.At(line, i) < threshold) == wantDark;
+        count += 2;
+    }
+    return count ? double(matches) / count : 0.0;
+}
+
+// The decoder of this version does not report the version. Counting it from
+// the picture: for each possible size, sample where that size puts its timing
+// patterns; only the true size finds them alternating all the way, a wrong one
+// drifts off the pattern (or onto data) within a few modules.
+int MeasureVersion(const QImage &grey, const QPolygonF &corners, bool micro)
+{
+    QTransform unitToQuad;
+    if (corners.size() != 4 || !QTransform::squareToQuad(corners, unitToQuad))
+        return 0;
+    constexpr double kMinimumScore = 0.9;
+    double bestScore = kMinimumScore;
+    int best = 0;
+    const int versions = micro ? 4 : 40;
+    for (int version = 1; version <= versions; ++version) {
+        const int dimension = micro ? 9 + 2 * version : 17 + 4 * version;
+        const double score = TimingScore(GridSampler(grey, unitToQuad, dimension), dimension, micro);
+        if (score > bestScore) {
+            bestScore = score;
+            best = version;
+        }
+    }
+    return best;
+}
+
+ReadSymbol ToSymbol(const ZXing::Result &result, const QImage &grey, bool measureVersion)
+{
+    ReadSymbol symbol;
+    const bool micro = result.format() == ZXing::BarcodeFormat::MicroQRCode;
+    symbol.Symbology = micro ? Symbology::MicroQr : Symbology::QrCode;
+    const ZXing::ByteArray &bytes = result.bytes();
+    symbol.Bytes = QByteArray(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size()));
+    symbol.Text = QString::fromStdString(result.text());
+    symbol.Position = PolygonOf(result.position());
+    if (measureVersion)
+        symbol.Version = MeasureVersion(grey, symbol.Position, micro);
+    symbol.Ecc = EccFrom(result.ecLevel(), micro, symbol.Version);
+    return symbol;
+}
+
+/// The smallest whole factor that brings the image under kReadFullSizePixels.
+int DownscaleFactor(const QImage &image)
+{
+    int factor = 1;
+    while (qint64(image.width() / factor) * (image.height() / factor) > kReadFullSizePixels)
+        ++factor;
+    return factor;
+}
+
+bool SameSymbol(const ReadSymbol &a, const ReadSymbol &b)
+{
+    if (a.Bytes != b.Bytes || a.Symbology != b.Symbology)
+        return false;
+    const QPointF d = a.Position.boundingRect().center() - b.Position.boundingRect().center();
+    const double size = std::max(a.Position.boundingRect().width(), 1.0);
+    return std::hypot(d.x(), d.y()) < size / 4;
+}
+
+ReadResult Failure(ReadError error, const QString &text)
+{
+    ReadResult result;
+    result.Error = error;
+    result.ErrorText = text;
+    return result;
+}
+
+void ScalePositions(std::vector<ReadSymbol> &symbols, int factor)
+{
+    if (factor == 1)
+        return;
+    for (ReadSymbol &symbol : symbols) {
+        for (QPointF &corner : symbol.Position)
+            corner *= factor;
+    }
+}
+
+} // namespace
+
+std::vector<ReadSymbol> DecodeLuminance(const QImage &grey, ReadEffort effort, int maxSymbols,
+                                        bool measureVersion)
+{
+    std::vector<ReadSymbol> symbols;
+    if (grey.isNull() || grey.format() != QImage::Format_Grayscale8)
+        return symbols;
+    const ZXing::ImageView view(grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum,
+                                int(grey.bytesPerLine()));
+    for (const ZXing::Result &result : ZXing::ReadBarcodes(view, HintsFor(effort, maxSymbols))) {
+        if (result.isValid())
+            symbols.push_back(ToSymbol(result, grey, measureVersion));
+    }
+    return symbols;
+}
+
+ReadResult ReadSymbols(const QImage &image, const ReadOptions &options)
+{
+    if (image.isNull())
+        return Failure(ReadError::NoImage, QStringLiteral("There is no image to read."));
+    const qint64 pixels = qint64(image.width()) * image.height();
+    if (pixels > kReadMaxPixels) {
+        return Failure(ReadError::TooLarge,
+                       QStringLiteral("The image is too large to read: %1 megapixels, at most %2.")
+                           .arg(pixels / 1'000'000)
+                           .arg(kReadMaxPixels / 1'000'000));
+    }
+    ReadResult result;
+    result.Downscale = DownscaleFactor(image);
+    try {
+        const QImage grey = ToLuminance(image, result.Downscale);
+        if (grey.isNull())
+            return Failure(ReadError::DecoderFailed, QStringLiteral("Not enough memory to read the image."));
+        result.Symbols = DecodeLuminance(grey, options.Effort, options.MaxSymbols, true);
+        if (options.TryInverted) {
+            for (ReadSymbol &symbol :
+                 DecodeLuminance(InvertedLuminance(grey), options.Effort, options.MaxSymbols, true)) {
+                const bool known = std::any_of(result.Symbols.begin(), result.Symbols.end(),
+                                               [&](const ReadSymbol &s) { return SameSymbol(s, symbol); });
+                if (!known) {
+                    symbol.LightOnDark = true;
+                    result.Symbols.push_back(std::move(symbol));
+                }
+            }
+        }
+    } catch (const std::bad_alloc &) {
+        return Failure(ReadError::DecoderFailed, QStringLiteral("Not enough memory to read the image."));
+    } catch (const std::exception &e) {
+        return Failure(ReadError::DecoderFailed,
+                       QStringLiteral("The decoder failed: %1").arg(QString::fromLocal8Bit(e.what())));
+    }
+    ScalePositions(result.Symbols, result.Downscale);
+    return result;
+}
+
+ReadResult ReadSymbolsFromFile(const QString &path, const ReadOptions &options)
+{
+    QImageReader reader(path);
+    QImage image;
+    if (!reader.read(&image)) {
+        return Failure(ReadError::CannotLoad,
+                       QStringLiteral("Cannot read the image %1: %2").arg(path, reader.errorString()));
+    }
+    return ReadSymbols(image, options);
+}

@@ -1,0 +1,447 @@
+// The symbol options, the readout and the content templates through the real
+// window: what the user picks reaches the symbol, as an independent decoder
+// reads it.
+#include "decode.h"
+#include "windowfixture.h"
+
+#include "app/scancheckrunner.h"
+#include "app/templatedialog.h"
+#include "generation/regeneration.h"
+#include "generation/symbolgenerator.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QStandardItemModel>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <zint.h>
+
+namespace {
+
+const QString kMicro = QStringLiteral("Micro QR Code");
+const QString kQr = QStringLiteral("QR Code (ISO 18004)");
+
+// Picks the item of `combo` whose text is `text`, as a user's click does.
+void Choose(const WindowFixture &f, const char *combo, const QString &text)
+{
+    auto *box = f.find<QComboBox>(combo);
+    const int index = box->findText(text);
+    QVERIFY2(index >= 0, qPrintable(text));
+    box->setCurrentIndex(index);
+    emit box->activated(index);
+}
+
+// Modules along a side from the framed image at zoom 1.00 (2 pixels a module,
+// 2 pixels of frame), with no quiet zone.
+int ModulesOf(const QImage &framed)
+{
+    return (framed.width() - 4) / 2;
+}
+
+} // namespace
+
+class TestSymbol : public QObject {
+    Q_OBJECT
+
+private slots:
+    void startValuesGiveTheStatedImage_data();
+    void startValuesGiveTheStatedImage();
+    void errorCorrectionReachesTheSymbol_data();
+    void errorCorrectionReachesTheSymbol();
+    void versionSetsTheSize_data();
+    void versionSetsTheSize();
+    void textTooLongForTheVersionIsRefused();
+    void masksGiveDifferentImages_data();
+    void masksGiveDifferentImages();
+    void utf8WithEciReadsBack();
+    void standardQuietZoneWidensTheImage_data();
+    void standardQuietZoneWidensTheImage();
+    void optionsMissingFromTheSymbologyAreDisabledAndKept();
+    void readoutDescribesTheSymbol_data();
+    void readoutDescribesTheSymbol();
+    void insertedTemplateIsOneEdit();
+    void templateOpensFilledFromItsPayload();
+    void scanVerdicts_data();
+    void scanVerdicts();
+    void newestVerdictWins();
+    void closingDuringACheckIsClean();
+    void verdictNeverBlocksExport();
+};
+
+void TestSymbol::startValuesGiveTheStatedImage_data()
+{
+    QTest::addColumn<QString>("symbology");
+    QTest::addColumn<int>("id");
+    QTest::newRow("micro") << kMicro << BARCODE_MICROQR;
+    QTest::newRow("qr") << kQr << BARCODE_QRCODE;
+}
+
+void TestSymbol::startValuesGiveTheStatedImage()
+{
+    // With every option at its start value the window's framed image is bare
+    // libzint's raster, with only the stated fields set, in a white frame.
+    QFETCH(QString, symbology);
+    QFETCH(int, id);
+    WindowFixture f;
+    f.selectSymbology(symbology);
+    f.type(QStringLiteral("Kelvaro 42"));
+    std::unique_ptr<zint_symbol, decltype(&ZBarcode_Delete)> bare(ZBarcode_Create(), &ZBarcode_Delete);
+    bare->symbology = id;
+    bare->scale = 1.0f;
+    QCOMPARE(ZBarcode_Encode(bare.get(), reinterpret_cast<const unsigned char *>("Kelvaro 42"), 10), 0);
+    QCOMPARE(ZBarcode_Buffer(bare.get(), 0), 0);
+    QImage raster(bare->bitmap_width, bare->bitmap_height, QImage::Format_RGB888);
+    for (int y = 0; y < raster.height(); ++y)
+        std::memcpy(raster.scanLine(y), bare->bitmap + size_t(y) * size_t(raster.width()) * 3,
+                    size_t(raster.width()) * 3);
+    QCOMPARE(f.form->FramedImage(), ComposeFramedImage(raster, 0x00FFFFFF));
+}
+
+void TestSymbol::errorCorrectionReachesTheSymbol_data()
+{
+    QTest::addColumn<QString>("symbology");
+    QTest::addColumn<QString>("level");
+    for (const char *level : {"L", "M", "Q", "H"})
+        QTest::addRow("qr %s", level) << kQr << QString::fromLatin1(level);
+    for (const char *level : {"L", "M", "Q"})
+        QTest::addRow("micro %s", level) << kMicro << QString::fromLatin1(level);
+}
+
+void TestSymbol::errorCorrectionReachesTheSymbol()
+{
+    QFETCH(QString, symbology);
+    QFETCH(QString, level);
+    WindowFixture f;
+    f.selectSymbology(symbology);
+    f.type(QStringLiteral("KELVARO"));
+    auto *combo = f.find<QComboBox>("cbErrorCorrection");
+    Choose(f, "cbErrorCorrection", combo->itemText(combo->findText(level, Qt::MatchStartsWith)));
+    QVERIFY2(!f.form->GenerationError(), qPrintable(f.panel(0)));
+    const Decoded decoded = DecodeSymbol(f.form->FramedImage());
+    QCOMPARE(decoded.Text, QStringLiteral("KELVARO"));
+    QCOMPARE(decoded.EcLevel, level);
+    QVERIFY(f.find<QLabel>("lblReadout")->text().contains(QLatin1Char('-') + level + QLatin1Char(',')));
+}
+
+void TestSymbol::versionSetsTheSize_data()
+{
+    QTest::addColumn<QString>("symbology");
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("modules");
+    QTest::newRow("qr 1") << kQr << "1" << "Kelvaro" << 21;
+    QTest::newRow("qr 7") << kQr << "7" << "Kelvaro" << 45;
+    QTest::newRow("qr 40") << kQr << "40" << "Kelvaro" << 177;
+    QTest::newRow("micro M1") << kMicro << "M1" << "12345" << 11;
+    QTest::newRow("micro M2") << kMicro << "M2" << "KELVA" << 13;
+    QTest::newRow("micro M4") << kMicro << "M4" << "Kelvaro" << 17;
+}
+
+void TestSymbol::versionSetsTheSize()
+{
+    QFETCH(QString, symbology);
+    QFETCH(QString, version);
+    QFETCH(QString, text);
+    QFETCH(int, modules);
+    WindowFixture f;
+    f.selectSymbology(symbology);
+    f.type(text);
+    Choose(f, "cbVersion", version);
+    QVERIFY2(!f.form->GenerationError(), qPrintable(f.panel(0)));
+    QCOMPARE(ModulesOf(f.form->FramedImage()), modules);
+    // ZXing-C++ 1.4 does not find a version-40 symbol at 2 pixels a module
+    // (other decoders do): its size is the check there.
+    if (modules < 177)
+        QCOMPARE(DecodeSymbol(f.form->FramedImage()).Text, text);
+}
+
+void TestSymbol::textTooLongForTheVersionIsRefused()
+{
+    WindowFixture f;
+    f.selectSymbology(kQr);
+    f.type(QString(40, u'x'));
+    Choose(f, "cbVersion", QStringLiteral("1"));
+    QVERIFY(f.form->GenerationError());
+    QCOMPARE(f.panel(0), QStringLiteral("Error 569: Input too long for selected symbol size"));
+    QVERIFY(f.find<QLabel>("lblReadout")->text().isEmpty());
+}
+
+void TestSymbol::masksGiveDifferentImages_data()
+{
+    QTest::addColumn<QString>("symbology");
+    QTest::addColumn<int>("masks");
+    QTest::newRow("qr") << kQr << 8;
+    QTest::newRow("micro") << kMicro << 4;
+}
+
+void TestSymbol::masksGiveDifferentImages()
+{
+    QFETCH(QString, symbology);
+    QFETCH(int, masks);
+    WindowFixture f;
+    f.selectSymbology(symbology);
+    f.type(QStringLiteral("Kelvaro"));
+    QCOMPARE(f.find<QComboBox>("cbMask")->count(), masks + 1);
+    QList<QImage> images;
+    for (int mask = 0; mask < masks; ++mask) {
+        Choose(f, "cbMask", QString::number(mask));
+        const QImage framed = f.form->FramedImage();
+        QCOMPARE(DecodeSymbol(framed).Text, QStringLiteral("Kelvaro"));
+        QVERIFY(f.find<QLabel>("lblReadout")->text().contains(QStringLiteral("mask %1,").arg(mask)));
+        QVERIFY2(!images.contains(framed), qPrintable(QString::number(mask)));
+        images << framed;
+    }
+}
+
+void TestSymbol::utf8WithEciReadsBack()
+{
+    WindowFixture f;
+    f.selectSymbology(kQr);
+    f.paste(QStringLiteral("Gr\u00fc\u00dfe \u0416"));
+    Choose(f, "cbCharacterSet", QStringLiteral("UTF-8 (ECI 26)"));
+    QVERIFY2(!f.form->GenerationError(), qPrintable(f.panel(0)));
+    const Decoded decoded = DecodeSymbol(f.form->FramedImage());
+    QCOMPARE(decoded.Text, QStringLiteral("Gr\u00fc\u00dfe \u0416"));
+}
+
+void TestSymbol::standardQuietZoneWidensTheImage_data()
+{
+    QTest::addColumn<QString>("symbology");
+    QTest::addColumn<int>("zone");
+    QTest::newRow("qr") << kQr << 4;
+    QTest::newRow("micro") << kMicro << 2;
+}
+
+void TestSymbol::standardQuietZoneWidensTheImage()
+{
+    QFETCH(QString, symbology);
+    QFETCH(int, zone);
+    WindowFixture f;
+    f.selectSymbology(symbology);
+    f.type(QStringLiteral("Kelvaro"));
+    const int before = f.form->FramedImage().width();
+    Choose(f, "cbQuietZone", QStringLiteral("Standard"));
+    QCOMPARE(f.form->FramedImage().width(), before + 2 * zone * 2);
+    // Border bars keep the quiet zone they already had.
+    f.action("actBorderAll")->trigger();
+    const int bordered = f.form->FramedImage().width();
+    Choose(f, "cbQuietZone", QStringLiteral("None"));
+    QCOMPARE(f.form->FramedImage().width(), bordered);
+}
+
+void TestSymbol::optionsMissingFromTheSymbologyAreDisabledAndKept()
+{
+    WindowFixture f;
+    f.selectSymbology(kQr);
+    f.type(QStringLiteral("Kelvaro"));
+    Choose(f, "cbErrorCorrection", QStringLiteral("H (30 %)"));
+    Choose(f, "cbVersion", QStringLiteral("5"));
+    Choose(f, "cbCharacterSet", QStringLiteral("UTF-8 (ECI 26)"));
+
+    f.selectSymbology(kMicro);
+    auto *level = f.find<QComboBox>("cbErrorCorrection");
+    auto *model = qobject_cast<QStandardItemModel *>(level->model());
+    QVERIFY(!model->item(level->findText(QStringLiteral("H (30 %)")))->isEnabled());
+    QCOMPARE(level->currentText(), QStringLiteral("Auto"));
+    QCOMPARE(f.find<QComboBox>("cbVersion")->itemText(1), QStringLiteral("M1"));
+    QVERIFY(!f.find<QComboBox>("cbCharacterSet")->isEnabled());
+    QVERIFY2(!f.form->GenerationError(), qPrintable(f.panel(0)));
+
+    f.selectSymbology(kQr);
+    QCOMPARE(level->currentText(), QStringLiteral("H (30 %)"));
+    QCOMPARE(f.find<QComboBox>("cbVersion")->currentText(), QStringLiteral("5"));
+    QCOMPARE(f.find<QComboBox>("cbCharacterSet")->currentText(), QStringLiteral("UTF-8 (ECI 26)"));
+    QCOMPARE(f.form->Settings().ErrorCorrection, ErrorCorrection::H);
+    QCOMPARE(f.form->Settings().Version, 5);
+    QCOMPARE(DecodeSymbol(f.form->FramedImage()).EcLevel, QStringLiteral("H"));
+}
+
+void TestSymbol::readoutDescribesTheSymbol_data()
+{
+    QTest::addColumn<QString>("symbology");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("readout");
+    QTest::newRow("micro M1") << kMicro << "12345"
+                              << "Micro QR M1 (error detection only), 11 \u00d7 11 modules, mask ";
+    QTest::newRow("qr bytes") << kQr << "Kelvaro Tessaly" << "QR 1-";
+    QTest::newRow("qr digits") << kQr << "0123456789" << "QR 1-";
+}
+
+void TestSymbol::readoutDescribesTheSymbol()
+{
+    QFETCH(QString, symbology);
+    QFETCH(QString, text);
+    QFETCH(QString, readout);
+    WindowFixture f;
+    f.selectSymbology(symbology);
+    f.type(text);
+    const QString shown = f.find<QLabel>("lblReadout")->text();
+    QVERIFY2(shown.startsWith(readout), qPrintable(shown));
+    // The level the readout names is the one the decoder reads.
+    const Decoded decoded = DecodeSymbol(f.form->FramedImage());
+    if (symbology == kQr)
+        QVERIFY2(shown.startsWith(QStringLiteral("QR 1-") + decoded.EcLevel), qPrintable(shown));
+    const bool digits = text.front().isDigit();
+    QVERIFY2(shown.endsWith(digits ? QStringLiteral(" digits") : QStringLiteral(" bytes")), qPrintable(shown));
+    QVERIFY(shown.contains(QStringLiteral(", %1 of ").arg(text.size())));
+}
+
+void TestSymbol::insertedTemplateIsOneEdit()
+{
+    WindowFixture f;
+    f.selectSymbology(kQr);
+    f.type(QStringLiteral("old"));
+    const int runs = f.form->RegenerationCount();
+    f.dialogs.onExec = [](QDialog &dialog) {
+        auto *ssid = dialog.findChild<QLineEdit *>(QStringLiteral("tplField_ssid"));
+        auto *password = dialog.findChild<QLineEdit *>(QStringLiteral("tplField_password"));
+        if (!ssid || !password)
+            return int(QDialog::Rejected);
+        ssid->setText(QStringLiteral("Home;1"));
+        password->setText(QStringLiteral("a;b\"c:d,e\\f"));
+        dialog.accept();
+        return dialog.result();
+    };
+    f.action("actInsert_wifi")->trigger();
+    QCOMPARE(f.form->RegenerationCount(), runs + 1);
+    const QString payload = f.form->InputEdit().GetText();
+    QVERIFY2(payload.startsWith(QStringLiteral("WIFI:")), qPrintable(payload));
+    QCOMPARE(DecodeSymbol(f.form->FramedImage()).Text, payload);
+    // One undo brings the old text back.
+    f.memo()->setFocus();
+    QTest::keyClick(f.memo(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(f.form->InputEdit().GetText(), QStringLiteral("old"));
+}
+
+void TestSymbol::templateOpensFilledFromItsPayload()
+{
+    WindowFixture f;
+    f.paste(QStringLiteral("WIFI:T:WPA;S:Caf\u00e9\\;;P:secret99;;"));
+    QString shownSsid;
+    f.dialogs.onExec = [&](QDialog &dialog) {
+        if (auto *ssid = dialog.findChild<QLineEdit *>(QStringLiteral("tplField_ssid")))
+            shownSsid = ssid->text();
+        return int(QDialog::Rejected);
+    };
+    f.action("actInsert_wifi")->trigger();
+    QCOMPARE(shownSsid, QStringLiteral("Caf\u00e9;"));
+    // Cancelled: the editor keeps its text.
+    QCOMPARE(f.form->InputEdit().GetText(), QStringLiteral("WIFI:T:WPA;S:Caf\u00e9\\;;P:secret99;;"));
+}
+
+namespace {
+
+// The verdict shown once the check of the current image is done.
+QString SettledVerdict(const WindowFixture &f)
+{
+    f.form->ScanChecker().WaitForIdle();
+    QCoreApplication::processEvents();
+    return f.find<QLabel>("lblScanCheck")->text();
+}
+
+} // namespace
+
+void TestSymbol::scanVerdicts_data()
+{
+    QTest::addColumn<QString>("symbology");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QColor>("foreground");
+    QTest::addColumn<QColor>("background");
+    QTest::addColumn<QString>("quietZone");
+    QTest::addColumn<QString>("border");
+    QTest::addColumn<int>("zoomPosition"); ///< the zoom bar: 100 is 1.00, 199 is 0.01, 0 is 2.00
+    QTest::addColumn<QString>("verdict");
+    const QString text = QStringLiteral("Kelvaro Tessaly");
+    const QString v40(2900, u'a');
+    const QColor black(Qt::black), white(Qt::white);
+    QTest::newRow("black on white") << kQr << text << black << white << "None" << "actBorderNone" << 100
+                                    << "Scans: reads back exactly.";
+    QTest::newRow("black on black") << kQr << text << black << black << "None" << "actBorderNone" << 100
+                                    << "Does not scan: foreground and background are too close";
+    QTest::newRow("dark grey on black") << kQr << text << QColor(0x10, 0x10, 0x10) << black << "None"
+                                        << "actBorderNone" << 100 << "Does not scan: foreground and background";
+    QTest::newRow("white on black") << kQr << text << white << black << "None" << "actBorderNone" << 100
+                                    << "Scans only inverted";
+    QTest::newRow("standard quiet zone") << kQr << text << black << white << "Standard" << "actBorderNone" << 100
+                                         << "Scans: reads back exactly.";
+    QTest::newRow("bars with their quiet zone") << kMicro << "Kelvaro" << black << white << "None"
+                                                << "actBorderAll" << 100 << "Scans: reads back exactly.";
+    QTest::newRow("standard zone and bars") << kQr << text << black << white << "Standard" << "actBorderTB" << 100
+                                            << "Scans: reads back exactly.";
+    QTest::newRow("zoom 0.01") << kQr << text << black << white << "None" << "actBorderNone" << 199
+                               << "Scans: reads back exactly.";
+    QTest::newRow("version 40 at zoom 1.00") << kQr << v40 << black << white << "None" << "actBorderNone" << 100
+                                             << "Cannot verify at this size";
+}
+
+void TestSymbol::scanVerdicts()
+{
+    QFETCH(QString, symbology);
+    QFETCH(QString, text);
+    QFETCH(QColor, foreground);
+    QFETCH(QColor, background);
+    QFETCH(QString, quietZone);
+    QFETCH(QString, border);
+    QFETCH(int, zoomPosition);
+    QFETCH(QString, verdict);
+    WindowFixture f;
+    f.selectSymbology(symbology);
+    f.form->InputEdit().SetText(text);
+    f.dialogs.colors = {foreground, background};
+    f.action("actForegroundColor")->trigger();
+    f.action("actBackgroundColor")->trigger();
+    Choose(f, "cbQuietZone", quietZone);
+    f.action(border.toLatin1().constData())->trigger();
+    f.find<QSlider>("tbScale")->setValue(zoomPosition);
+    QVERIFY2(!f.form->GenerationError(), qPrintable(f.panel(0)));
+    const QString shown = SettledVerdict(f);
+    QVERIFY2(shown.startsWith(verdict), qPrintable(shown));
+}
+
+void TestSymbol::newestVerdictWins()
+{
+    WindowFixture f;
+    f.selectSymbology(kQr);
+    // Keystrokes faster than the checks: each request replaces the waiting one.
+    f.type(QString(300, u'k'));
+    QCOMPARE(SettledVerdict(f), QStringLiteral("Scans: reads back exactly."));
+    // A failed encoding drops the verdict of the last good image.
+    f.action("actClear")->trigger();
+    QVERIFY(f.form->GenerationError());
+    QCOMPARE(SettledVerdict(f), QString());
+    // Black on black: the verdict that comes is the new image's, never the old one's.
+    f.type(QStringLiteral("Kelvaro"));
+    f.dialogs.colors = {QColor(Qt::black)};
+    f.action("actBackgroundColor")->trigger();
+    QVERIFY(SettledVerdict(f).startsWith(QStringLiteral("Does not scan")));
+}
+
+void TestSymbol::closingDuringACheckIsClean()
+{
+    auto f = std::make_unique<WindowFixture>();
+    f->selectSymbology(kQr);
+    // Several checks of a large symbol queued, then the window goes at once:
+    // it waits for the running one; ASan and LSan watch the rest.
+    for (int length : {2900, 2800, 2700})
+        f->form->InputEdit().SetText(QString(length, u'a'));
+    f.reset();
+}
+
+void TestSymbol::verdictNeverBlocksExport()
+{
+    WindowFixture f;
+    f.selectSymbology(kQr);
+    f.type(QStringLiteral("Kelvaro"));
+    f.dialogs.colors = {QColor(Qt::black)};
+    f.action("actBackgroundColor")->trigger();
+    const QString verdict = SettledVerdict(f);
+    QVERIFY2(verdict.startsWith(QStringLiteral("Does not scan")), qPrintable(verdict + f.panel(0)));
+    QTemporaryDir dir;
+    f.dialogs.saveFiles.push_back(dir.filePath(QStringLiteral("black.png")));
+    f.action("actExportPNG")->trigger();
+    QVERIFY(f.dialogs.errors.isEmpty());
+    QCOMPARE(QImage(dir.filePath(QStringLiteral("black.png"))).size(), f.form->FramedImage().size());
+}
+
+QTEST_MAIN(TestSymbol)
+#include "tst_symbol.moc"

@@ -1,0 +1,239 @@
+// The scan check on symbols made by the real encoder (GenerateSymbol) in the
+// window's 2-pixel frame: colours, quiet zones, border bars, zoom, versions.
+#include "generation/regeneration.h"
+#include "generation/symbolgenerator.h"
+#include "scan/scancheck.h"
+
+#include <QTest>
+#include <algorithm>
+#include <thread>
+#include <vector>
+#include <zint.h>
+
+Q_DECLARE_METATYPE(ScanVerdict)
+Q_DECLARE_METATYPE(ScanReason)
+
+namespace {
+
+/// `length` bytes of lower-case text: byte mode, 2,900 of them fill version 40.
+QString LowerCase(int length)
+{
+    const QString pangram = QStringLiteral("the quick brown fox jumps over the lazy dog ");
+    QString text;
+    while (text.size() < length)
+        text += pangram;
+    text.truncate(length);
+    return text;
+}
+
+/// A symbol as the window has it: the framed image and what the check is told.
+struct Framed {
+    QImage Image;
+    ScanContext Context;
+};
+
+/// The real encoder's raster of `text` in the window's frame, and its context:
+/// module width from zint's scale (at least 0.5, 2 pixels per unit), version
+/// from the symbol's width in modules, quiet zone from the output options plus
+/// the 2-pixel frame. A null image when the encoder fails.
+Framed Frame(const GenerationSettings &settings, const QString &text)
+{
+    ZintSymbolPtr symbol = NullSymbol();
+    QImage raster;
+    QString message;
+    if (!GenerateSymbol(symbol, settings, text, raster, message))
+        return {};
+    Framed framed;
+    framed.Image = ComposeFramedImage(raster, settings.BackgroundColor);
+    ScanContext &context = framed.Context;
+    context.Foreground = ToQColor(settings.ForegroundColor);
+    context.Background = ToQColor(settings.BackgroundColor);
+    context.Symbology = settings.Symbology;
+    context.ModulePixels = 2.0 * std::max(double(settings.Scale), 0.5);
+    const bool micro = settings.Symbology == Symbology::MicroQr;
+    context.Version = micro ? (symbol->width - 9) / 2 : (symbol->width - 17) / 4;
+    const bool quietZones = symbol->output_options & BARCODE_QUIET_ZONES;
+    context.QuietZoneModules = (quietZones ? StandardQuietZone(settings.Symbology) : 0) + 2 / context.ModulePixels;
+    return framed;
+}
+
+/// The raw bytes as zint encodes them (no text conversion), framed.
+QImage FrameBytes(int symbology, const QByteArray &bytes)
+{
+    ZintSymbolPtr symbol(ZBarcode_Create());
+    symbol->symbology = symbology;
+    if (ZBarcode_Encode_and_Buffer(symbol.get(), reinterpret_cast<const unsigned char *>(bytes.constData()),
+                                   int(bytes.size()), 0)
+        >= ZINT_ERROR)
+        return {};
+    QImage raster(symbol->bitmap_width, symbol->bitmap_height, QImage::Format_RGB888);
+    for (int y = 0; y < raster.height(); ++y)
+        memcpy(raster.scanLine(y), symbol->bitmap + size_t(y) * size_t(raster.width()) * 3, size_t(raster.width()) * 3);
+    return ComposeFramedImage(raster, 0x00FFFFFF);
+}
+
+GenerationSettings Settings(int symbology, ColorRef foreground, ColorRef background, int borderKind, float scale,
+                            int rotation = 0)
+{
+    GenerationSettings settings;
+    settings.Symbology = Symbology(symbology);
+    settings.ForegroundColor = foreground;
+    settings.BackgroundColor = background;
+    // The quiet-zone flag rides along with the border kind in these rows.
+    settings.BorderKind = BorderKind(borderKind & ~BARCODE_QUIET_ZONES);
+    if (borderKind & BARCODE_QUIET_ZONES)
+        settings.QuietZone = QuietZone::Standard;
+    settings.Scale = scale;
+    settings.Rotation = rotation;
+    return settings;
+}
+
+constexpr ColorRef kBlack = 0x00000000;
+constexpr ColorRef kWhite = 0x00FFFFFF;
+
+} // namespace
+
+class TestScanCheck : public QObject {
+    Q_OBJECT
+
+private slots:
+    void verdicts_data();
+    void verdicts();
+    void otherDataIsNamed();
+    void bytesNotUtf8ComeBackExactly();
+    void checksRunSideBySide();
+};
+
+void TestScanCheck::verdicts_data()
+{
+    QTest::addColumn<GenerationSettings>("settings");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<ScanVerdict>("verdict");
+    QTest::addColumn<ScanReason>("reason");
+    QTest::addColumn<bool>("rendersWithQuietZone"); ///< the check asked for the standard quiet zone
+
+    const QString text = QStringLiteral("Kelvaro Tessaly");
+    const QString micro = QStringLiteral("Kelvaro");
+    const QString v40 = LowerCase(2900);
+    const int quietZone = BARCODE_QUIET_ZONES; // zint's quiet zone without bars
+    using V = ScanVerdict;
+    using R = ScanReason;
+    auto row = [](const char *name, const GenerationSettings &s, const QString &t, V v, R r, bool renders = false) {
+        QTest::newRow(name) << s << t << v << r << renders;
+    };
+    row("black on white", Settings(BARCODE_QRCODE, kBlack, kWhite, 0, 1.0f), text, V::Decodes, R::None);
+    row("Micro QR black on white", Settings(BARCODE_MICROQR, kBlack, kWhite, 0, 1.0f), micro, V::Decodes, R::None);
+    row("white on black", Settings(BARCODE_QRCODE, kWhite, kBlack, 0, 1.0f), text, V::Decodes, R::LightOnDark);
+    row("grey on black", Settings(BARCODE_QRCODE, 0x00505050, kBlack, 0, 1.0f), text, V::Decodes, R::LightOnDark);
+    row("black on black", Settings(BARCODE_QRCODE, kBlack, kBlack, 0, 1.0f), text, V::DoesNotDecode,
+        R::LowContrast);
+    row("dark grey on black", Settings(BARCODE_QRCODE, 0x00101010, kBlack, 0, 1.0f), text, V::DoesNotDecode,
+        R::LowContrast);
+    row("pale grey on white", Settings(BARCODE_QRCODE, 0x00F0F0F0, kWhite, 0, 1.0f), text, V::DoesNotDecode,
+        R::LowContrast);
+    row("standard quiet zone", Settings(BARCODE_QRCODE, kBlack, kWhite, quietZone, 1.0f), text, V::Decodes,
+        R::None);
+    row("bars above and below", Settings(BARCODE_QRCODE, kBlack, kWhite, BARCODE_BIND, 1.0f), text, V::Decodes,
+        R::None);
+    row("box", Settings(BARCODE_MICROQR, kBlack, kWhite, BARCODE_BOX, 1.0f), micro, V::Decodes, R::None);
+    row("turned 90", Settings(BARCODE_QRCODE, kBlack, kWhite, 0, 1.0f, 90), text, V::Decodes, R::None);
+    // zint draws scales under 0.5 at 0.5: one pixel per module, which the decoder reads.
+    row("zoom 0.01", Settings(BARCODE_QRCODE, kBlack, kWhite, 0, 0.01f), text, V::Decodes, R::None);
+    // 1.2 pixels per module: modules 1 or 2 pixels wide, unevenly.
+    row("zoom 0.60", Settings(BARCODE_QRCODE, kBlack, kWhite, quietZone, 0.6f), LowerCase(100),
+        V::DoesNotDecode, R::ModulesTooSmall);
+    row("zoom 0.80 without quiet zone", Settings(BARCODE_QRCODE, kBlack, kWhite, 0, 0.8f), LowerCase(100),
+        V::DoesNotDecode, R::QuietZoneTooNarrow, true);
+    row("Micro QR without quiet zone", Settings(BARCODE_MICROQR, kBlack, kWhite, 0, 1.1f), micro,
+        V::DoesNotDecode, R::QuietZoneTooNarrow, true);
+    row("Micro QR with quiet zone", Settings(BARCODE_MICROQR, kBlack, kWhite, quietZone, 1.1f), micro,
+        V::Decodes, R::None);
+    row("version 40 zoom 1.00", Settings(BARCODE_QRCODE, kBlack, kWhite, 0, 1.0f), v40, V::CannotVerify,
+        R::DecoderLimit, true);
+    row("version 40 zoom 1.00 quiet zone, white on black", Settings(BARCODE_QRCODE, kWhite, kBlack, quietZone, 1.0f),
+        v40, V::CannotVerify, R::DecoderLimit);
+    row("version 40 zoom 2.00", Settings(BARCODE_QRCODE, kBlack, kWhite, 0, 2.0f), v40, V::Decodes, R::None);
+}
+
+void TestScanCheck::verdicts()
+{
+    QFETCH(GenerationSettings, settings);
+    QFETCH(QString, text);
+    QFETCH(ScanVerdict, verdict);
+    QFETCH(ScanReason, reason);
+    QFETCH(bool, rendersWithQuietZone);
+    const Framed framed = Frame(settings, text);
+    QVERIFY(!framed.Image.isNull());
+    int renders = 0;
+    auto withQuietZone = [&] {
+        ++renders;
+        GenerationSettings standard = settings;
+        standard.QuietZone = QuietZone::Standard;
+        return Frame(standard, text).Image;
+    };
+
+    const ScanCheck check = CheckScan(framed.Image, EncoderBytes(text), framed.Context, withQuietZone);
+    QCOMPARE(check.Verdict, verdict);
+    QCOMPARE(check.Reason, reason);
+    QVERIFY(!check.Text.isEmpty());
+    // Asked for only where the symbol does not scan and its quiet zone is narrow.
+    QCOMPARE(renders > 0, rendersWithQuietZone);
+}
+
+void TestScanCheck::otherDataIsNamed()
+{
+    const Framed framed = Frame(Settings(BARCODE_QRCODE, kBlack, kWhite, 0, 1.0f), QStringLiteral("what it holds"));
+    const ScanCheck check = CheckScan(framed.Image, QByteArray("what it should hold"), framed.Context);
+    QCOMPARE(check.Verdict, ScanVerdict::OtherData);
+    QCOMPARE(check.Reason, ScanReason::None);
+}
+
+void TestScanCheck::bytesNotUtf8ComeBackExactly()
+{
+    const QByteArray bytes = QByteArray::fromHex("fffe008020726177c328e9"); // NUL, lone bytes, bad pair
+    for (const int symbology : {BARCODE_QRCODE, BARCODE_MICROQR}) {
+        const QImage framed = FrameBytes(symbology, bytes);
+        QVERIFY(!framed.isNull());
+        ScanContext context;
+        context.Symbology = Symbology(symbology);
+        QCOMPARE(CheckScan(framed, bytes, context).Verdict, ScanVerdict::Decodes);
+        // One byte off is other data, not a match.
+        QByteArray other = bytes;
+        other[0] = '\xfd';
+        QCOMPARE(CheckScan(framed, other, context).Verdict, ScanVerdict::OtherData);
+    }
+}
+
+void TestScanCheck::checksRunSideBySide()
+{
+    // The window runs the check off its thread, a new one per keystroke while
+    // the last may still run: the same verdicts, however they interleave.
+    const std::vector<Framed> cases = {
+        Frame(Settings(BARCODE_QRCODE, kBlack, kWhite, 0, 1.0f), QStringLiteral("first")),
+        Frame(Settings(BARCODE_QRCODE, kWhite, kBlack, 0, 1.0f), QStringLiteral("second")),
+        Frame(Settings(BARCODE_MICROQR, 0x00F0F0F0, kWhite, 0, 1.0f), QStringLiteral("third")),
+        Frame(Settings(BARCODE_MICROQR, kBlack, kWhite, BARCODE_BOX, 2.0f), QStringLiteral("fourth")),
+    };
+    const QByteArray expected[] = {"first", "second", "third", "fourth"};
+    std::vector<ScanCheck> alone;
+    for (size_t i = 0; i < cases.size(); ++i)
+        alone.push_back(CheckScan(cases[i].Image, expected[i], cases[i].Context));
+
+    std::vector<ScanCheck> together(cases.size() * 4);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < together.size(); ++i) {
+        threads.emplace_back([&, i] {
+            const size_t c = i % cases.size();
+            together[i] = CheckScan(cases[c].Image, expected[c], cases[c].Context);
+        });
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+    for (size_t i = 0; i < together.size(); ++i) {
+        QCOMPARE(together[i].Verdict, alone[i % cases.size()].Verdict);
+        QCOMPARE(together[i].Reason, alone[i % cases.size()].Reason);
+    }
+}
+
+QTEST_GUILESS_MAIN(TestScanCheck)
+#include "tst_scancheck.moc"
