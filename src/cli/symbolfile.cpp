@@ -2,8 +2,7 @@
 
 #include "export/exporterror.h"
 #include "export/pathcompletion.h"
-#include "generation/symbolgenerator.h"
-#include "scancheck.h"
+#include "scan/scanrequest.h"
 
 #include <exception>
 #include <new>
@@ -16,9 +15,11 @@ QString MakeSymbolFile(RegenerationCycle &cycle, const QString &text, ExportForm
         if (!result.Ok)
             return result.Message.isEmpty() ? QStringLiteral("the symbol could not be made") : result.Message;
         if (verify) {
-            const QString failure = ScanCheckFailure(cycle.FramedImage(), cycle.Settings.Symbology, EncoderBytes(text));
-            if (!failure.isEmpty())
-                return failure;
+            // The window's scan check, on this thread: only an image that
+            // reads back as exactly the text's bytes is written.
+            const ScanCheck check = RunScanRequest(MakeScanRequest(cycle, text));
+            if (check.Verdict != ScanVerdict::Decodes)
+                return QStringLiteral("scan check: ") + check.Text;
         }
         WriteExport(format, target, ExportPicture{cycle.FramedImage()});
         return QString();

@@ -8,7 +8,8 @@
 /// One symbol from text to file, the window's way: `cycle` encodes `text`
 /// with its settings (RegenerationCycle::Regenerate) and its framed image is
 /// written with WriteExport(format, target, ...). With `verify` the image is
-/// scan-checked first and nothing is written when it fails. Empty on success;
+/// scan-checked first (RunScanRequest, the window's check) and nothing is
+/// written unless it reads back as exactly the text's bytes. Empty on success;
 /// otherwise the message (zint's, the scan check's or the writer's, which
 /// names the file). Throws nothing.
 QString MakeSymbolFile(RegenerationCycle &cycle, const QString &text, ExportFormat format, const QString &target,

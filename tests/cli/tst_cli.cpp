@@ -2,6 +2,7 @@
 // (DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM removed), real files in a
 // temporary folder, and what each file written decodes to (ZXing-C++).
 #include "decode.h"
+#include "export/exportformat.h"
 #include "filefaults.h"
 
 #include <QCryptographicHash>
@@ -74,6 +75,18 @@ QStringList DecodedFiles(const QString &root, const QStringList &inputs)
         files << name + u'=' + (decoded.Valid ? decoded.Text : QStringLiteral("<unreadable>"));
     }
     return files;
+}
+
+/// The format names as --help and the messages list them, from the table.
+QString FormatNames()
+{
+    QStringList names;
+    for (const ExportFormatInfo &row : kExportFormats) {
+        names << QLatin1String(row.Name);
+        if (row.Variant.Name)
+            names << QLatin1String(row.Variant.Name);
+    }
+    return names.join(u'|');
 }
 
 /// Inputs a row may ask for, by name in the temporary folder.
@@ -161,7 +174,7 @@ void TestCli::invocations_data()
                                     << none;
     QTest::newRow("unknown extension") << QStringList{"-o", "a.xyz", "x"} << 2
                                        << QStringList{"tessaly: a.xyz: cannot tell the format from the extension; "
-                                                      "give --format bmp|jpg|png|gif|tif|emf|wmf"}
+                                                      "give --format " + FormatNames()}
                                        << none;
 
     QTest::newRow("batch lines: bad ones reported, the rest written")
@@ -233,7 +246,8 @@ void TestCli::badValues_data()
     };
     row("unknown option", {"--nope"}, "unknown option '--nope' (see --help)");
     row("flag with a value", {"--force=yes"}, "--force takes no value");
-    row("format", {"-t", "svgz"}, "--format 'svgz': expected bmp|jpg|png|gif|tif|emf|wmf");
+    QTest::newRow("format") << QStringList{"-t", "svgz", "-o", "a.png", "x"}
+                            << "--format 'svgz': expected " + FormatNames();
     row("symbology", {"-s", "code128"}, "--symbology 'code128': expected microqr|qr");
     row("ecc", {"--ecc", "X"}, "--ecc 'X': expected auto, L, M, Q or H");
     row("ecc H, micro qr", {"--ecc", "H", "-s", "microqr"}, "--ecc H: Micro QR has the levels L to Q");
@@ -484,7 +498,8 @@ void TestCli::verifyRefusesUnreadableSymbols()
     QTemporaryDir dir;
     Run run = RunCli({"--verify", "--fg", "808080", "--bg", "818181", "-o", "a.png", "low contrast"}, dir.path());
     QCOMPARE(run.Status, 1);
-    QCOMPARE(run.Err, QStringLiteral("tessaly: scan check: no symbol could be read from the image\n"));
+    QCOMPARE(run.Err, QStringLiteral("tessaly: scan check: Does not scan: foreground and background are too close in "
+                                     "luminance (1.0:1, at least 3:1).\n"));
     QVERIFY(Snapshot(dir.path()).isEmpty());
 
     WriteFile(dir.filePath("in.txt"), "plain\nrotated\n");

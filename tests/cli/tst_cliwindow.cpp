@@ -18,6 +18,16 @@
 
 namespace {
 
+// Picks the item of `combo` whose text is `text`, as a user's click does.
+void Choose(const WindowFixture &f, const char *combo, const QString &text)
+{
+    auto *box = f.find<QComboBox>(combo);
+    const int index = box->findText(text);
+    QVERIFY2(index >= 0, qPrintable(text));
+    box->setCurrentIndex(index);
+    emit box->activated(index);
+}
+
 QByteArray ReadFile(const QString &path)
 {
     QFile file(path);
@@ -107,10 +117,17 @@ void TestCliWindow::sameBytesAsWindow()
     QTemporaryDir dir;
     WindowFixture f;
 
-    // The window: text with a line break, colours, border, rotation, zoom.
+    // The window: every symbol option, text with a line break, colours,
+    // border, rotation, zoom.
     f.selectSymbology(micro ? QStringLiteral("Micro QR Code") : QStringLiteral("QR Code (ISO 18004)"));
+    Choose(f, "cbErrorCorrection", micro ? QStringLiteral("L (7 %)") : QStringLiteral("Q (25 %)"));
+    Choose(f, "cbVersion", micro ? QStringLiteral("M3") : QStringLiteral("7"));
+    Choose(f, "cbMask", micro ? QStringLiteral("2") : QStringLiteral("5"));
+    if (!micro)
+        Choose(f, "cbCharacterSet", QStringLiteral("UTF-8 (ECI 26)"));
+    Choose(f, "cbQuietZone", QStringLiteral("Standard"));
     f.memo()->clear();
-    f.enter(micro ? QStringLiteral("M\r\n12") : QStringLiteral("Tessaly 1.0\r\nsame bytes"));
+    f.enter(micro ? QStringLiteral("M\r\n12") : QStringLiteral("Tessaly 1.0\r\nsame bytes, grüße"));
     f.dialogs.colors.push_back(QColor(0x20, 0x30, 0x40));
     f.action("actForegroundColor")->trigger();
     f.dialogs.colors.push_back(QColor(0xF0, 0xE8, 0xD0));
@@ -120,6 +137,7 @@ void TestCliWindow::sameBytesAsWindow()
     f.action("actRotateRight")->trigger();
     f.find<QSlider>("tbScale")->setValue(63); // zoom 1.37
     QVERIFY(!f.form->GenerationError());
+    QCOMPARE(f.form->Settings().QuietZone, QuietZone::Standard);
     f.dialogs.saveFiles.push_back(dir.filePath(file));
     f.action(command.toLatin1().constData())->trigger();
     QCOMPARE(f.dialogs.errors, QStringList());
@@ -129,7 +147,12 @@ void TestCliWindow::sameBytesAsWindow()
     const QString cliFile = QStringLiteral("cli-") + file;
     QStringList arguments{"--fg", "#203040", "--bg", "F0E8D0", "--border", "all", "--border-width", "3",
                           "--rotate", "90", "--zoom", "1.37", "-o", cliFile};
-    arguments << "-s" << (micro ? "microqr" : "qr") << (micro ? "M\n12" : "Tessaly 1.0\nsame bytes");
+    arguments << "--quiet-zone" << "standard";
+    if (micro)
+        arguments << "-s" << "microqr" << "--ecc" << "L" << "--symversion" << "M3" << "--mask" << "2" << "M\n12";
+    else
+        arguments << "--ecc" << "Q" << "--symversion" << "7" << "--mask" << "5" << "--eci" << "utf8"
+                  << QStringLiteral("Tessaly 1.0\nsame bytes, grüße");
     QString err;
     QCOMPARE(RunCli(arguments, dir.path(), err), 0);
     QCOMPARE(err, QString());
