@@ -22,11 +22,13 @@ struct Run {
 };
 
 Run RunProgram(const QString &program, const QStringList &arguments, const QString &folder,
-               const QByteArray &input = {})
+               const QByteArray &input = {}, const QString &extraVariable = {})
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         environment.remove(QLatin1String(name));
+    if (!extraVariable.isEmpty())
+        environment.insert(extraVariable, QStringLiteral("1"));
     QProcess process;
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(folder);
@@ -202,6 +204,9 @@ void TestCli::invocations_data()
         << QStringList{"--batch", "table.tsv", "--tsv", "--text-column", "data", "--name", "{text}",
                        "--output-dir", "sub", "-t", "jpg"}
         << 0 << none << QStringList{"sub/first.jpg=first", "sub/tab-here.jpg=tab\there"};
+    QTest::newRow("batch, padded numbers and literal braces")
+        << QStringList{"--batch", "two.txt", "--name", "l{{{n:03}}}.bmp"} << 0 << none
+        << QStringList{"l{001}.bmp=alpha", "l{002}.bmp=beta"};
     QTest::newRow("batch csv in UTF-16, default names")
         << QStringList{"--batch", "utf16.csv", "--csv"} << 0 << none << QStringList{"000001.png=ü"};
     QTest::newRow("batch missing column") << QStringList{"--batch", "names.csv", "--csv", "--text-column", "data"}
@@ -488,6 +493,12 @@ void TestCli::windowProgramHandsOver()
     const Run cli = RunCli({"--zoom", "0.5", "-o", "c.png", "hand over"}, dir.path());
     QCOMPARE(cli.Status, 0);
     QCOMPARE(ReadFile(dir.filePath("w.png")), ReadFile(dir.filePath("c.png")));
+
+    // Qt's own options still open the window (it prints "shown" and quits).
+    const Run shown = RunProgram(QStringLiteral(TESSALY_WINDOW), {"-platform", "offscreen"}, dir.path(), {},
+                                 QStringLiteral("TESSALY_EXIT_AFTER_SHOW"));
+    QCOMPARE(shown.Out, QByteArray("shown\n"));
+    QCOMPARE(shown.Status, 0);
 }
 
 void TestCli::verifyRefusesUnreadableSymbols()
