@@ -3,8 +3,12 @@
 //   generate/<case>    GenerateSymbol: the reference plus the copy into a QImage
 //   regenerate/<case>  RegenerationCycle::Regenerate (generate, copy, frame,
 //                      preview image with marks) and the placement
+//   regenerate+check/<case>  the same, plus the scan-check request the window
+//                      hands to its worker thread (the GUI thread's share)
 //   window/<case>      TfrmBarcode::Regenerate in the real window and the paint
 //                      of "PaintArea" (QT_QPA_PLATFORM=offscreen unless set)
+//   verdict/<case>     from the keystroke's regeneration to the scan check's
+//                      verdict on screen, in wall time
 #include "benchcases.h"
 #include "benchwindow.h"
 
@@ -12,6 +16,8 @@
 #include "generation/regeneration.h"
 #include "generation/symbolgenerator.h"
 #include "preview/previewimage.h"
+#include "app/scancheckrunner.h"
+#include "scan/scanrequest.h"
 
 #include <QEvent>
 #include <QWidget>
@@ -173,6 +179,47 @@ void BM_Window(benchmark::State &state, const BenchCase &c)
         state.SkipWithError("the window reports an error");
 }
 
+// The regeneration as the GUI thread does it with the scan check on: the
+// cycle, then the request handed to the check (the check itself runs on
+// another thread; its own time is in bench_scancheck).
+void BM_RegenerateChecked(benchmark::State &state, const BenchCase &c)
+{
+    RegenerationCycle cycle;
+    cycle.Settings = c.Settings();
+    QImage preview;
+    for (auto _ : state) {
+        const RegenerationResult result = cycle.Regenerate(c.Text);
+        if (!result.Ok) {
+            state.SkipWithError(result.Message.toUtf8().constData());
+            break;
+        }
+        ScanRequest request = MakeScanRequest(cycle, c.Text);
+        benchmark::DoNotOptimize(request.Framed.constBits());
+    }
+}
+
+// From the keystroke to the verdict on screen: the window's cycle, the check
+// on its worker thread, the verdict shown and the preview painted.
+void BM_Verdict(benchmark::State &state, const BenchCase &c)
+{
+    QString error;
+    BenchWindow *window = WindowFor(c, error);
+    if (!window) {
+        state.SkipWithError(error.toUtf8().constData());
+        return;
+    }
+    TfrmBarcode &form = window->Form();
+    QWidget &paintArea = window->PaintArea();
+    for (auto _ : state) {
+        form.Regenerate();
+        form.ScanChecker().WaitForIdle();
+        QCoreApplication::processEvents();
+        paintArea.repaint();
+    }
+    if (form.GenerationError())
+        state.SkipWithError("the window reports an error");
+}
+
 void RegisterAll()
 {
     for (const BenchCase &c : BenchCases()) {
@@ -181,7 +228,12 @@ void RegisterAll()
         benchmark::RegisterBenchmark(("generate/" + name).c_str(), BM_Generate, c)->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark(("regenerate/" + name).c_str(), BM_Regenerate, c)
             ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("regenerate+check/" + name).c_str(), BM_RegenerateChecked, c)
+            ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark(("window/" + name).c_str(), BM_Window, c)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("verdict/" + name).c_str(), BM_Verdict, c)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
     }
 }
 

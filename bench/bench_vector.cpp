@@ -2,6 +2,10 @@
 // each writing a file into one temporary folder:
 //   vector/<format>  VectorSymbolFrom on the encoded symbol, then
 //                    SaveAsSVG / SaveAsPDF / SaveAsEPS
+//   document/<format> the same document made in memory only (SvgDocument /
+//                    PdfDocument / EpsDocument), no file: what the writer
+//                    costs without the disk, whose sync wait dominates the
+//                    real time of the small files
 //   zint/<format>    ZBarcode_Print on the same encoded symbol, with an
 //                    outfile ending in .svg or .eps (zint 2.11 writes no PDF)
 // The symbol is a version 40 QR Code of 2,900 "a" at error correction level L,
@@ -28,17 +32,20 @@ namespace {
 using ZintPtr = std::unique_ptr<zint_symbol, decltype(&ZBarcode_Delete)>;
 using VectorWriter = void (*)(const QString &path, const VectorSymbol &symbol);
 
+using VectorDocument = QByteArray (*)(const VectorSymbol &symbol);
+
 struct VectorCase {
     const char *Name;
     const char *Extension;
     VectorWriter Writer;
+    VectorDocument Document;
     bool ZintWritesIt;
 };
 
 const VectorCase kCases[] = {
-    {"svg", ".svg", &SaveAsSVG, true},
-    {"pdf", ".pdf", &SaveAsPDF, false},
-    {"eps", ".eps", &SaveAsEPS, true},
+    {"svg", ".svg", &SaveAsSVG, &SvgDocument, true},
+    {"pdf", ".pdf", &SaveAsPDF, &PdfDocument, false},
+    {"eps", ".eps", &SaveAsEPS, &EpsDocument, true},
 };
 
 QTemporaryDir *g_dir = nullptr;
@@ -76,6 +83,18 @@ void BM_Vector(benchmark::State &state, const VectorCase &c)
         }
     }
     LabelWithSize(state, path);
+}
+
+void BM_Document(benchmark::State &state, const VectorCase &c)
+{
+    qsizetype size = 0;
+    for (auto _ : state) {
+        const VectorSymbol symbol = VectorSymbolFrom(*g_symbol, 0);
+        const QByteArray document = c.Document(symbol);
+        size = document.size();
+        benchmark::DoNotOptimize(document.constData());
+    }
+    state.SetLabel(std::to_string(size) + " bytes");
 }
 
 void BM_Zint(benchmark::State &state, const VectorCase &c)
@@ -130,6 +149,8 @@ int main(int argc, char **argv)
         benchmark::RegisterBenchmark(("vector/" + std::string(c.Name) + "_qr40").c_str(), BM_Vector, c)
             ->Unit(benchmark::kMicrosecond)
             ->UseRealTime();
+        benchmark::RegisterBenchmark(("document/" + std::string(c.Name) + "_qr40").c_str(), BM_Document, c)
+            ->Unit(benchmark::kMicrosecond);
         if (c.ZintWritesIt) {
             benchmark::RegisterBenchmark(("zint/" + std::string(c.Name) + "_qr40").c_str(), BM_Zint, c)
                 ->Unit(benchmark::kMicrosecond)

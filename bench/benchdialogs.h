@@ -21,5 +21,6 @@ public:
     void ShowMessage(QWidget *, const QString &) override {}
     Answer AskYesNoCancel(QWidget *, const QString &) override { return Answer::Cancel; }
     int Exec(QDialog &) override { return QDialog::Rejected; }
+    bool Print(QWidget *, PrintJob &) override { return false; }
     void OpenUrl(const QUrl &) override {}
 };

@@ -38,7 +38,9 @@ TessalyApplication::TessalyApplication(int &argc, char **argv) : QApplication(ar
     setApplicationDisplayName(QStringLiteral("Tessaly"));
     setApplicationVersion(QStringLiteral(TESSALY_VERSION));
     setOrganizationName(QStringLiteral("Tessaly"));
-    setDesktopFileName(QStringLiteral("tessaly"));
+    // The name of the installed desktop entry (resources/org.tessaly.Tessaly.desktop),
+    // which is also the AppStream id: Wayland compositors match windows by it.
+    setDesktopFileName(QStringLiteral("org.tessaly.Tessaly"));
     KeepImageMemoryInHeap();
 }
 

@@ -24,6 +24,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
+#include <QDropEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
@@ -131,6 +133,9 @@ TfrmBarcode::TfrmBarcode(Dialogs &dialogs, QWidget *parent) : QMainWindow(parent
     Splitter1->setStretchFactor(0, 1);
     Splitter1->setStretchFactor(1, 0);
     setCentralWidget(Splitter1);
+    // Image files and images dropped anywhere on the window are read; text
+    // files load as "Load" does; dropped text goes into the editor.
+    setAcceptDrops(true);
     CreateStatusBar();
 
     // The client area is 717 x 523 below the menu bar, centred on the screen.
@@ -240,6 +245,8 @@ void TfrmBarcode::CreateActions()
          &TfrmBarcode::actClearExecute},
         {&TfrmBarcode::actSaveToClipboard, "actSaveToClipboard", "Save to clipboard", "Save to clipboard.",
          "clipboard", "edit-copy", &TfrmBarcode::actSaveToClipboardExecute},
+        {&TfrmBarcode::actPrint, "actPrint", "&Print...", "Print the symbol at its print size.", nullptr, nullptr,
+         &TfrmBarcode::actPrintExecute},
         {&TfrmBarcode::actExit, "actExit", "E&xit", "Exit.", "exit", "application-exit",
          &TfrmBarcode::actExitExecute},
         {&TfrmBarcode::actBorderNone, "actBorderNone", "None", "No border.", nullptr, nullptr,
@@ -260,6 +267,12 @@ void TfrmBarcode::CreateActions()
          "internet-web-browser", &TfrmBarcode::actWebSiteExecute},
         {&TfrmBarcode::actAbout, "actAbout", "About", "About program.", "about", "help-about",
          &TfrmBarcode::actAboutExecute},
+        {&TfrmBarcode::actOpenImage, "actOpenImage", "&Open image\u2026",
+         "Read a QR Code or Micro QR Code from an image file.", "load", "document-open",
+         &TfrmBarcode::actOpenImageExecute},
+        {&TfrmBarcode::actPasteImage, "actPasteImage", "Paste image",
+         "Read a QR Code or Micro QR Code from the image on the clipboard.", "clipboard", "edit-paste",
+         &TfrmBarcode::actPasteImageExecute},
         {&TfrmBarcode::actIncreaseSize, "actIncreaseSize", "Increase size", "Increase size.", "zoom-in", "zoom-in",
          &TfrmBarcode::actIncreaseSizeExecute},
         {&TfrmBarcode::actDecreaseSize, "actDecreaseSize", "Decrease size", "Decrease size.", "zoom-out",
@@ -291,15 +304,18 @@ void TfrmBarcode::CreateMenus()
     bar->setObjectName(QStringLiteral("mainMenu"));
     QMenu *file = Named(bar->addMenu(QStringLiteral("&File")), "File1");
     file->addAction(actClear);
+    file->addAction(actOpenImage);
     Export1 = Named(file->addMenu(ProgramIcon("export", "document-save-as"), QStringLiteral("&Export")), "Export1");
     Export1->menuAction()->setStatusTip(QStringLiteral("Export"));
     for (QAction *action : actExport)
         Export1->addAction(action);
     file->addAction(actSaveToClipboard);
+    file->addAction(actPrint);
     file->addSeparator();
     file->addAction(actExit);
 
     QMenu *edit = Named(bar->addMenu(QStringLiteral("Edit")), "Edit1");
+    edit->addAction(actPasteImage);
     Border1 = Named(edit->addMenu(ProgramIcon("border"), QStringLiteral("Border")), "Border1");
     Border1->menuAction()->setStatusTip(QStringLiteral("Border"));
     Border1->addActions({actBorderNone, actBorderTB, actBorderAll});
@@ -611,5 +627,18 @@ bool TfrmBarcode::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == ScrollBox && event->type() == QEvent::Resize)
         Guarded([this] { ScrollBoxResize(); });
+    // Files and images dropped on the editor are read, not pasted as text.
+    const QEvent::Type type = event->type();
+    if (m_inputEdit && watched == m_inputEdit->Control() && (type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop)) {
+        auto *drop = static_cast<QDropEvent *>(event);
+        const QMimeData *data = drop->mimeData();
+        if (data && (data->hasImage() || (data->hasUrls() && !data->urls().isEmpty() && data->urls().front().isLocalFile()))) {
+            if (type == QEvent::Drop)
+                dropEvent(drop);
+            else
+                drop->acceptProposedAction();
+            return true;
+        }
+    }
     return QMainWindow::eventFilter(watched, event);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "export/exportformat.h"
+#include "export/printlayout.h"
 #include "text/payloads.h"
 #include "generation/regeneration.h"
 #include "generation/symbologycatalogue.h"
@@ -68,11 +69,20 @@ public:
     /// when that is the template's payload, and puts the composed text into
     /// the editor as one edit.
     void InsertTemplate(const PayloadTemplate &row);
+    /// Reads the QR Codes and Micro QR Codes in `image` (`source` names it in
+    /// messages): one symbol's text goes into the editor as one edit, with its
+    /// symbology selected; several give a list to pick from; none, a message,
+    /// and the editor keeps its text. Returns whether the editor was filled.
+    bool ReadSymbolFrom(const QImage &image, const QString &source);
+    /// The same for an image file; a file that is no image loads as "Load" does.
+    bool OpenDroppedFile(const QString &path);
     void CopyImageToClipboard();
     void SetBorderKind(BorderKind kind);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     static constexpr ColorRef kNavy = 0x800000; ///< panel 0 after a success, the example link
@@ -128,8 +138,13 @@ private:
     void actIncreaseSizeExecute();
     void actDecreaseSizeExecute();
     void actSaveToClipboardExecute();
+    void actPrintExecute();
     void actWebSiteExecute();
     void actAboutExecute();
+    void actOpenImageExecute();
+    void actPasteImageExecute();
+    bool ApplyReadSymbol(const QByteArray &bytes, Symbology symbology);
+    void WatchEditorDrops();
     void btnLoadFromFileClick();
     void btnAdsClick();
     void Label4Click();
@@ -148,11 +163,13 @@ private:
     std::vector<std::unique_ptr<CSymbologyItem>> m_items;
     QString m_savePath;
     int m_regenerations = 0;
+    PrintOptions m_printOptions; ///< the print preview's last choice
 
     // Actions.
     QAction *actClear = nullptr;
     std::array<QAction *, kExportFormatCount> actExport{};
     QAction *actSaveToClipboard = nullptr;
+    QAction *actPrint = nullptr;
     QAction *actExit = nullptr;
     QAction *actBorderNone = nullptr;
     QAction *actBorderTB = nullptr;
@@ -165,6 +182,8 @@ private:
     QAction *actAbout = nullptr;
     QAction *actIncreaseSize = nullptr;
     QAction *actDecreaseSize = nullptr;
+    QAction *actOpenImage = nullptr;
+    QAction *actPasteImage = nullptr;
 
     // Controls.
     QMenu *Export1 = nullptr;

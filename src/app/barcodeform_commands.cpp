@@ -45,7 +45,9 @@ void TfrmBarcode::Regenerate()
     rasterSize = result.RasterSize;
     ShowStatusMessage(result.Message);
     statusPanel2->setText(CountsText(text));
-    if (result.Ok)
+    if (result.Ok && m_cycle.Settings.TransparentBackground)
+        ShowFramedImageSeeThrough(m_cycle.FramedImage(), m_preview, m_cycle.Settings.BackgroundColor);
+    else if (result.Ok)
         ShowFramedImage(m_cycle.FramedImage(), m_preview);
     else
         m_preview = NoImagePlacard();
@@ -57,7 +59,14 @@ void TfrmBarcode::Regenerate()
 void TfrmBarcode::ShowReadout(bool ok, const QString &text)
 {
     const auto info = ok && m_cycle.Symbol() ? DescribeSymbol(*m_cycle.Symbol()) : std::nullopt;
-    lblReadout->setText(info ? ReadoutText(*info, FillOf(*info, EncoderBytes(text))) : QString());
+    if (!info) {
+        lblReadout->setText(QString());
+        return;
+    }
+    // The print size is the whole picture's, as the vector files state it.
+    const QSize modules = VectorSymbolSize(*m_cycle.Symbol(), m_cycle.Settings.Rotation);
+    lblReadout->setText(ReadoutText(*info, FillOf(*info, EncoderBytes(text))) + u'\n'
+                        + PrintSizeText(m_cycle.Settings.ModuleMillimetres, modules.width(), modules.height()));
 }
 
 void TfrmBarcode::StartScanCheck(bool ok, const QString &text)
@@ -171,6 +180,7 @@ void TfrmBarcode::cbSymbologyChange()
     m_symbolOptions->Apply(m_cycle.Settings);
     m_inputEdit->OnChange = [this](QWidget *sender) { eInputDataChange(sender); };
     m_inputEdit->SetKind(int(item->EditorKind));
+    WatchEditorDrops();
     Panel2->setFixedHeight(m_inputEdit->Control()->height() + 12);
     btnLoadFromFile->setVisible(item->EditorKind == EditorKind::MultiLine);
     m_cycle.Settings.Rotation = 0;
@@ -303,12 +313,12 @@ void TfrmBarcode::seBorderWidthChange(int value)
 
 void TfrmBarcode::ExportImage(ExportFormat format)
 {
-    ::ExportImage(format, m_cycle.FramedImage(), GenerationError(), m_dialogs, this, m_savePath);
+    ::ExportImage(format, ExportPictureOf(m_cycle), GenerationError(), m_dialogs, this, m_savePath);
 }
 
 void TfrmBarcode::CopyImageToClipboard()
 {
-    ::CopyImageToClipboard(m_cycle.FramedImage(), GenerationError(), m_dialogs, this);
+    ::CopyImageToClipboard(ExportPictureOf(m_cycle), GenerationError(), m_dialogs, this);
 }
 
 void TfrmBarcode::actSaveToClipboardExecute()

@@ -1,14 +1,25 @@
-// The main window's content helpers: the "Insert" menu of templates.
+// The main window's content helpers: the "Insert" menu of templates, and
+// reading symbols back from image files, the clipboard and drops.
 #include "barcodeform.h"
 
 #include "dialogs.h"
 #include "icons.h"
 #include "inputedit.h"
 #include "templatedialog.h"
+#include "generation/symbolgenerator.h"
+#include "scan/symbolreader.h"
 #include "text/payloads.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QImageReader>
 #include <QMenu>
+#include <QMimeData>
 
 QMenu *TfrmBarcode::CreateInsertMenu()
 {
@@ -37,4 +48,143 @@ void TfrmBarcode::InsertTemplate(const PayloadTemplate &row)
     const ComposedPayload payload = dialog.Payload();
     if (payload.Ok())
         m_inputEdit->ReplaceAsOneEdit(payload.Text);
+}
+
+namespace {
+
+// One line of the pick list: the symbology and the start of the text.
+QString PickLine(const ReadSymbol &symbol)
+{
+    const SymbologyRow *row = SymbologyRowOf(symbol.Symbology);
+    QString text = TextForBytes(symbol.Bytes).simplified();
+    if (text.size() > 60)
+        text = text.left(59) + QChar(0x2026);
+    return QStringLiteral("%1: %2 (%3 bytes)")
+        .arg(QString::fromLatin1(row ? row->ShortName : "?"), text)
+        .arg(symbol.Bytes.size());
+}
+
+bool HasFileUrls(const QMimeData *data)
+{
+    if (!data || !data->hasUrls())
+        return false;
+    for (const QUrl &url : data->urls())
+        if (url.isLocalFile())
+            return true;
+    return false;
+}
+
+} // namespace
+
+bool TfrmBarcode::ApplyReadSymbol(const QByteArray &bytes, Symbology symbology)
+{
+    // The symbology it came in first, then the text as one edit, so that the
+    // last regeneration is of the text read.
+    for (int i = 0; i < cbSymbology->count(); ++i) {
+        const auto *item = static_cast<const CSymbologyItem *>(cbSymbology->itemData(i).value<void *>());
+        if (item->Id == symbology && cbSymbology->currentIndex() != i) {
+            cbSymbology->setCurrentIndex(i);
+            cbSymbologyChange();
+        }
+    }
+    m_inputEdit->ReplaceAsOneEdit(TextForBytes(bytes));
+    return true;
+}
+
+bool TfrmBarcode::ReadSymbolFrom(const QImage &image, const QString &source)
+{
+    const ReadResult read = ReadSymbols(image);
+    if (read.Error != ReadError::None) {
+        m_dialogs.ShowError(this, read.ErrorText);
+        return false;
+    }
+    if (read.Symbols.empty()) {
+        m_dialogs.ShowMessage(this, QStringLiteral("No QR Code or Micro QR Code was found in %1.").arg(source));
+        return false;
+    }
+    size_t chosen = 0;
+    if (read.Symbols.size() > 1) {
+        QStringList lines;
+        for (const ReadSymbol &symbol : read.Symbols)
+            lines << PickLine(symbol);
+        const auto pick = m_dialogs.ChooseItem(
+            this, QStringLiteral("%1 holds %2 symbols. Which one?").arg(source).arg(read.Symbols.size()), lines);
+        if (!pick || *pick < 0 || size_t(*pick) >= read.Symbols.size())
+            return false;
+        chosen = size_t(*pick);
+    }
+    return ApplyReadSymbol(read.Symbols[chosen].Bytes, read.Symbols[chosen].Symbology);
+}
+
+bool TfrmBarcode::OpenDroppedFile(const QString &path)
+{
+    QImageReader reader(path);
+    if (reader.canRead()) {
+        const QImage image = reader.read();
+        if (image.isNull()) {
+            m_dialogs.ShowError(this, QStringLiteral("Cannot read the image %1: %2").arg(path, reader.errorString()));
+            return false;
+        }
+        return ReadSymbolFrom(image, QFileInfo(path).fileName());
+    }
+    // Not an image: a text file, loaded with the rules of "Load".
+    m_inputEdit->LoadFromFile(path);
+    return true;
+}
+
+void TfrmBarcode::actOpenImageExecute()
+{
+    if (const auto file = m_dialogs.ChooseImageFile(this)) {
+        QImageReader reader(*file);
+        const QImage image = reader.read();
+        if (image.isNull())
+            m_dialogs.ShowError(this, QStringLiteral("Cannot read the image %1: %2").arg(*file, reader.errorString()));
+        else
+            ReadSymbolFrom(image, QFileInfo(*file).fileName());
+    }
+}
+
+void TfrmBarcode::actPasteImageExecute()
+{
+    const QMimeData *data = QApplication::clipboard()->mimeData();
+    const QImage image = data && data->hasImage() ? qvariant_cast<QImage>(data->imageData()) : QImage();
+    if (image.isNull()) {
+        m_dialogs.ShowMessage(this, QStringLiteral("The clipboard holds no image."));
+        return;
+    }
+    ReadSymbolFrom(image, QStringLiteral("the clipboard's image"));
+}
+
+void TfrmBarcode::WatchEditorDrops()
+{
+    // The editor takes dropped text itself; files and images dropped on it
+    // come here instead (see eventFilter).
+    if (QWidget *control = m_inputEdit->Control())
+        control->installEventFilter(this);
+}
+
+void TfrmBarcode::dragEnterEvent(QDragEnterEvent *event)
+{
+    const QMimeData *data = event->mimeData();
+    if (HasFileUrls(data) || data->hasImage() || data->hasText())
+        event->acceptProposedAction();
+}
+
+void TfrmBarcode::dropEvent(QDropEvent *event)
+{
+    const QMimeData *data = event->mimeData();
+    event->acceptProposedAction();
+    Guarded([&] {
+        if (HasFileUrls(data)) {
+            for (const QUrl &url : data->urls())
+                if (url.isLocalFile()) {
+                    OpenDroppedFile(url.toLocalFile());
+                    break;
+                }
+        } else if (data->hasImage()) {
+            ReadSymbolFrom(qvariant_cast<QImage>(data->imageData()), QStringLiteral("the dropped image"));
+        } else if (data->hasText()) {
+            m_inputEdit->InsertAtCaret(data->text());
+        }
+    });
 }

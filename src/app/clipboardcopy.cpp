@@ -1,12 +1,14 @@
 #include "clipboardcopy.h"
 
 #include "dialogs.h"
+#include "export/vectorwriters.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <memory>
 
-void CopyImageToClipboard(const QImage &framedImage, bool generationError, Dialogs &dialogs, QWidget *parent)
+void CopyImageToClipboard(const ExportPicture &picture, bool generationError, Dialogs &dialogs, QWidget *parent)
 {
     if (generationError) {
         dialogs.ShowMessage(parent, QStringLiteral("No image."));
@@ -15,11 +17,19 @@ void CopyImageToClipboard(const QImage &framedImage, bool generationError, Dialo
     bool copied = false;
     try {
         QClipboard *clipboard = QGuiApplication::clipboard();
-        const QImage copy = framedImage.copy();
+        const QImage copy = picture.Framed.copy();
         if (clipboard && !copy.isNull()) {
-            clipboard->setImage(copy);
-            const QMimeData *data = clipboard->mimeData();
-            copied = data && data->hasImage();
+            auto data = std::make_unique<QMimeData>();
+            data->setImageData(copy);
+            VectorSymbol vector = picture.Vector;
+            vector.Transparent = picture.Transparent;
+            const QByteArray svg = SvgDocument(vector);
+            if (!svg.isEmpty())
+                data->setData(QString::fromLatin1(kSvgMimeType), svg);
+            // The clipboard takes the data over.
+            clipboard->setMimeData(data.release());
+            const QMimeData *held = clipboard->mimeData();
+            copied = held && held->hasImage();
         }
     } catch (...) {
         copied = false;

@@ -1,10 +1,14 @@
 #include "dialogs.h"
 
+#include "printing.h"
+
 #include <QApplication>
 #include <QColorDialog>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
+#include <QImageReader>
+#include <QInputDialog>
 #include <QMessageBox>
 
 Dialogs::~Dialogs() = default;
@@ -73,7 +77,44 @@ int QtDialogs::Exec(QDialog &dialog)
     return dialog.exec();
 }
 
+bool QtDialogs::Print(QWidget *parent, PrintJob &job)
+{
+    return ShowPrintPreview(parent, job);
+}
+
 void QtDialogs::OpenUrl(const QUrl &url)
 {
     QDesktopServices::openUrl(url);
+}
+
+std::optional<QString> Dialogs::ChooseImageFile(QWidget *)
+{
+    return std::nullopt;
+}
+
+std::optional<int> Dialogs::ChooseItem(QWidget *, const QString &, const QStringList &)
+{
+    return std::nullopt;
+}
+
+std::optional<QString> QtDialogs::ChooseImageFile(QWidget *parent)
+{
+    QStringList patterns;
+    for (const QByteArray &format : QImageReader::supportedImageFormats())
+        patterns << QStringLiteral("*.") + QString::fromLatin1(format);
+    const QString filter = QStringLiteral("Images (%1);;All files (*)").arg(patterns.join(u' '));
+    const QString file = QFileDialog::getOpenFileName(parent, QStringLiteral("Open image"), QString(), filter);
+    if (file.isEmpty())
+        return std::nullopt;
+    return file;
+}
+
+std::optional<int> QtDialogs::ChooseItem(QWidget *parent, const QString &text, const QStringList &items)
+{
+    bool ok = false;
+    const QString chosen = QInputDialog::getItem(parent, QApplication::applicationDisplayName(), text, items, 0,
+                                                 false, &ok);
+    if (!ok)
+        return std::nullopt;
+    return int(items.indexOf(chosen));
 }

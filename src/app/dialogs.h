@@ -2,10 +2,12 @@
 
 #include <QColor>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <memory>
 #include <optional>
 
+class PrintJob;
 class QDialog;
 class QFileDialog;
 class QWidget;
@@ -35,8 +37,18 @@ public:
     virtual Answer AskYesNoCancel(QWidget *parent, const QString &text) = 0;
     /// Runs a modal dialog of the program's own (the about box).
     virtual int Exec(QDialog &dialog) = 0;
+    /// The print preview of `job` with its options and copy count, and the
+    /// print dialog (printing.h, ShowPrintPreview). True when printed; the
+    /// job's options keep the user's last choice either way.
+    virtual bool Print(QWidget *parent, PrintJob &job) = 0;
     /// Hands a web address to the default browser; returns at once, result ignored.
     virtual void OpenUrl(const QUrl &url) = 0;
+    /// An open-file dialog for images of every format Qt reads; nullopt when
+    /// cancelled (also the default, for a Dialogs that never opens one).
+    virtual std::optional<QString> ChooseImageFile(QWidget *parent);
+    /// A list to pick one of `items` from, with `text` above it; the index, or
+    /// nullopt when cancelled (also the default).
+    virtual std::optional<int> ChooseItem(QWidget *parent, const QString &text, const QStringList &items);
 };
 
 /// The real dialogs of Qt and the desktop.
@@ -52,5 +64,8 @@ public:
     void ShowMessage(QWidget *parent, const QString &text) override;
     Answer AskYesNoCancel(QWidget *parent, const QString &text) override;
     int Exec(QDialog &dialog) override;
+    bool Print(QWidget *parent, PrintJob &job) override;
     void OpenUrl(const QUrl &url) override;
+    std::optional<QString> ChooseImageFile(QWidget *parent) override;
+    std::optional<int> ChooseItem(QWidget *parent, const QString &text, const QStringList &items) override;
 };

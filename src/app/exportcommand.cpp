@@ -20,7 +20,7 @@ QString OverwriteQuestion(const QString &path)
     return QStringLiteral("File ") + path + QStringLiteral(" is exists. Ovewrite?");
 }
 
-void ExportImage(ExportFormat format, const QImage &framedImage, bool generationError, Dialogs &dialogs,
+void ExportImage(ExportFormat format, const ExportPicture &picture, bool generationError, Dialogs &dialogs,
                  QWidget *parent, QString &savePath)
 {
     if (generationError) {
@@ -49,5 +49,5 @@ void ExportImage(ExportFormat format, const QImage &framedImage, bool generation
     }
     if (answer == Dialogs::Answer::Cancel)
         return;
-    WriteExport(format, target, ExportPicture{framedImage});
+    WriteExport(format, target, picture);
 }

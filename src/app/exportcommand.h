@@ -12,8 +12,8 @@ class QWidget;
 /// set; otherwise asks for the path (the dialog opens on `savePath`, which then
 /// carries the chosen path), completes the extension, asks before overwriting
 /// an existing file (Yes, No: choose again, Cancel) and calls the format's
-/// writer. Writer errors (ExportError) propagate to the caller.
-void ExportImage(ExportFormat format, const QImage &framedImage, bool generationError, Dialogs &dialogs,
+/// writer with `picture`. Writer errors (ExportError) propagate to the caller.
+void ExportImage(ExportFormat format, const ExportPicture &picture, bool generationError, Dialogs &dialogs,
                  QWidget *parent, QString &savePath);
 
 /// The overwrite question for `path`, as the program has always worded it.

@@ -210,6 +210,15 @@ void TInputEdit::ReplaceAsOneEdit(const QString &text)
     Forward();
 }
 
+void TInputEdit::InsertAtCaret(const QString &text)
+{
+    if (auto *memo = qobject_cast<QPlainTextEdit *>(m_control.get()))
+        memo->insertPlainText(ToLf(text));
+    else
+        static_cast<QLineEdit *>(m_control.get())->insert(NormalizeLineBreaks(text).section(QStringLiteral("\r\n"), 0, 0));
+    m_text = ControlText();
+}
+
 void TInputEdit::LoadFromFile(const QString &fileName)
 {
     if (m_kind != kMemoKind)

@@ -38,6 +38,9 @@ public:
     /// be LF or CR LF; a single-line control keeps only the first line.
     void ReplaceAsOneEdit(const QString &text);
 
+    /// Inserts `text` at the caret, over any selection, as one edit.
+    void InsertAtCaret(const QString &text);
+
     /// Multi-line only (otherwise does nothing): replaces the memo's text with
     /// the file's decoded text (see DecodeTextFile). Throws std::runtime_error
     /// naming the file, and the memo keeps its text, when the file cannot be

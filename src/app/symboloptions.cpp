@@ -2,20 +2,26 @@
 
 #include "generation/symbologycatalogue.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QStandardItemModel>
 
 namespace {
 
+template <typename T> T *Hinted(T *widget, const char *name, const QString &hint)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setToolTip(hint);
+    widget->setStatusTip(hint);
+    return widget;
+}
+
 QComboBox *NamedCombo(const char *name, const QString &hint, QWidget *parent)
 {
-    auto *combo = new QComboBox(parent);
-    combo->setObjectName(QString::fromLatin1(name));
-    combo->setToolTip(hint);
-    combo->setStatusTip(hint);
-    return combo;
+    return Hinted(new QComboBox(parent), name, hint);
 }
 
 void SetItemEnabled(QComboBox *combo, int index, bool enabled)
@@ -61,6 +67,19 @@ SymbolOptionsBox::SymbolOptionsBox(QWidget *parent) : QWidget(parent)
                              this);
     cbQuietZone->addItem(QStringLiteral("None"), int(QuietZone::None));
     cbQuietZone->addItem(QStringLiteral("Standard"), int(QuietZone::Standard));
+    seModuleSize = Hinted(new QDoubleSpinBox(this), "seModuleSize",
+                          QStringLiteral("Print size: the edge of one module in millimetres, for SVG, PDF, EPS and "
+                                         "printing. The whole symbol's size shows below the preview."));
+    seModuleSize->setRange(kModuleMmMinimum, kModuleMmMaximum);
+    seModuleSize->setDecimals(2);
+    seModuleSize->setSingleStep(0.05);
+    seModuleSize->setSuffix(QStringLiteral(" mm"));
+    seModuleSize->setValue(GenerationSettings().ModuleMillimetres);
+    chkTransparent = Hinted(new QCheckBox(QStringLiteral("&Transparent background"), this), "chkTransparent",
+                            QStringLiteral("Leave the background see-through in PNG, TIFF, GIF, SVG, PDF and EPS "
+                                           "files. BMP and JPEG cannot be transparent and stay opaque, as do "
+                                           "EMF and WMF."));
+    chkTransparent->setChecked(GenerationSettings().TransparentBackground);
 
     // Two columns: the symbol's own make-up on the left, what surrounds the
     // data on the right.
@@ -68,7 +87,7 @@ SymbolOptionsBox::SymbolOptionsBox(QWidget *parent) : QWidget(parent)
     grid->setContentsMargins(10, 8, 10, 6);
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(4);
-    const auto place = [&](const QString &caption, QComboBox *combo, int row, int column) {
+    const auto place = [&](const QString &caption, QWidget *combo, int row, int column) {
         auto *label = new QLabel(caption, this);
         label->setBuddy(combo);
         grid->addWidget(label, row, column * 2);
@@ -79,12 +98,16 @@ SymbolOptionsBox::SymbolOptionsBox(QWidget *parent) : QWidget(parent)
     place(QStringLiteral("&Mask:"), cbMask, 2, 0);
     place(QStringLiteral("C&haracters:"), cbCharacterSet, 0, 1);
     place(QStringLiteral("&Quiet zone:"), cbQuietZone, 1, 1);
+    place(QStringLiteral("&Print size:"), seModuleSize, 2, 1);
+    grid->addWidget(chkTransparent, 3, 2, 1, 2);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
-    grid->setRowStretch(3, 1);
+    grid->setRowStretch(4, 1);
 
     for (QComboBox *combo : {cbErrorCorrection, cbVersion, cbMask, cbCharacterSet, cbQuietZone})
         connect(combo, &QComboBox::activated, this, [this] { Changed(); });
+    connect(seModuleSize, &QDoubleSpinBox::valueChanged, this, [this] { Changed(); });
+    connect(chkTransparent, &QCheckBox::toggled, this, [this] { Changed(); });
 }
 
 void SymbolOptionsBox::SetSymbology(Symbology symbology)
@@ -142,4 +165,6 @@ void SymbolOptionsBox::Apply(GenerationSettings &settings) const
     settings.Mask = choice.Mask;
     settings.CharacterSet = CharacterSet(cbCharacterSet->currentData().toInt());
     settings.QuietZone = QuietZone(cbQuietZone->currentData().toInt());
+    settings.ModuleMillimetres = seModuleSize->value();
+    settings.TransparentBackground = chkTransparent->isChecked();
 }

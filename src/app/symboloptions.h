@@ -6,14 +6,17 @@
 #include <functional>
 #include <map>
 
+class QCheckBox;
 class QComboBox;
+class QDoubleSpinBox;
 struct SymbologyRow;
 
-/// The "Symbol" page beside "Data": error correction, version, mask, character set and
-/// quiet zone. It shows the choices the current symbology has; a choice the
-/// symbology does not have is disabled, not hidden. Level, version and mask
-/// are kept per symbology, so each comes back as it was when the user
-/// switches back; character set and quiet zone are shared.
+/// The "Symbol" page beside "Data": error correction, version, mask, character set,
+/// quiet zone, print size and a transparent background. It shows the choices
+/// the current symbology has; a choice the symbology does not have is
+/// disabled, not hidden. Level, version and mask are kept per symbology, so
+/// each comes back as it was when the user switches back; the others are
+/// shared.
 class SymbolOptionsBox : public QWidget {
 public:
     explicit SymbolOptionsBox(QWidget *parent = nullptr);
@@ -25,7 +28,8 @@ public:
     void SetSymbology(Symbology symbology);
 
     /// Writes the options into `settings` (ErrorCorrection, Version, Mask,
-    /// CharacterSet, QuietZone); every other field is left as it is.
+    /// CharacterSet, QuietZone, ModuleMillimetres, TransparentBackground);
+    /// every other field is left as it is.
     void Apply(GenerationSettings &settings) const;
 
 private:
@@ -47,4 +51,6 @@ private:
     QComboBox *cbMask = nullptr;
     QComboBox *cbCharacterSet = nullptr;
     QComboBox *cbQuietZone = nullptr;
+    QDoubleSpinBox *seModuleSize = nullptr;
+    QCheckBox *chkTransparent = nullptr;
 };

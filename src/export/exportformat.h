@@ -4,6 +4,7 @@
 #include "metafilewriter.h"
 #include "rasterwriters.h"
 #include "tiffwriter.h"
+#include "vectorwriters.h"
 
 #include <QString>
 #include <cstddef>
@@ -11,7 +12,11 @@
 
 /// The export formats in menu order; each value is its row's index in
 /// kExportFormats.
-enum class ExportFormat { BMP, JPG, PNG, GIF, TIFF, EMF };
+enum class ExportFormat { BMP, JPG, PNG, GIF, TIFF, EMF, SVG, PDF, EPS };
+
+/// What a format's writer draws from the ExportPicture: the framed image's
+/// pixels or the module grid at its print size.
+enum class PictureSource { FramedImage, ModuleGrid };
 
 /// A second form of a format, chosen by the completed path's extension (any
 /// case): the Windows metafile beside the enhanced one.
@@ -23,7 +28,8 @@ struct FormatVariant {
 
 /// One export format: its command, menu caption, hint, save-dialog filter (Qt
 /// form), the extension appended to a name without one, the file name used
-/// for an empty path, its command-line name, its writer and its variant.
+/// for an empty path, its command-line name, its writer, its variant and
+/// what its writer draws.
 struct ExportFormatInfo {
     ExportFormat Format;
     const char *Command;
@@ -35,6 +41,7 @@ struct ExportFormatInfo {
     const char *Name;
     FormatWriter Write;
     FormatVariant Variant{};
+    PictureSource Draws = PictureSource::FramedImage;
 };
 
 inline constexpr ExportFormatInfo kExportFormats[] = {
@@ -50,6 +57,12 @@ inline constexpr ExportFormatInfo kExportFormats[] = {
      "tif", &WriteTIFF},
     {ExportFormat::EMF, "actExportEMF", "EMF", "Export to EMF format.", "EMF (*.emf)", ".emf", "default.emf", "emf",
      &WriteEMF, {".wmf", "wmf", &WriteWMF}},
+    {ExportFormat::SVG, "actExportSVG", "SVG", "Export to SVG format.", "SVG (*.svg)", ".svg", "default.svg", "svg",
+     &WriteSVG, {}, PictureSource::ModuleGrid},
+    {ExportFormat::PDF, "actExportPDF", "PDF", "Export to PDF format.", "PDF (*.pdf)", ".pdf", "default.pdf", "pdf",
+     &WritePDF, {}, PictureSource::ModuleGrid},
+    {ExportFormat::EPS, "actExportEPS", "EPS", "Export to EPS format.", "EPS (*.eps)", ".eps", "default.eps", "eps",
+     &WriteEPS, {}, PictureSource::ModuleGrid},
 };
 
 inline constexpr std::size_t kExportFormatCount = std::size(kExportFormats);

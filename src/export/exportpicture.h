@@ -1,13 +1,36 @@
 #pragma once
 
+#include "vectorsymbol.h"
+#include "generation/generationsettings.h"
+
 #include <QImage>
 #include <QString>
 
-/// What an export writes: the framed image, as the window shows it without
-/// corner marks.
+class RegenerationCycle;
+
+/// What an export writes.
 struct ExportPicture {
+    /// The framed image, as the window shows it without corner marks: what
+    /// the raster formats write.
     QImage Framed;
+    /// The same picture as a module grid at its print size: what the vector
+    /// formats write (its own Transparent is not read; the field below
+    /// decides). Empty when the caller made none: a vector format then
+    /// refuses with "the symbol is empty".
+    VectorSymbol Vector;
+    /// True: PNG, TIFF and GIF make the background pixels of Framed
+    /// see-through (transparency.h says which they are), SVG, PDF and EPS
+    /// leave out the background shape. BMP, JPEG and the metafiles ignore it.
+    bool Transparent = false;
+    /// The background colour of Framed; read only when Transparent.
+    ColorRef Background = 0x00FFFFFF;
 };
+
+/// The picture of the cycle's last run: its framed image, the module grid of
+/// its symbol in the settings' rotation with ModuleMillimetres as ModuleMm,
+/// and TransparentBackground and BackgroundColor from the settings. After a
+/// failed run the framed image is the last good one and Vector is empty.
+ExportPicture ExportPictureOf(const RegenerationCycle &cycle);
 
 /// A format's writer. `target` is already completed (see WriteExport); the
 /// writer encodes the whole file in memory or in a temporary file beside the

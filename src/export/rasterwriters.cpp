@@ -4,12 +4,14 @@
 #include "exporterror.h"
 #include "exportformat.h"
 #include "safefile.h"
+#include "generation/transparency.h"
 
 #include <QHash>
 
 #include <csetjmp>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // jpeglib.h needs size_t and FILE declared before it.
@@ -216,22 +218,25 @@ void PngFlush(png_structp) {}
 
 // Returns false when libpng fails (the message is in the error trap). The
 // structures belong to the caller; this frame holds nothing a longjmp could skip.
-bool WritePngImage(png_structp png, png_infop info, const QImage &rgb)
+// `pixels` is RGB888 (colour type 2) or RGBA8888 (colour type 6): both hold
+// their bytes in the order PNG wants.
+bool WritePngImage(png_structp png, png_infop info, const QImage &pixels, int colourType)
 {
     if (setjmp(png_jmpbuf(png)))
         return false;
     // Only IHDR is filled in, so the file holds no ancillary chunk.
-    png_set_IHDR(png, info, png_uint_32(rgb.width()), png_uint_32(rgb.height()), 8, PNG_COLOR_TYPE_RGB,
+    png_set_IHDR(png, info, png_uint_32(pixels.width()), png_uint_32(pixels.height()), 8, colourType,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    for (int y = 0; y < rgb.height(); ++y)
-        png_write_row(png, rgb.constScanLine(y));
+    for (int y = 0; y < pixels.height(); ++y)
+        png_write_row(png, pixels.constScanLine(y));
     png_write_end(png, nullptr);
     return true;
 }
 
-QByteArray EncodePng(const QImage &rgb, const QString &target)
+QByteArray EncodePng(const QImage &pixels, const QString &target)
 {
+    const int colourType = pixels.format() == QImage::Format_RGBA8888 ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB;
     QByteArray bytes;
     PngErrorTrap trap{};
     auto destroyWrite = [](png_structp p) { png_destroy_write_struct(&p, nullptr); };
@@ -247,7 +252,7 @@ QByteArray EncodePng(const QImage &rgb, const QString &target)
     if (!info)
         throw std::bad_alloc();
     png_set_write_fn(png.get(), &bytes, &PngWrite, &PngFlush);
-    if (!WritePngImage(png.get(), info.get(), rgb)) {
+    if (!WritePngImage(png.get(), info.get(), pixels, colourType)) {
         QString reason = QString::fromLatin1(trap.message);
         if (trap.warning[0] != '\0')
             reason += QStringLiteral(" (%1)").arg(QString::fromLatin1(trap.warning));
@@ -258,7 +263,13 @@ QByteArray EncodePng(const QImage &rgb, const QString &target)
 
 } // namespace
 
-void WritePNG(const QString &target, const ExportPicture &picture) { WriteEncoded(target, picture, &EncodePng); }
+void WritePNG(const QString &target, const ExportPicture &picture)
+{
+    const QImage rgb = Rgb888ForWriting(picture.Framed, target);
+    WriteFileSafely(target, EncodePng(picture.Transparent ? WithTransparentBackground(rgb, picture.Background) : rgb,
+                                      target));
+}
+
 void SaveAsPNG(const QString &path, const QImage &image) { WriteExport(ExportFormat::PNG, path, ExportPicture{image}); }
 
 // ============================================================ GIF
@@ -304,8 +315,9 @@ bool IndexExactly(const QImage &rgb, IndexedImage &indexed)
     return true;
 }
 
-/// More than 256 colours: giflib's median-cut quantiser picks the palette.
-bool IndexByQuantising(const QImage &rgb, IndexedImage &indexed)
+/// More than 256 colours: giflib's median-cut quantiser picks a palette of
+/// at most `colours` entries.
+bool IndexByQuantising(const QImage &rgb, IndexedImage &indexed, int colours)
 {
     const size_t count = size_t(rgb.width()) * size_t(rgb.height());
     std::vector<GifByteType> red(count), green(count), blue(count);
@@ -318,7 +330,6 @@ bool IndexByQuantising(const QImage &rgb, IndexedImage &indexed)
             blue[i] = p[2];
         }
     }
-    int colours = 256;
     indexed.Palette.assign(256, GifColorType{0, 0, 0});
     indexed.Pixels.resize(count);
     if (GifQuantizeBuffer(unsigned(rgb.width()), unsigned(rgb.height()), &colours, red.data(), green.data(),
@@ -326,6 +337,53 @@ bool IndexByQuantising(const QImage &rgb, IndexedImage &indexed)
         return false;
     indexed.Palette.resize(size_t(colours));
     return true;
+}
+
+/// The palette entry of exactly `colour`; -1 when there is none.
+int PaletteIndexOf(const std::vector<GifColorType> &palette, Rgb colour)
+{
+    for (std::size_t i = 0; i < palette.size(); ++i) {
+        if (palette[i].Red == colour.Red && palette[i].Green == colour.Green && palette[i].Blue == colour.Blue)
+            return int(i);
+    }
+    return -1;
+}
+
+/// After quantising: a palette entry of its own for the background colour,
+/// taken by every background pixel, so that no other colour shares it. The
+/// entry's index; -1 (and no entry) when no pixel is background.
+int SetAsideBackground(const QImage &rgb, Rgb background, IndexedImage &indexed)
+{
+    const auto index = GifByteType(indexed.Palette.size());
+    bool any = false;
+    GifByteType *out = indexed.Pixels.data();
+    for (int y = 0; y < rgb.height(); ++y) {
+        const uchar *p = rgb.constScanLine(y);
+        for (int x = 0; x < rgb.width(); ++x, p += 3, ++out) {
+            if (IsBackgroundPixel(p, background)) {
+                *out = index;
+                any = true;
+            }
+        }
+    }
+    if (!any)
+        return -1;
+    indexed.Palette.push_back(GifColorType{background.Red, background.Green, background.Blue});
+    return index;
+}
+
+/// The image indexed, and the palette index that is to be see-through (-1
+/// for none): the background's entry when `seeThrough` is set.
+int IndexImage(const QImage &rgb, const std::optional<Rgb> &seeThrough, IndexedImage &indexed,
+               const QString &target)
+{
+    if (IndexExactly(rgb, indexed))
+        return seeThrough ? PaletteIndexOf(indexed.Palette, *seeThrough) : -1;
+    indexed = IndexedImage();
+    // One entry stays free for the background when it is to be see-through.
+    if (!IndexByQuantising(rgb, indexed, seeThrough ? 255 : 256))
+        throw ExportError(WriteErrorMessage(target, QStringLiteral("the colours could not be reduced")));
+    return seeThrough ? SetAsideBackground(rgb, *seeThrough, indexed) : -1;
 }
 
 int GifWrite(GifFileType *gif, const GifByteType *data, int length)
@@ -344,17 +402,27 @@ void CloseGif(GifFileType *gif)
     EGifCloseFile(gif, &error);
 }
 
-QByteArray EncodeGif(const QImage &rgb, const QString &target)
+/// A Graphics Control Extension that names `index` the transparent colour;
+/// nothing else about the image changes (no delay, no disposal).
+int PutTransparentIndex(GifFileType *gif, int index)
+{
+    GraphicsControlBlock control{};
+    control.DisposalMode = DISPOSAL_UNSPECIFIED;
+    control.UserInputFlag = false;
+    control.DelayTime = 0;
+    control.TransparentColor = index;
+    GifByteType extension[4];
+    const size_t length = EGifGCBToExtension(&control, extension);
+    return EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, int(length), extension);
+}
+
+QByteArray EncodeGif(const QImage &rgb, const std::optional<Rgb> &seeThrough, const QString &target)
 {
     // The screen and image descriptors hold 16-bit sizes, which giflib would truncate.
     if (rgb.width() > 0xFFFF || rgb.height() > 0xFFFF)
         throw ExportError(WriteErrorMessage(target, QStringLiteral("the image is too large for a GIF file")));
     IndexedImage indexed;
-    if (!IndexExactly(rgb, indexed)) {
-        indexed = IndexedImage();
-        if (!IndexByQuantising(rgb, indexed))
-            throw ExportError(WriteErrorMessage(target, QStringLiteral("the colours could not be reduced")));
-    }
+    const int transparentIndex = IndexImage(rgb, seeThrough, indexed, target);
     // giflib wants a power-of-two palette of at least two entries; the padding stays black.
     int paletteSize = 2;
     while (paletteSize < int(indexed.Palette.size()))
@@ -373,9 +441,13 @@ QByteArray EncodeGif(const QImage &rgb, const QString &target)
     const auto fail = [&](int error) {
         return ExportError(WriteErrorMessage(target, QString::fromLatin1(GifErrorString(error))));
     };
-    // One image with the global palette and no extension blocks: no
-    // transparency, no animation.
+    // One image with the global palette and no animation. Only a
+    // see-through background adds an extension block, which needs GIF89a;
+    // otherwise the file stays GIF87a without any.
+    if (transparentIndex >= 0)
+        EGifSetGifVersion(gif.get(), true);
     if (EGifPutScreenDesc(gif.get(), rgb.width(), rgb.height(), 8, 0, map.get()) == GIF_ERROR
+        || (transparentIndex >= 0 && PutTransparentIndex(gif.get(), transparentIndex) == GIF_ERROR)
         || EGifPutImageDesc(gif.get(), 0, 0, rgb.width(), rgb.height(), false, nullptr) == GIF_ERROR)
         throw fail(gif->Error);
     GifPixelType *row = indexed.Pixels.data();
@@ -391,5 +463,12 @@ QByteArray EncodeGif(const QImage &rgb, const QString &target)
 
 } // namespace
 
-void WriteGIF(const QString &target, const ExportPicture &picture) { WriteEncoded(target, picture, &EncodeGif); }
+void WriteGIF(const QString &target, const ExportPicture &picture)
+{
+    const QImage rgb = Rgb888ForWriting(picture.Framed, target);
+    const std::optional<Rgb> seeThrough =
+        picture.Transparent ? std::optional<Rgb>(ChannelsOf(picture.Background)) : std::nullopt;
+    WriteFileSafely(target, EncodeGif(rgb, seeThrough, target));
+}
+
 void SaveAsGIF(const QString &path, const QImage &image) { WriteExport(ExportFormat::GIF, path, ExportPicture{image}); }

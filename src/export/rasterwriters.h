@@ -32,7 +32,9 @@ void SaveAsJPG(const QString &path, const QImage &image);
 void WriteJPG(const QString &target, const ExportPicture &picture);
 
 /// "default.png" / ".png": exactly IHDR, IDAT..., IEND; depth 8, colour type 2,
-/// no interlace, no ancillary chunk.
+/// no interlace, no ancillary chunk. WritePNG with `picture.Transparent`:
+/// colour type 6 (RGBA) instead, alpha 0 on the background pixels
+/// (transparency.h) and 255 elsewhere; nothing else changes.
 void SaveAsPNG(const QString &path, const QImage &image);
 void WritePNG(const QString &target, const ExportPicture &picture);
 
@@ -40,6 +42,10 @@ void WritePNG(const QString &target, const ExportPicture &picture);
 /// block (no transparency, no animation). An image of at most 256 colours
 /// keeps them exactly, in a palette of the next power of two (at least 2);
 /// more colours are reduced to 256 by giflib's median-cut quantiser. Width and
-/// height are limited to 65535.
+/// height are limited to 65535. WriteGIF with `picture.Transparent` adds one
+/// Graphics Control Extension (and so writes GIF89a) that names the
+/// background colour's palette entry transparent, no delay, no disposal;
+/// the quantiser then gets 255 entries and the background one of its own.
+/// An image without background pixels gets no extension.
 void SaveAsGIF(const QString &path, const QImage &image);
 void WriteGIF(const QString &target, const ExportPicture &picture);

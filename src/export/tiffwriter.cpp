@@ -4,6 +4,7 @@
 #include "exporterror.h"
 #include "exportformat.h"
 #include "safefile.h"
+#include "generation/transparency.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -21,14 +22,20 @@ namespace {
 
 using TiffPtr = std::unique_ptr<TIFF, decltype(&TIFFClose)>;
 
-void SetTags(TIFF *tif, int width, int height)
+/// `alpha`: a fourth sample per pixel, unassociated alpha (the colour
+/// samples are not multiplied by it).
+void SetTags(TIFF *tif, int width, int height, bool alpha)
 {
     char pageName[32];
     std::snprintf(pageName, sizeof pageName, "Page %d", 1);
     TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(width));
     TIFFSetField(tif, TIFFTAG_IMAGELENGTH, uint32_t(height));
     TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
-    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3);
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, alpha ? 4 : 3);
+    if (alpha) {
+        const uint16_t extra[] = {EXTRASAMPLE_UNASSALPHA};
+        TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, extra);
+    }
     TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_PACKBITS);
     TIFFSetField(tif, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
     TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, uint32_t(0xFFFFFFFF));
@@ -43,13 +50,16 @@ void SetTags(TIFF *tif, int width, int height)
     TIFFSetField(tif, TIFFTAG_PAGENAME, pageName);
 }
 
-void WriteRows(TIFF *tif, const QImage &rgb)
+/// `pixels` is Format_RGB888 or Format_RGBA8888.
+void WriteRows(TIFF *tif, const QImage &pixels)
 {
-    // Format_RGB888 already holds red, green, blue; the copy is there because
-    // libtiff may use the buffer it is given as scratch space.
-    std::vector<unsigned char> row(size_t(rgb.width()) * 3);
-    for (int y = 0; y < rgb.height(); ++y) {
-        std::memcpy(row.data(), rgb.constScanLine(y), row.size());
+    // Both formats already hold red, green, blue (and alpha) in the order
+    // TIFF wants; the copy is there because libtiff may use the buffer it is
+    // given as scratch space.
+    const size_t samples = pixels.format() == QImage::Format_RGBA8888 ? 4 : 3;
+    std::vector<unsigned char> row(size_t(pixels.width()) * samples);
+    for (int y = 0; y < pixels.height(); ++y) {
+        std::memcpy(row.data(), pixels.constScanLine(y), row.size());
         if (TIFFWriteScanline(tif, row.data(), uint32_t(y), 0) == -1)
             throw ExportError(QStringLiteral("Complete or error."));
     }
@@ -113,6 +123,7 @@ void SaveAsTIFF(const QString &path, const QImage &image)
 void WriteTIFF(const QString &target, const ExportPicture &picture)
 {
     const QImage rgb = Rgb888ForWriting(picture.Framed, target);
+    const QImage pixels = picture.Transparent ? WithTransparentBackground(rgb, picture.Background) : rgb;
     const QString cannotOpen = QStringLiteral("Could not open %1 for writing.").arg(target);
     // libtiff needs a path to open, so it writes a temporary file beside the
     // target that replaces the target only when complete. A directory at the
@@ -127,8 +138,8 @@ void WriteTIFF(const QString &target, const ExportPicture &picture)
         TiffPtr tif(TIFFOpen(QFile::encodeName(temp.FileName()).constData(), "w"), &TIFFClose);
         if (!tif)
             throw ExportError(WithReason(cannotOpen, qt_error_string(errno ? errno : EIO)));
-        SetTags(tif.get(), rgb.width(), rgb.height());
-        WriteRows(tif.get(), rgb);
+        SetTags(tif.get(), pixels.width(), pixels.height(), picture.Transparent);
+        WriteRows(tif.get(), pixels);
     }
     if (!IsCompleteTiff(temp.FileName()))
         throw ExportError(WriteErrorMessage(target, QStringLiteral("the file could not be completed")));

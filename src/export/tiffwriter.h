@@ -21,5 +21,8 @@
 /// <path> is the completed path. `image` may be in any format; it is never changed.
 void SaveAsTIFF(const QString &path, const QImage &image);
 
-/// The format table's writer, for a completed target.
+/// The format table's writer, for a completed target. With
+/// `picture.Transparent` each pixel gets a fourth sample, unassociated alpha
+/// (ExtraSamples 2): 0 on the background pixels (transparency.h), 255
+/// elsewhere; all else as above.
 void WriteTIFF(const QString &target, const ExportPicture &picture);

@@ -67,15 +67,34 @@ struct Unrotated {
     }
 };
 
+/// What surrounds the symbol before rotation, in modules on each side.
+struct Surround {
+    bool Box = false;
+    bool Bars = false;
+    int Left = 0;
+    int Top = 0;
+};
+
+Surround SurroundOf(const zint_symbol &s)
+{
+    Surround r;
+    r.Box = s.output_options & BARCODE_BOX;
+    // A box draws the bind bars as well, so either gives bars above and below.
+    r.Bars = r.Box || (s.output_options & BARCODE_BIND);
+    const int quiet = QuietZoneModules(s);
+    r.Left = s.whitespace_width + quiet + (r.Box ? s.border_width : 0);
+    r.Top = s.whitespace_height + quiet + (r.Bars ? s.border_width : 0);
+    return r;
+}
+
 Unrotated LayOut(const zint_symbol &s)
 {
-    const bool box = s.output_options & BARCODE_BOX;
-    // A box draws the bind bars as well, so either gives bars above and below.
-    const bool bars = box || (s.output_options & BARCODE_BIND);
+    const Surround surround = SurroundOf(s);
+    const bool box = surround.Box;
+    const bool bars = surround.Bars;
     const int border = s.border_width;
-    const int quiet = QuietZoneModules(s);
-    const int left = s.whitespace_width + quiet + (box ? border : 0);
-    const int top = s.whitespace_height + quiet + (bars ? border : 0);
+    const int left = surround.Left;
+    const int top = surround.Top;
 
     Unrotated u;
     u.Width = 2 * left + s.width;
@@ -122,15 +141,30 @@ void RotateInto(const Unrotated &u, int rotation, VectorSymbol &v)
     }
 }
 
+bool CanLayOut(const zint_symbol &encoded, int rotation)
+{
+    const bool validRotation = rotation == 0 || rotation == 90 || rotation == 180 || rotation == 270;
+    return validRotation && IsSupportedSymbology(encoded.symbology) && encoded.rows > 0 && encoded.width > 0
+        && encoded.rows <= int(sizeof encoded.encoded_data / sizeof encoded.encoded_data[0])
+        && encoded.width <= int(sizeof encoded.encoded_data[0] * 8) && encoded.whitespace_width >= 0
+        && encoded.whitespace_height >= 0 && encoded.border_width >= 0;
+}
+
 } // namespace
+
+QSize VectorSymbolSize(const zint_symbol &encoded, int rotation)
+{
+    if (!CanLayOut(encoded, rotation))
+        return QSize(0, 0);
+    const Surround surround = SurroundOf(encoded);
+    const int across = 2 * surround.Left + encoded.width + 2 * kVectorMarginModules;
+    const int down = 2 * surround.Top + encoded.rows + 2 * kVectorMarginModules;
+    return rotation == 90 || rotation == 270 ? QSize(down, across) : QSize(across, down);
+}
 
 VectorSymbol VectorSymbolFrom(const zint_symbol &encoded, int rotation)
 {
-    const bool validRotation = rotation == 0 || rotation == 90 || rotation == 180 || rotation == 270;
-    if (!validRotation || !IsSupportedSymbology(encoded.symbology) || encoded.rows <= 0 || encoded.width <= 0
-        || encoded.rows > int(sizeof encoded.encoded_data / sizeof encoded.encoded_data[0])
-        || encoded.width > int(sizeof encoded.encoded_data[0] * 8) || encoded.whitespace_width < 0
-        || encoded.whitespace_height < 0 || encoded.border_width < 0)
+    if (!CanLayOut(encoded, rotation))
         return VectorSymbol();
     VectorSymbol v;
     v.Foreground = ColourFromZint(encoded.fgcolour, sizeof encoded.fgcolour);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QSize>
 #include <cstdint>
 #include <vector>
 
@@ -58,3 +59,8 @@ inline constexpr int kVectorMarginModules = 1;
 /// modules, a negative whitespace or border width, a colour zint would refuse,
 /// or a rotation other than 0, 90, 180 or 270.
 VectorSymbol VectorSymbolFrom(const zint_symbol &encoded, int rotation);
+
+/// The Width and Height VectorSymbolFrom gives for the same arguments, without
+/// building the grid; 0 x 0 where it gives an empty picture for the symbol's
+/// layout (a colour it refuses is not checked).
+QSize VectorSymbolSize(const zint_symbol &encoded, int rotation);

@@ -1,8 +1,8 @@
 #include "vectorwriters.h"
 
 #include "exporterror.h"
+#include "exportformat.h"
 #include "moduleoutlines.h"
-#include "pathcompletion.h"
 #include "safefile.h"
 
 #include <cmath>
@@ -10,10 +10,13 @@
 #include <cstdlib>
 #include <cstring>
 
-// All three formats draw the same outlines (ModuleOutlines), in whole-module
-// coordinates with y down, and scale them to millimetres or points once, in
-// the document's own transform: the path data stays integers, which keeps it
-// small and exact.
+// All three formats draw in whole-module coordinates with y down and scale
+// them to millimetres or points once, in the document's own transform: the
+// path data stays integers, which keeps it small and exact. PDF and EPS fill
+// the outlines of the dark regions (ModuleOutlines); SVG strokes runs of dark
+// modules, which takes about a quarter less text than the outlines' corners
+// (a version 40 symbol has 26,142 of them) and is still one path, so a
+// renderer fills it as one shape with no seam between rows.
 
 namespace {
 
@@ -83,84 +86,84 @@ void AppendRgbFractions(QByteArray &out, const QColor &colour)
     }
 }
 
-/// Characters of `value` in decimal, sign included.
-inline int DecimalLength(int value)
-{
-    int length = value < 0 ? 2 : 1;
-    for (unsigned magnitude = unsigned(std::abs(value)); magnitude >= 10; magnitude /= 10)
-        ++length;
-    return length;
-}
-
 // ============================================================ SVG
 
-/// The length of "h3" / "v-12", the relative command from `a` to `b`.
-inline int SegmentLength(QPoint a, QPoint b)
-{
-    return 1 + DecimalLength(a.x() != b.x() ? b.x() - a.x() : b.y() - a.y());
-}
+/// The dark modules as runs along one axis: rows (left to right) or columns
+/// (top to bottom). `Along` counts modules within a line, `Across` lines.
+struct RunAxis {
+    bool Columns = false;
+    int Along = 0;
+    int Across = 0;
 
-/// The length of "m3 4" / "m3-4" from `pen` to `to`.
-inline int MoveLength(QPoint pen, QPoint to)
-{
-    const int dy = to.y() - pen.y();
-    return 1 + DecimalLength(to.x() - pen.x()) + (dy < 0 ? 0 : 1) + DecimalLength(dy);
-}
-
-/// The corner to start an outline at: the move to it from `pen` is short
-/// and the segment into it, which "z" draws, is long.
-std::size_t CheapestStart(const QPoint *corners, std::size_t count, QPoint pen)
-{
-    std::size_t best = 0;
-    int bestCost = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        const QPoint previous = corners[i == 0 ? count - 1 : i - 1];
-        const int cost = MoveLength(pen, corners[i]) - SegmentLength(previous, corners[i]);
-        if (i == 0 || cost < bestCost) {
-            best = i;
-            bestCost = cost;
-        }
+    bool IsDark(const VectorSymbol &s, int line, int at) const
+    {
+        return Columns ? s.IsDark(line, at) : s.IsDark(at, line);
     }
-    return best;
+};
+
+/// "M<x> <y>" onto the centre line of the run that starts at module `at` of
+/// line `line`: the one absolute move.
+void AppendOpeningMove(QByteArray &d, const RunAxis &axis, int line, int at)
+{
+    d.append('M');
+    AppendInt(d, axis.Columns ? line : at);
+    d.append(axis.Columns ? ".5 " : " ");
+    AppendInt(d, axis.Columns ? at : line);
+    if (!axis.Columns)
+        d.append(".5");
 }
 
-/// One outline as "m dx dy" from `pen`, relative h / v to each corner but
-/// the last, and "z", which draws the last segment and puts the pen back on
-/// the first corner.
-void AppendSvgOutline(QByteArray &d, const QPoint *corners, std::size_t count, QPoint &pen)
+/// "m<dx> <dy>" by `lines` lines and `along` modules; no space before a
+/// minus sign.
+void AppendMove(QByteArray &d, const RunAxis &axis, int lines, int along)
 {
-    const std::size_t first = CheapestStart(corners, count, pen);
-    const QPoint start = corners[first];
     d.append('m');
-    AppendInt(d, start.x() - pen.x());
-    if (start.y() >= pen.y())
+    AppendInt(d, axis.Columns ? lines : along);
+    const int second = axis.Columns ? along : lines;
+    if (second >= 0)
         d.append(' ');
-    AppendInt(d, start.y() - pen.y());
-    QPoint at = start;
-    for (std::size_t j = 1; j < count; ++j) {
-        const QPoint to = corners[(first + j) % count];
-        if (to.x() != at.x()) {
-            d.append('h');
-            AppendInt(d, to.x() - at.x());
-        } else {
-            d.append('v');
-            AppendInt(d, to.y() - at.y());
-        }
-        at = to;
-    }
-    d.append('z');
-    pen = start;
+    AppendInt(d, second);
 }
 
-QByteArray SvgPathData(const ModuleOutlines &outlines)
+/// Appends the runs of `axis` as one stroked path's data: the opening move,
+/// then each run as "h<length>" ("v" along columns), and between runs a
+/// relative move from the end of one to the start of the next: "m<gap> 0"
+/// within a line, "m<delta> <lines>" to a later line ("m<lines> <delta>"
+/// along columns).
+void AppendRuns(QByteArray &d, const VectorSymbol &s, const RunAxis &axis)
 {
-    QByteArray d;
-    d.reserve(qsizetype(outlines.TotalCorners() * 3 + outlines.Count() * 6));
-    // A relative moveto that opens the path is taken as absolute.
-    QPoint pen(0, 0);
-    for (std::size_t i = 0; i < outlines.Count(); ++i)
-        AppendSvgOutline(d, outlines.Corners(i), outlines.Size(i), pen);
-    return d;
+    const char draw = axis.Columns ? 'v' : 'h';
+    bool started = false;
+    int penLine = 0, penAt = 0;
+    for (int line = 0; line < axis.Across; ++line) {
+        for (int at = 0; at < axis.Along;) {
+            if (!axis.IsDark(s, line, at)) {
+                ++at;
+                continue;
+            }
+            int end = at + 1;
+            while (end < axis.Along && axis.IsDark(s, line, end))
+                ++end;
+            if (started)
+                AppendMove(d, axis, line - penLine, at - penAt);
+            else
+                AppendOpeningMove(d, axis, line, at);
+            started = true;
+            d.append(draw);
+            AppendInt(d, end - at);
+            penLine = line;
+            penAt = end;
+            at = end;
+        }
+    }
+}
+
+QByteArray SvgPathData(const VectorSymbol &s)
+{
+    QByteArray rows, columns;
+    AppendRuns(rows, s, RunAxis{false, s.Width, s.Height});
+    AppendRuns(columns, s, RunAxis{true, s.Height, s.Width});
+    return columns.size() < rows.size() ? columns : rows;
 }
 
 // ============================================================ PDF
@@ -370,7 +373,6 @@ QByteArray SvgDocument(const VectorSymbol &symbol)
 {
     if (!IsWritable(symbol))
         return QByteArray();
-    const ModuleOutlines outlines(symbol);
     QByteArray svg("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                    "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"");
     AppendDecimal(svg, symbol.WidthMm(), 4);
@@ -390,11 +392,13 @@ QByteArray SvgDocument(const VectorSymbol &symbol)
         svg.append(symbol.Background.toRgb().name().toLatin1());
         svg.append("\"/>\n");
     }
-    if (outlines.Count() > 0) {
-        svg.append("<path fill=\"");
+    const QByteArray d = SvgPathData(symbol);
+    if (!d.isEmpty()) {
+        // Butt caps, SVG's default, end each run exactly at its modules' edges.
+        svg.append("<path fill=\"none\" stroke=\"");
         svg.append(symbol.Foreground.toRgb().name().toLatin1());
-        svg.append("\" d=\"");
-        svg.append(SvgPathData(outlines));
+        svg.append("\" stroke-width=\"1\" d=\"");
+        svg.append(d);
         svg.append("\"/>\n");
     }
     svg.append("</svg>\n");
@@ -453,29 +457,41 @@ namespace {
 
 using Document = QByteArray (*)(const VectorSymbol &);
 
-void Save(const QString &path, const VectorSymbol &symbol, Document document, const QString &fallback,
-          const QString &extension)
+void Write(const QString &target, const ExportPicture &picture, Document document)
 {
-    const QString target = CompletePath(path, fallback, extension);
+    VectorSymbol symbol = picture.Vector;
+    symbol.Transparent = picture.Transparent;
     const QString refusal = Refusal(symbol);
     if (!refusal.isEmpty())
         throw ExportError(WriteErrorMessage(target, refusal));
     WriteFileSafely(target, document(symbol));
 }
 
+ExportPicture PictureOf(const VectorSymbol &symbol)
+{
+    ExportPicture picture;
+    picture.Vector = symbol;
+    picture.Transparent = symbol.Transparent;
+    return picture;
+}
+
 } // namespace
+
+void WriteSVG(const QString &target, const ExportPicture &picture) { Write(target, picture, &SvgDocument); }
+void WritePDF(const QString &target, const ExportPicture &picture) { Write(target, picture, &PdfDocument); }
+void WriteEPS(const QString &target, const ExportPicture &picture) { Write(target, picture, &EpsDocument); }
 
 void SaveAsSVG(const QString &path, const VectorSymbol &symbol)
 {
-    Save(path, symbol, &SvgDocument, QStringLiteral("default.svg"), QStringLiteral(".svg"));
+    WriteExport(ExportFormat::SVG, path, PictureOf(symbol));
 }
 
 void SaveAsPDF(const QString &path, const VectorSymbol &symbol)
 {
-    Save(path, symbol, &PdfDocument, QStringLiteral("default.pdf"), QStringLiteral(".pdf"));
+    WriteExport(ExportFormat::PDF, path, PictureOf(symbol));
 }
 
 void SaveAsEPS(const QString &path, const VectorSymbol &symbol)
 {
-    Save(path, symbol, &EpsDocument, QStringLiteral("default.eps"), QStringLiteral(".eps"));
+    WriteExport(ExportFormat::EPS, path, PictureOf(symbol));
 }

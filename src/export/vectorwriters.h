@@ -1,15 +1,14 @@
 #pragma once
 
+#include "exportpicture.h"
 #include "vectorsymbol.h"
 
 #include <QByteArray>
 #include <QString>
 
 // Vector documents of a symbol's picture at its physical size: Width x Height
-// modules of ModuleMm millimetres each. The dark modules are one filled path
-// whose subpaths are the outlines of the dark regions (ModuleOutlines),
-// holes included, non-zero fill rule: modules that share an edge share no
-// edge in the path, so no seam can show between them at any zoom. Light
+// modules of ModuleMm millimetres each. The dark modules are one path, so no
+// seam can show between modules that share an edge, at any zoom. Light
 // modules are a background rectangle of the whole picture, left out when
 // Transparent. No bitmap, no text, no metadata but the producer's name.
 // Colours are written as 8-bit RGB.
@@ -19,9 +18,15 @@
 // empty QByteArray.
 
 /// SVG 1.1: width and height in millimetres ("18.5mm"), viewBox in modules
-/// ("0 0 37 37"), a <rect> for the background, one <path> with relative
-/// h / v commands in whole modules.
+/// ("0 0 37 37"), a <rect> for the background, and the dark modules as one
+/// <path> stroked 1 module wide with butt caps and not filled: one absolute
+/// move onto the centre line of the first run ("M2 1.5"), then relative
+/// moves and h (runs along rows) or v (along columns) in whole modules,
+/// whichever of the two is shorter. No <path> when no module is dark.
 QByteArray SvgDocument(const VectorSymbol &symbol);
+
+/// PDF and EPS fill one path whose subpaths are the outlines of the dark
+/// regions (ModuleOutlines), holes included, non-zero fill rule.
 
 /// PDF 1.4, one page whose MediaBox is the picture in points
 /// (1 mm = 72 / 25.4 pt), its content stream Flate-compressed.
@@ -31,14 +36,15 @@ QByteArray PdfDocument(const VectorSymbol &symbol);
 /// (rounded outwards), %%HiResBoundingBox exact, origin at the lower left.
 QByteArray EpsDocument(const VectorSymbol &symbol);
 
-// Writers. Each completes the path as the raster writers do (empty: its
-// fallback name in the current folder; no extension: its own appended; any
-// other extension is kept) and writes through WriteFileSafely: a failure
-// leaves no partial file and an existing file keeps its bytes. Failures throw
-// ExportError "Could not write <path>: <reason>": the system's reason, or
-// for a picture the documents above refuse "the symbol is empty", "the
-// symbol's modules do not fill its grid" or "the module size is not
-// positive".
+// Writers. Each completes the path through the format table (exportformat.h)
+// as the raster writers do (empty: its fallback name in the current folder;
+// no extension: its own appended; any other extension is kept) and writes
+// through WriteFileSafely: a failure leaves no partial file and an existing
+// file keeps its bytes. Failures throw ExportError "Could not write <path>:
+// <reason>": the system's reason, or for a picture the documents above
+// refuse "the symbol is empty", "the symbol's modules do not fill its grid"
+// or "the module size is not positive". SaveAsX writes `symbol` as it is,
+// Transparent included.
 
 /// "default.svg" / ".svg".
 void SaveAsSVG(const QString &path, const VectorSymbol &symbol);
@@ -46,3 +52,9 @@ void SaveAsSVG(const QString &path, const VectorSymbol &symbol);
 void SaveAsPDF(const QString &path, const VectorSymbol &symbol);
 /// "default.eps" / ".eps".
 void SaveAsEPS(const QString &path, const VectorSymbol &symbol);
+
+/// The format table's writers, for a completed target: `picture.Vector`,
+/// see-through when `picture.Transparent`.
+void WriteSVG(const QString &target, const ExportPicture &picture);
+void WritePDF(const QString &target, const ExportPicture &picture);
+void WriteEPS(const QString &target, const ExportPicture &picture);

@@ -34,9 +34,13 @@ enum class QuietZone : int { None = 0, Standard = 1 };
 inline constexpr int kAutoVersion = 0;
 inline constexpr int kAutoMask = -1;
 inline constexpr int kEciUtf8 = 26;
+/// The range of GenerationSettings::ModuleMillimetres.
+inline constexpr double kModuleMmMinimum = 0.1;
+inline constexpr double kModuleMmMaximum = 10.0;
 
 /// The values that shape every symbol. A plain value type: the encoder
-/// adapter reads all of it on every generation and keeps no copy.
+/// adapter reads all of it but the last two fields (they shape the outputs,
+/// not the encoding) on every generation and keeps no copy.
 struct GenerationSettings {
     ::Symbology Symbology = ::Symbology::None;
     ColorRef BackgroundColor = 0x00FFFFFF;
@@ -53,6 +57,19 @@ struct GenerationSettings {
     int Mask = kAutoMask;              ///< -1 auto; 0 to 7 for QR Code, 0 to 3 for Micro QR
     ::CharacterSet CharacterSet = ::CharacterSet::DataMode;
     ::QuietZone QuietZone = ::QuietZone::None;
+
+    /// The printed edge of one module in millimetres, for the vector formats
+    /// and printing; kModuleMmMinimum to kModuleMmMaximum. The symbol
+    /// standard fixes no module size.
+    /// 0.5 mm is comfortably above the smallest modules phone cameras and
+    /// handheld imagers read at their usual distance, leaves room for ink
+    /// spread and coarse printers, and still keeps small symbols small: version 2
+    /// (25 modules) with its 4-module quiet zones and the 1-module margin is
+    /// 35 modules, 17.5 mm across.
+    double ModuleMillimetres = 0.5;
+    /// True: the background is left see-through where a format can hold it
+    /// (PNG, TIFF, GIF, SVG, PDF, EPS); BMP, JPEG and the metafiles stay opaque.
+    bool TransparentBackground = false;
 };
 
 /// A colour's channels, 0 to 255 each.

@@ -53,10 +53,12 @@ RegenerationResult RegenerationCycle::Regenerate(const QString &text)
 {
     RegenerationResult result;
     QImage raster;
+    m_succeeded = false;
     result.Ok = GenerateSymbol(m_symbol, Settings, text, raster, result.Message);
     if (result.Ok) {
         result.RasterSize = raster.size();
         ComposeFramedImage(m_framed, raster, Settings.BackgroundColor);
+        m_succeeded = true;
     }
     return result;
 }

@@ -29,10 +29,13 @@ public:
     /// The symbol of the last run: encoded after a success, null before the first run.
     const zint_symbol *Symbol() const { return m_symbol.get(); }
     bool HasSymbol() const { return bool(m_symbol); }
+    /// True when the last run succeeded: the symbol is the framed image's.
+    bool Succeeded() const { return m_succeeded; }
 
 private:
     ZintSymbolPtr m_symbol = NullSymbol();
     QImage m_framed;
+    bool m_succeeded = false;
 };
 
 /// `framed` becomes `raster` inside a 2-pixel frame of `background`: 4 pixels

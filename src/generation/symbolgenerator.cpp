@@ -71,9 +71,87 @@ bool ZintAccepted(int zintResult)
     return zintResult == 0;
 }
 
+namespace {
+
+constexpr char16_t kEscapedByteBase = 0xDC00;
+
+bool IsEscapedByte(const QString &text, qsizetype i)
+{
+    const char16_t unit = text.at(i).unicode();
+    return unit >= 0xDC80 && unit <= 0xDCFF && (i == 0 || !text.at(i - 1).isHighSurrogate());
+}
+
+// The length of the valid UTF-8 sequence at `p` (1 to 4), or 0 when the bytes
+// there are no valid sequence (a stray continuation, an overlong form, a
+// surrogate, a code point above U+10FFFF, a cut-off end).
+int ValidSequenceLength(const unsigned char *p, qsizetype left)
+{
+    const unsigned char b = p[0];
+    if (b < 0x80)
+        return 1;
+    int length = 0;
+    unsigned char low = 0x80, high = 0xBF;
+    if (b >= 0xC2 && b <= 0xDF) {
+        length = 2;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        length = 3;
+        low = b == 0xE0 ? 0xA0 : 0x80;
+        high = b == 0xED ? 0x9F : 0xBF;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        length = 4;
+        low = b == 0xF0 ? 0x90 : 0x80;
+        high = b == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return 0;
+    }
+    if (left < length || p[1] < low || p[1] > high)
+        return 0;
+    for (int i = 2; i < length; ++i)
+        if (p[i] < 0x80 || p[i] > 0xBF)
+            return 0;
+    return length;
+}
+
+} // namespace
+
 QByteArray EncoderBytes(const QString &text)
 {
-    return text.toUtf8();
+    qsizetype first = 0;
+    while (first < text.size() && !IsEscapedByte(text, first))
+        ++first;
+    if (first == text.size())
+        return text.toUtf8();
+    // Rare: bytes read from a symbol that were no UTF-8 go back as they were.
+    QByteArray bytes = QStringView(text).left(first).toUtf8();
+    qsizetype runStart = first;
+    for (qsizetype i = first; i <= text.size(); ++i) {
+        if (i < text.size() && !IsEscapedByte(text, i))
+            continue;
+        bytes += QStringView(text).mid(runStart, i - runStart).toUtf8();
+        if (i < text.size())
+            bytes += char(text.at(i).unicode() - kEscapedByteBase);
+        runStart = i + 1;
+    }
+    return bytes;
+}
+
+QString TextForBytes(const QByteArray &bytes)
+{
+    QString text;
+    text.reserve(bytes.size());
+    const auto *data = reinterpret_cast<const unsigned char *>(bytes.constData());
+    qsizetype i = 0;
+    while (i < bytes.size()) {
+        const int length = ValidSequenceLength(data + i, bytes.size() - i);
+        if (length == 0) {
+            text += QChar(char16_t(kEscapedByteBase + data[i]));
+            ++i;
+            continue;
+        }
+        text += QString::fromUtf8(bytes.constData() + i, length);
+        i += length;
+    }
+    return text;
 }
 
 ZintSymbolPtr PreparedSymbol(const GenerationSettings &settings)

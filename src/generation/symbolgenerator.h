@@ -49,4 +49,12 @@ bool ZintAccepted(int zintResult);
 ZintSymbolPtr PreparedSymbol(const GenerationSettings &settings);
 
 /// The bytes handed to the encoder for `text`: UTF-8, every byte counted.
+/// A lone low surrogate U+DC80 to U+DCFF stands for the single byte 0x80 to
+/// 0xFF it was read from (see TextForBytes), so bytes that are not UTF-8
+/// survive a trip through the editor; no valid UTF-8 text holds one.
 QByteArray EncoderBytes(const QString &text);
+
+/// The editor's text for symbol bytes: valid UTF-8 decoded as such; each byte
+/// that is not part of a valid sequence becomes the lone surrogate U+DC00 plus
+/// the byte. EncoderBytes(TextForBytes(b)) == b for any b.
+QString TextForBytes(const QByteArray &bytes);

@@ -214,3 +214,19 @@ QString ReadoutText(const SymbolInfo &info, const SymbolFill &fill)
     }
     return QStringLiteral("%1, %2 \u00d7 %2 modules, mask %3, %4").arg(size).arg(info.Modules).arg(info.Mask).arg(full);
 }
+
+QString PrintSizeText(double moduleMm, int widthModules, int heightModules)
+{
+    // 'g' would switch to exponents; fixed with two places, trailing zeros cut.
+    const auto millimetres = [](double value) {
+        QString text = QString::number(value, 'f', 2);
+        while (text.endsWith(u'0'))
+            text.chop(1);
+        if (text.endsWith(u'.'))
+            text.chop(1);
+        return text;
+    };
+    return QStringLiteral("%1 mm per module: %2 \u00d7 %3 mm")
+        .arg(QString::number(moduleMm, 'f', 2), millimetres(moduleMm * widthModules),
+             millimetres(moduleMm * heightModules));
+}

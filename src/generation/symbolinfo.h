@@ -42,3 +42,8 @@ SymbolFill FillOf(const SymbolInfo &info, const QByteArray &bytes);
 /// "QR 5-M, 37 × 37 modules, mask 3, 42 of 106 bytes"; "Micro QR M1 (error
 /// detection only), 11 × 11 modules, mask 0, 3 of 5 digits".
 QString ReadoutText(const SymbolInfo &info, const SymbolFill &fill);
+
+/// The print size of a picture `widthModules` x `heightModules` modules of
+/// `moduleMm` millimetres: "0.50 mm per module: 18.5 × 18.5 mm". The module
+/// to two decimals, the sizes to at most two, without trailing zeros.
+QString PrintSizeText(double moduleMm, int widthModules, int heightModules);

@@ -1,6 +1,7 @@
 #include "previewimage.h"
 
 #include "generation/regeneration.h"
+#include "generation/transparency.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -52,6 +53,35 @@ void ShowFramedImage(const QImage &framed, QImage &preview)
         MakeWritableImage(preview, framed.size());
         std::memcpy(preview.bits(), framed.constBits(), size_t(framed.sizeInBytes()));
     }
+    DrawCornerMarks(preview);
+}
+
+void PaintCheckerboard(QImage &preview, const QImage &framed, ColorRef background)
+{
+    if (preview.size() != framed.size() || preview.format() != QImage::Format_RGB888
+        || framed.format() != QImage::Format_RGB888)
+        return;
+    const Rgb bg = ChannelsOf(background);
+    for (int y = 0; y < framed.height(); ++y) {
+        const uchar *in = framed.constScanLine(y);
+        uchar *out = preview.scanLine(y);
+        const bool oddRow = (y / kCheckerSquare) % 2;
+        for (int x = 0; x < framed.width(); ++x, in += 3, out += 3) {
+            if (!IsBackgroundPixel(in, bg))
+                continue;
+            const bool darkSquare = ((x / kCheckerSquare) % 2) != oddRow;
+            std::memset(out, darkSquare ? kCheckerDark : kCheckerLight, 3);
+        }
+    }
+}
+
+void ShowFramedImageSeeThrough(const QImage &framed, QImage &preview, ColorRef background)
+{
+    const QImage rgb = framed.format() == QImage::Format_RGB888 ? framed : framed.convertToFormat(QImage::Format_RGB888);
+    MakeWritableImage(preview, rgb.size());
+    if (!rgb.isNull())
+        std::memcpy(preview.bits(), rgb.constBits(), size_t(rgb.sizeInBytes()));
+    PaintCheckerboard(preview, rgb, background);
     DrawCornerMarks(preview);
 }
 

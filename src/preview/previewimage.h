@@ -1,5 +1,7 @@
 #pragma once
 
+#include "generation/generationsettings.h"
+
 #include <QImage>
 #include <QPoint>
 #include <QSize>
@@ -10,6 +12,24 @@ void DrawCornerMarks(QImage &image);
 
 /// `preview` becomes a copy of `framed` with corner marks; `framed` stays unmarked.
 void ShowFramedImage(const QImage &framed, QImage &preview);
+
+/// The same for a see-through background: the copy shows a checkerboard
+/// (PaintCheckerboard) where `framed` has background pixels of
+/// `background`, then the corner marks. `preview` is RGB888.
+void ShowFramedImageSeeThrough(const QImage &framed, QImage &preview, ColorRef background);
+
+/// Edge of the checkerboard's squares in pixels; they start at the image's
+/// top-left corner, light there. The squares are grey: these levels in red,
+/// green and blue alike.
+inline constexpr int kCheckerSquare = 8;
+inline constexpr uchar kCheckerLight = 0xFF;
+inline constexpr uchar kCheckerDark = 0xCC;
+
+/// Paints the checkerboard into `preview` (RGB888) on every pixel where
+/// `framed` (RGB888, the same size) is a background pixel of `background`
+/// (transparency.h); other pixels are left as they are. Nothing happens
+/// when the sizes or formats differ.
+void PaintCheckerboard(QImage &preview, const QImage &framed, ColorRef background);
 
 /// "No image" in bold 18 point, 10 pixels from the left and top edges, on white.
 QImage NoImagePlacard();

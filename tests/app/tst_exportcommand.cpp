@@ -160,7 +160,7 @@ void TestExportCommand::overwriteQuestion()
     const QImage image = SymbolImage(58, QStringLiteral("Kelvaro"));
     QString savePath;
 
-    ::ExportImage(ExportFormat::PNG, image, false, dialogs, nullptr, savePath);
+    ::ExportImage(ExportFormat::PNG, ExportPicture{image}, false, dialogs, nullptr, savePath);
 
     QStringList questions;
     for (const QString &name : askedAbout)

@@ -275,7 +275,8 @@ void TestSymbol::readoutDescribesTheSymbol()
     WindowFixture f;
     f.selectSymbology(symbology);
     f.type(text);
-    const QString shown = f.find<QLabel>("lblReadout")->text();
+    // The first line describes the symbol; the second its print size.
+    const QString shown = f.find<QLabel>("lblReadout")->text().section(u'\n', 0, 0);
     QVERIFY2(shown.startsWith(readout), qPrintable(shown));
     // The level the readout names is the one the decoder reads.
     const Decoded decoded = DecodeSymbol(f.form->FramedImage());

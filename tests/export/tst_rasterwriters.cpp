@@ -57,23 +57,6 @@ BmpFile ParseBmp(const QByteArray &bytes)
     return bmp;
 }
 
-/// The chunk types of a PNG file in order, walked by their length fields.
-QByteArrayList PngChunkTypes(const QByteArray &bytes)
-{
-    QByteArrayList types;
-    if (!bytes.startsWith(QByteArray("\x89PNG\r\n\x1A\n", 8)))
-        return types;
-    qsizetype at = 8;
-    while (at + 12 <= bytes.size()) {
-        const quint32 length = qFromBigEndian<quint32>(bytes.constData() + at);
-        types << bytes.mid(at + 4, 4);
-        at += 12 + qsizetype(length);
-    }
-    if (at != bytes.size())
-        types << "<truncated>";
-    return types;
-}
-
 /// Decodes a PNG with libpng's simplified API, as 8-bit RGB.
 QImage ReadPng(const QString &path)
 {

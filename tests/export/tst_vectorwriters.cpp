@@ -1,4 +1,5 @@
 #include "decode.h"
+#include "renderers.h"
 #include "export/exporterror.h"
 #include "export/moduleoutlines.h"
 #include "export/vectorwriters.h"
@@ -6,10 +7,7 @@
 #include "generation/symbolgenerator.h"
 #include "writertestsupport.h"
 
-#include <QPainter>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QXmlStreamReader>
@@ -171,52 +169,7 @@ RowSymbol CurrentRowSymbol()
 
 // ------------------------------------------------------------ renderers
 
-/// The Debian package of each program the tests run.
-QString PackageOf(const QString &program)
-{
-    if (program == u"rsvg-convert")
-        return QStringLiteral("librsvg2-bin");
-    if (program == u"pdftoppm")
-        return QStringLiteral("poppler-utils");
-    if (program == u"gs")
-        return QStringLiteral("ghostscript");
-    return QStringLiteral("qpdf");
-}
-
-/// Runs `program`; the error text is empty when it ran and exited with 0.
-QString Run(const QString &program, const QStringList &arguments, QByteArray *output = nullptr)
-{
-    const QString path = QStandardPaths::findExecutable(program);
-    if (path.isEmpty())
-        return QStringLiteral("%1 is missing: install the Debian package %2").arg(program, PackageOf(program));
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(path, arguments);
-    if (!process.waitForFinished(120000))
-        return QStringLiteral("%1 did not finish").arg(program);
-    const QByteArray said = process.readAll();
-    if (output)
-        *output = said;
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        return QStringLiteral("%1 exited with %2: %3")
-            .arg(program)
-            .arg(process.exitCode())
-            .arg(QString::fromLocal8Bit(said));
-    return QString();
-}
-
-/// An image on white paper: what shows through transparent parts is white.
-QImage OnWhite(const QImage &image)
-{
-    QImage paper(image.size(), QImage::Format_RGB32);
-    paper.fill(Qt::white);
-    QPainter painter(&paper);
-    painter.drawImage(0, 0, image);
-    painter.end();
-    return paper;
-}
-
-enum class Format { Svg, Pdf, Eps };
+using Format = VectorFormat;
 
 const char *ExtensionOf(Format f)
 {
@@ -231,42 +184,6 @@ void SaveAs(Format f, const QString &path, const VectorSymbol &v)
         SaveAsPDF(path, v);
     else
         SaveAsEPS(path, v);
-}
-
-/// A rendering at `dpi` dots per inch by the format's independent program:
-/// rsvg-convert, pdftoppm or Ghostscript.
-struct Rendering {
-    QImage Image; ///< on white paper
-    QString Error;
-};
-
-Rendering Render(Format f, const QString &file, int dpi)
-{
-    const QString png = file + QStringLiteral("-%1.png").arg(dpi);
-    const QString d = QString::number(dpi);
-    Rendering r;
-    if (f == Format::Svg) {
-        r.Error = Run(QStringLiteral("rsvg-convert"), {QStringLiteral("-d"), d, QStringLiteral("-p"), d,
-                                                       QStringLiteral("-f"), QStringLiteral("png"),
-                                                       QStringLiteral("-o"), png, file});
-    } else if (f == Format::Pdf) {
-        r.Error = Run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), d, QStringLiteral("-png"),
-                                                   QStringLiteral("-singlefile"), file, file + QStringLiteral("-") + d});
-    } else {
-        r.Error = Run(QStringLiteral("gs"), {QStringLiteral("-q"), QStringLiteral("-dSAFER"), QStringLiteral("-dBATCH"),
-                                             QStringLiteral("-dNOPAUSE"), QStringLiteral("-sDEVICE=png16m"),
-                                             QStringLiteral("-dEPSCrop"), QStringLiteral("-r") + d,
-                                             QStringLiteral("-sOutputFile=") + png, file});
-    }
-    if (!r.Error.isEmpty())
-        return r;
-    const QImage image(png);
-    if (image.isNull()) {
-        r.Error = QStringLiteral("no image from the renderer");
-        return r;
-    }
-    r.Image = OnWhite(image);
-    return r;
 }
 
 /// Empty when the centre of every module shows its colour (light modules the
@@ -354,6 +271,8 @@ private slots:
     void pdf();
     void eps_data() { AddRenderRows(); }
     void eps();
+    void svgHasNoSeams_data();
+    void svgHasNoSeams();
     void compactness();
     void writers_data();
     void writers();
@@ -423,6 +342,7 @@ void TestVectorWriters::layoutMatchesRaster()
     const int across = e.Symbol->width + 2 * (quiet + whitespace + ((options & BARCODE_BOX) ? border : 0)) + 2;
     QCOMPARE(rotation % 180 == 0 ? v.Width : v.Height, across);
     QCOMPARE(DrawModules(v, 2), e.Framed);
+    QCOMPARE(VectorSymbolSize(*e.Symbol, rotation), QSize(v.Width, v.Height));
 }
 
 void TestVectorWriters::unsupportedGivesEmpty()
@@ -531,7 +451,10 @@ void TestVectorWriters::svg()
             QCOMPARE(MillimetresOf(a.value(QLatin1String("height"))), v.HeightMm());
             QCOMPARE(a.value(QLatin1String("viewBox")).toString(), QStringLiteral("0 0 %1 %2").arg(v.Width).arg(v.Height));
         } else if (xml.name() == u"path") {
-            QCOMPARE(a.value(QLatin1String("fill")).toString(), v.Foreground.name());
+            QCOMPARE(a.value(QLatin1String("stroke")).toString(), v.Foreground.name());
+            QCOMPARE(a.value(QLatin1String("stroke-width")).toString(), QStringLiteral("1"));
+            QCOMPARE(a.value(QLatin1String("fill")).toString(), QStringLiteral("none"));
+            QVERIFY(!a.hasAttribute(QLatin1String("stroke-linecap")));
             d = a.value(QLatin1String("d")).toString();
         } else if (xml.name() == u"rect") {
             QCOMPARE(a.value(QLatin1String("fill")).toString(), v.Background.name());
@@ -541,8 +464,12 @@ void TestVectorWriters::svg()
     // One path for all dark modules; a background rectangle unless transparent.
     QCOMPARE(elements, v.Transparent ? QStringList({QStringLiteral("svg"), QStringLiteral("path")})
                                      : QStringList({QStringLiteral("svg"), QStringLiteral("rect"), QStringLiteral("path")}));
-    // Whole modules in relative moves and lines only.
-    QVERIFY2(QRegularExpression(QStringLiteral("^(m-?\\d+[ -]?\\d+([hv]-?\\d+)+z)+$")).match(d).hasMatch(),
+    // One absolute move onto a module's centre line, then runs along one
+    // axis in whole modules with relative moves.
+    QVERIFY2(QRegularExpression(QStringLiteral("^M(\\d+ \\d+\\.5h\\d+(m-?\\d+ \\d+h\\d+)*"
+                                               "|\\d+\\.5 \\d+v\\d+(m\\d+[ -]?\\d+v\\d+)*)$"))
+                 .match(d)
+                 .hasMatch(),
              qPrintable(d.left(200)));
 
     CheckRenderings(Format::Svg, file, v, row.Text);
@@ -608,6 +535,56 @@ void TestVectorWriters::eps()
     CheckRenderings(Format::Eps, file, v, row.Text);
 }
 
+void TestVectorWriters::svgHasNoSeams_data()
+{
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QString>("axis");
+    // Wide blocks are drawn as runs along rows, tall ones along columns: the
+    // runs of neighbouring lines adjoin along their whole length.
+    QTest::newRow("rows") << QStringList{QStringLiteral("########"), QStringLiteral("########"),
+                                         QStringLiteral("####...."), QStringLiteral("########")}
+                          << QStringLiteral("h");
+    QTest::newRow("columns") << QStringList{QStringLiteral("####"), QStringLiteral("####"), QStringLiteral("####"),
+                                            QStringLiteral("##.#"), QStringLiteral("##.#"), QStringLiteral("####"),
+                                            QStringLiteral("####"), QStringLiteral("####")}
+                             << QStringLiteral("v");
+}
+
+void TestVectorWriters::svgHasNoSeams()
+{
+    QFETCH(QStringList, rows);
+    QFETCH(QString, axis);
+    VectorSymbol v = Fixture(rows);
+    v.Transparent = true;
+    v.ModuleMm = 1.0;
+    const QByteArray svg = SvgDocument(v);
+    QVERIFY2(svg.contains(axis.toLatin1()), svg.constData());
+    const QString file = m_dir.filePath(QStringLiteral("seams-%1.svg").arg(QTest::currentDataTag()));
+    SaveAsSVG(file, v);
+    // 100 dpi: 3.94 pixels a module, so every edge between two lines of
+    // modules falls inside a pixel row or column.
+    const Rendering r = Render(Format::Svg, file, 100);
+    QVERIFY2(r.Error.isEmpty(), qPrintable(r.Error));
+    const double perModule = 100 / 25.4;
+    // Every pixel whose whole square lies in dark modules is fully dark;
+    // where adjoining runs were drawn as separate shapes, the pixels on their
+    // common edge would be partly light.
+    int checked = 0;
+    for (int py = 0; py < r.Image.height(); ++py) {
+        for (int px = 0; px < r.Image.width(); ++px) {
+            const auto inDark = [&](double x, double y) {
+                return v.IsDark(int(std::floor(x / perModule)), int(std::floor(y / perModule)));
+            };
+            if (!inDark(px, py) || !inDark(px + 0.999, py) || !inDark(px, py + 0.999) || !inDark(px + 0.999, py + 0.999))
+                continue;
+            ++checked;
+            QVERIFY2(r.Image.pixelColor(px, py) == QColor(Qt::black),
+                     qPrintable(QStringLiteral("pixel %1,%2 is %3").arg(px).arg(py).arg(r.Image.pixelColor(px, py).name())));
+        }
+    }
+    QVERIFY(checked > 300);
+}
+
 void TestVectorWriters::compactness()
 {
     const Encoded e = Version40();
@@ -618,11 +595,9 @@ void TestVectorWriters::compactness()
     // segno 1.4.1 writes 45,132 bytes of PDF for this symbol.
     const QByteArray pdf = PdfDocument(v);
     QVERIFY2(pdf.size() <= 45000, qPrintable(QString::number(pdf.size())));
-    // segno writes 56,577 bytes of SVG, but with stroked rows: exact outlines
-    // of this symbol have 26,142 corners, and a letter and a digit for each is
-    // 52 KB before any sign or move. The bound holds what exact outlines give.
+    // segno writes 56,577 bytes of SVG, zint 490 KB.
     const QByteArray svg = SvgDocument(v);
-    QVERIFY2(svg.size() <= 73000, qPrintable(QString::number(svg.size())));
+    QVERIFY2(svg.size() <= 56000, qPrintable(QString::number(svg.size())));
     // The background costs a rectangle, nothing more.
     v.Transparent = true;
     QVERIFY(SvgDocument(v).size() < svg.size());

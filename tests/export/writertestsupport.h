@@ -53,6 +53,23 @@ inline QByteArray ReadFileBytes(const QString &path)
     return file.readAll();
 }
 
+/// The chunk types of a PNG file in order, walked by their length fields.
+inline QByteArrayList PngChunkTypes(const QByteArray &bytes)
+{
+    QByteArrayList types;
+    if (!bytes.startsWith(QByteArray("\x89PNG\r\n\x1A\n", 8)))
+        return types;
+    qsizetype at = 8;
+    while (at + 12 <= bytes.size()) {
+        const quint32 length = qFromBigEndian<quint32>(bytes.constData() + at);
+        types << bytes.mid(at + 4, 4);
+        at += 12 + qsizetype(length);
+    }
+    if (at != bytes.size())
+        types << "<truncated>";
+    return types;
+}
+
 inline quint16 LE16(const QByteArray &bytes, qsizetype offset)
 {
     if (offset < 0 || offset + 2 > bytes.size())
@@ -95,8 +112,10 @@ inline QStringList FilesIn(const QString &dir)
                                QDir::Name);
 }
 
-/// One writer as the tests call it: each row of the program's format table,
-/// and each row's variant (WMF, the EMF row with a ".wmf" path).
+/// One writer of the framed image as the tests call it: each row of the
+/// program's format table that draws the framed image, and each row's variant
+/// (WMF, the EMF row with a ".wmf" path). The vector rows have tests of
+/// their own (tst_vectorwriters).
 struct WriterCase {
     QByteArray Name;
     ExportFormat Format;
@@ -109,6 +128,8 @@ inline const std::vector<WriterCase> &WriterCases()
     static const std::vector<WriterCase> cases = [] {
         std::vector<WriterCase> all;
         for (const ExportFormatInfo &row : kExportFormats) {
+            if (row.Draws != PictureSource::FramedImage)
+                continue;
             all.push_back({QByteArray(row.Name), row.Format, QString::fromLatin1(row.Extension)});
             if (row.Variant.Extension)
                 all.push_back({QByteArray(row.Variant.Name), row.Format, QString::fromLatin1(row.Variant.Extension)});

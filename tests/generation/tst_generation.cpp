@@ -28,6 +28,8 @@ private slots:
     void reusedImagesLeaveCopiesAlone();
     void statusTexts_data();
     void statusTexts();
+    void bytesSurviveTheEditor_data();
+    void bytesSurviveTheEditor();
     void warningsAndErrorsAreRefusals_data();
     void warningsAndErrorsAreRefusals();
 };
@@ -266,6 +268,34 @@ void TestGeneration::statusTexts()
     QCOMPARE(CountsText(QStringLiteral("\u00e9\U0001F600\r\n")), QStringLiteral("Chars - 5, Bytes - 8"));
     QLocale::setDefault(QLocale(QLocale::German));
     QCOMPARE(ScaleText(1.25f), QStringLiteral("1,25"));
+}
+
+void TestGeneration::bytesSurviveTheEditor_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("utf8");
+    QTest::newRow("ascii") << QByteArray("Kelvaro") << true;
+    QTest::newRow("utf-8 with a pair") << QByteArray("caf\xc3\xa9 \xf0\x9f\x98\x80") << true;
+    QTest::newRow("latin-1") << QByteArray("caf\xe9") << false;
+    QTest::newRow("stray continuation and cut end") << QByteArray("\x80a\xe2\x82", 4) << false;
+    QTest::newRow("encoded surrogate") << QByteArray("\xed\xb2\x80") << false;
+    QTest::newRow("overlong slash") << QByteArray("\xc0\xaf") << false;
+    QTest::newRow("every byte") << [] {
+        QByteArray all;
+        for (int b = 0; b < 256; ++b)
+            all += char(b);
+        return all;
+    }() << false;
+}
+
+void TestGeneration::bytesSurviveTheEditor()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, utf8);
+    const QString text = TextForBytes(bytes);
+    QCOMPARE(EncoderBytes(text), bytes);
+    if (utf8)
+        QCOMPARE(text, QString::fromUtf8(bytes));
 }
 
 void TestGeneration::warningsAndErrorsAreRefusals_data()

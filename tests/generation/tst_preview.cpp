@@ -1,4 +1,5 @@
-// Preview geometry: corner marks, centring, zoom factor.
+// Preview geometry: corner marks, centring, zoom factor, the checkerboard
+// under a see-through background.
 #include "preview/previewimage.h"
 
 #include <QTest>
@@ -14,6 +15,7 @@ private slots:
     void scaleFromPosition_data();
     void scaleFromPosition();
     void placardHasTenPixelMargins();
+    void seeThroughShowsCheckerboard();
 };
 
 void TestPreview::cornerMarks_data()
@@ -99,6 +101,31 @@ void TestPreview::placardHasTenPixelMargins()
                 QVERIFY(!isDark);
         }
     QVERIFY(dark);
+}
+
+void TestPreview::seeThroughShowsCheckerboard()
+{
+    // A cream framed image with one dark pixel inside: cream becomes the
+    // checkerboard, the dark pixel stays, the corner marks come last.
+    const QColor cream(250, 240, 200), dark(20, 30, 110);
+    QImage framed(20, 12, QImage::Format_RGB888);
+    framed.fill(cream);
+    framed.setPixelColor(9, 9, dark);
+    framed.setPixelColor(10, 9, QColor(250, 240, 201)); // one step from the background: not background
+    QImage preview;
+    ShowFramedImageSeeThrough(framed, preview, FromQColor(cream));
+    QCOMPARE(preview.size(), framed.size());
+    QCOMPARE(preview.format(), QImage::Format_RGB888);
+    QCOMPARE(preview.pixelColor(9, 9), dark);
+    QCOMPARE(preview.pixelColor(10, 9), QColor(250, 240, 201));
+    QCOMPARE(preview.pixelColor(0, 0), QColor(Qt::black));
+    const auto grey = [](uchar level) { return QColor(level, level, level); };
+    QCOMPARE(preview.pixelColor(1, 1), grey(kCheckerLight));
+    QCOMPARE(preview.pixelColor(kCheckerSquare, 1), grey(kCheckerDark));
+    QCOMPARE(preview.pixelColor(1, kCheckerSquare), grey(kCheckerDark));
+    QCOMPARE(preview.pixelColor(kCheckerSquare, kCheckerSquare + 1), grey(kCheckerLight));
+    // The framed image itself is untouched.
+    QCOMPARE(framed.pixelColor(1, 1), cream);
 }
 
 QTEST_MAIN(TestPreview)

@@ -14,8 +14,10 @@
 #include "windowinvariants.h"
 
 #include "filefaults.h"
+#include "../export/writertestsupport.h"
 
 #include <QDirIterator>
+#include <QHash>
 #include <QMap>
 #include <QTemporaryDir>
 
@@ -46,26 +48,29 @@ enum class Fault {
 };
 
 struct Format {
-    const char *Name;
+    QByteArray Name;
     const char *Command;
-    const char *Extension;
-    QByteArray Magic;
+    QString Extension;
+    QByteArray Magic; ///< how the written file starts; empty: not checked
 };
 
-const std::array<Format, 7> &Formats()
+// Every row of the program's format table and each row's variant, with the
+// bytes its files start with.
+const std::vector<Format> &Formats()
 {
-    static const std::array<Format, 7> formats{{
-        {"bmp", "actExportBMP", ".bmp", QByteArray("BM")},
-        {"jpg", "actExportJPG", ".jpg", QByteArray("\xFF\xD8\xFF")},
-        {"png", "actExportPNG", ".png", QByteArray("\x89PNG")},
-        {"gif", "actExportGIF", ".gif", QByteArray("GIF8")},
-        {"tiff", "actExportTIFF", ".tif", QByteArray("II*\0", 4)},
-        {"emf", "actExportEMF", ".emf", QByteArray("\x01\0\0\0", 4)},
-        {"wmf", "actExportEMF", ".wmf", QByteArray("\xD7\xCD\xC6\x9A")},
-    }};
+    static const std::vector<Format> formats = [] {
+        const QHash<QByteArray, QByteArray> magic{
+            {"bmp", "BM"}, {"jpg", "\xFF\xD8\xFF"}, {"png", "\x89PNG"}, {"gif", "GIF8"},
+            {"tif", QByteArray("II*\0", 4)}, {"emf", QByteArray("\x01\0\0\0", 4)}, {"wmf", "\xD7\xCD\xC6\x9A"},
+            {"svg", "<"}, {"pdf", "%PDF"}, {"eps", "%!PS"},
+        };
+        std::vector<Format> all;
+        for (const WriterCase &c : WriterCases())
+            all.push_back({c.Name, ExportFormatOf(c.Format).Command, c.Extension, magic.value(c.Name)});
+        return all;
+    }();
     return formats;
 }
-
 
 bool WriteBytes(const QString &path, const QByteArray &bytes)
 {
@@ -154,7 +159,7 @@ void TestExportFaults::exportFails_data()
     };
     for (int i = 0; i < int(Formats().size()); ++i)
         for (const auto &[name, fault] : faults)
-            QTest::addRow("%s %s", Formats()[size_t(i)].Name, name) << i << fault;
+            QTest::addRow("%s %s", Formats()[size_t(i)].Name.constData(), name) << i << fault;
 }
 
 void TestExportFaults::exportFails()
@@ -162,8 +167,8 @@ void TestExportFaults::exportFails()
     QFETCH(int, format);
     QFETCH(Fault, fault);
     const Format &fmt = Formats()[size_t(format)];
-    const bool tiff = QByteArray(fmt.Name) == "tiff";
-    const QString name = QStringLiteral("qr") + QLatin1String(fmt.Extension);
+    const bool tiff = fmt.Name == "tif";
+    const QString name = QStringLiteral("qr") + fmt.Extension;
     const QByteArray oldBytes("the bytes of an earlier export");
 
     QTemporaryDir dir;
@@ -215,7 +220,7 @@ void TestExportFaults::exportFails()
         reasons = QStringList{qt_error_string(EFBIG)};
         break;
     case Fault::NameOutsideLocale:
-        target = dir.filePath(QStringLiteral("gr\u00fc\u00dfe-\U0001F600") + QLatin1String(fmt.Extension));
+        target = dir.filePath(QStringLiteral("gr\u00fc\u00dfe-\U0001F600") + fmt.Extension);
         break;
     case Fault::MissingFolderOutsideLocale:
         target = dir.filePath(QStringLiteral("n\u00f6-\U0001F600/") + name);
@@ -272,7 +277,7 @@ void TestExportFaults::exportFails()
     // The window carries on: it is consistent and the next export works.
     const QString inconsistency = WindowInconsistency(f);
     QVERIFY2(inconsistency.isEmpty(), qPrintable(inconsistency));
-    const QString good = dir.filePath(QStringLiteral("good") + QLatin1String(fmt.Extension));
+    const QString good = dir.filePath(QStringLiteral("good") + fmt.Extension);
     f.dialogs.saveFiles.push_back(good);
     f.action(fmt.Command)->trigger();
     QCOMPARE(f.dialogs.errors.size(), succeeds ? 0 : 1);

@@ -1,0 +1,120 @@
+#include "printing.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+
+namespace {
+
+constexpr double kMmPerInch = 25.4;
+
+} // namespace
+
+PrintJob::PrintJob(VectorSymbol symbol, PrintOptions options) : Options(options), m_symbol(std::move(symbol)) {}
+
+PrintLayout PrintJob::LayoutFor(const QPrinter &printer) const
+{
+    const QRectF area = printer.pageLayout().paintRect(QPageLayout::Millimeter);
+    return LayOutPrint(area.size(), QSizeF(m_symbol.WidthMm(), m_symbol.HeightMm()), Options);
+}
+
+bool PrintJob::PrintOn(QPrinter &printer)
+{
+    const PrintLayout layout = LayoutFor(printer);
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        m_failed = true;
+        return false;
+    }
+    // The painter's origin is the printable area's top-left corner (the
+    // printer is not in full-page mode); one unit becomes one millimetre.
+    const double dotsPerMm = printer.resolution() / kMmPerInch;
+    painter.scale(dotsPerMm, dotsPerMm);
+    painter.setRenderHint(QPainter::Antialiasing);
+    PaintPrintLayout(painter, m_symbol, layout);
+    m_failed = !painter.end();
+    return !m_failed;
+}
+
+namespace {
+
+/// The options and the count, in a row below the preview, where the tool
+/// bar's overflow cannot hide them.
+class PreviewOptions {
+public:
+    PreviewOptions(QPrintPreviewDialog &dialog, PrintJob &job) : m_job(job)
+    {
+        m_preview = dialog.findChild<QPrintPreviewWidget *>();
+        m_fit = new QCheckBox(QStringLiteral("&Fit to page"), &dialog);
+        m_fit->setObjectName(QStringLiteral("chkFitToPage"));
+        m_fit->setToolTip(QStringLiteral("Scale the symbol to fill the page. Off: it prints at its print size."));
+        m_fit->setChecked(job.Options.FitToPage);
+        m_copies = new QComboBox(&dialog);
+        m_copies->setObjectName(QStringLiteral("cbCopies"));
+        m_copies->addItem(QStringLiteral("One copy"), int(PrintCopies::One));
+        m_copies->addItem(QStringLiteral("Fill the page"), int(PrintCopies::FillPage));
+        m_copies->setCurrentIndex(m_copies->findData(int(job.Options.Copies)));
+        m_copies->setToolTip(QStringLiteral("Copies: one, or as many as fit on the page at the print size."));
+        m_count = new QLabel(&dialog);
+        m_count->setObjectName(QStringLiteral("lblCopyCount"));
+        auto *row = new QWidget(&dialog);
+        row->setObjectName(QStringLiteral("printOptions"));
+        auto *layout = new QHBoxLayout(row);
+        layout->setContentsMargins(8, 4, 8, 4);
+        auto *copiesLabel = new QLabel(QStringLiteral("&Copies:"), row);
+        copiesLabel->setBuddy(m_copies);
+        layout->addWidget(m_fit);
+        layout->addSpacing(12);
+        layout->addWidget(copiesLabel);
+        layout->addWidget(m_copies);
+        layout->addSpacing(12);
+        layout->addWidget(m_count, 1);
+        if (dialog.layout())
+            dialog.layout()->addWidget(row);
+        QObject::connect(m_fit, &QCheckBox::toggled, m_fit, [this] { Changed(); });
+        QObject::connect(m_copies, &QComboBox::activated, m_copies, [this] { Changed(); });
+        m_copies->setEnabled(!job.Options.FitToPage);
+    }
+
+    /// Paints the preview's or the real printer's page and shows its count.
+    void Paint(QPrinter &printer)
+    {
+        m_count->setText(PrintCountText(m_job.LayoutFor(printer), m_job.Symbol().ModuleMm));
+        m_job.PrintOn(printer);
+    }
+
+private:
+    void Changed()
+    {
+        m_job.Options.FitToPage = m_fit->isChecked();
+        m_job.Options.Copies = PrintCopies(m_copies->currentData().toInt());
+        m_copies->setEnabled(!m_job.Options.FitToPage);
+        if (m_preview)
+            m_preview->updatePreview();
+    }
+
+    PrintJob &m_job;
+    QPrintPreviewWidget *m_preview = nullptr;
+    QCheckBox *m_fit = nullptr;
+    QComboBox *m_copies = nullptr;
+    QLabel *m_count = nullptr;
+};
+
+} // namespace
+
+bool ShowPrintPreview(QWidget *parent, PrintJob &job)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintPreviewDialog dialog(&printer, parent);
+    dialog.setObjectName(QStringLiteral("printPreview"));
+    PreviewOptions options(dialog, job);
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+                     [&options](QPrinter *target) { options.Paint(*target); });
+    // The dialog is accepted only once its print button has printed.
+    return dialog.exec() == QDialog::Accepted && !job.Failed();
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "export/printlayout.h"
+#include "export/vectorsymbol.h"
+
+class QPrinter;
+class QWidget;
+
+/// One print of a symbol's picture at its print size (ModuleMm): what the
+/// print dialogs work on. The options are the user's and change with them.
+class PrintJob {
+public:
+    PrintJob(VectorSymbol symbol, PrintOptions options);
+
+    const VectorSymbol &Symbol() const { return m_symbol; }
+    PrintOptions Options;
+
+    /// The copies of one page of `printer`'s printable area (its page layout's
+    /// paint rectangle) with Options.
+    PrintLayout LayoutFor(const QPrinter &printer) const;
+
+    /// Paints one page on `printer`: the layout's copies as vectors, each at
+    /// its size on paper whatever the printer's resolution. False, and
+    /// Failed() true, when the printer cannot be painted on (an output file
+    /// that cannot be opened, a printer that is gone).
+    bool PrintOn(QPrinter &printer);
+    bool Failed() const { return m_failed; }
+
+private:
+    VectorSymbol m_symbol;
+    bool m_failed = false;
+};
+
+/// Qt's print preview of `job` with the options beside its tools (Fit to
+/// page; Copies: one / fill the page) and the count of copies the page
+/// holds; its print button opens Qt's print dialog. True when the job was
+/// printed. `job.Options` keeps the last choice, also when cancelled.
+bool ShowPrintPreview(QWidget *parent, PrintJob &job);
