@@ -185,6 +185,22 @@ const OptionRow kOptions[] = {
          o.Settings.Scale = ScaleFromPosition(kZoomMaximum - int(steps));
          return QString();
      }},
+    {nullptr, "--module-mm", "MM",
+     "a module's printed edge for the vector formats, 0.1 to 10 mm in steps of 0.01 (default 0.5)",
+     [](CliOptions &o, Pending &, const QString &v) {
+         // The window's spin box takes two decimals; the same text gives the
+         // same double there and here.
+         bool ok = false;
+         const double mm = v.toDouble(&ok);
+         const double hundredths = mm * 100.0;
+         if (!ok || !(mm >= kModuleMmMinimum && mm <= kModuleMmMaximum)
+             || std::fabs(hundredths - std::round(hundredths)) > 1e-6)
+             return Bad(QStringLiteral("--module-mm"), v, QStringLiteral("0.1 to 10 in steps of 0.01"));
+         o.Settings.ModuleMillimetres = QString::number(mm, 'f', 2).toDouble();
+         return QString();
+     }},
+    {nullptr, "--transparent", nullptr, "a see-through background where the format can have one (not bmp, jpg, emf, wmf)",
+     [](CliOptions &o, Pending &, const QString &) { o.Settings.TransparentBackground = true; return QString(); }},
     {"-i", "--input", "FILE", "read the text of the symbol from FILE ('-' for standard input)",
      [](CliOptions &o, Pending &, const QString &v) { o.InputFile = v; return QString(); }},
     {nullptr, "--batch", "FILE", "one symbol per line of FILE ('-' for standard input), see BATCH",

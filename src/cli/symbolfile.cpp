@@ -21,7 +21,7 @@ QString MakeSymbolFile(RegenerationCycle &cycle, const QString &text, ExportForm
             if (check.Verdict != ScanVerdict::Decodes)
                 return QStringLiteral("scan check: ") + check.Text;
         }
-        WriteExport(format, target, ExportPicture{cycle.FramedImage()});
+        WriteExport(format, target, ExportPictureOf(cycle));
         return QString();
     } catch (const ExportError &e) {
         return e.message();

@@ -6,8 +6,8 @@
 #include <QString>
 
 /// One symbol from text to file, the window's way: `cycle` encodes `text`
-/// with its settings (RegenerationCycle::Regenerate) and its framed image is
-/// written with WriteExport(format, target, ...). With `verify` the image is
+/// with its settings (RegenerationCycle::Regenerate) and its picture is
+/// written with WriteExport(format, target, ExportPictureOf(cycle)). With `verify` the image is
 /// scan-checked first (RunScanRequest, the window's check) and nothing is
 /// written unless it reads back as exactly the text's bytes. Empty on success;
 /// otherwise the message (zint's, the scan check's or the writer's, which

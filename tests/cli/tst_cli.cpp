@@ -277,6 +277,8 @@ void TestCli::badValues_data()
     row("zoom 2.01", {"--zoom", "2.01"}, "--zoom '2.01': expected 0.01 to 2.00 in steps of 0.01");
     row("zoom 0.015", {"--zoom", "0.015"}, "--zoom '0.015': expected 0.01 to 2.00 in steps of 0.01");
     row("jobs 0", {"--jobs", "0"}, "--jobs '0': expected 1 to 256");
+    row("module size", {"--module-mm", "0.05"}, "--module-mm '0.05': expected 0.1 to 10 in steps of 0.01");
+    row("module size step", {"--module-mm", "0.333"}, "--module-mm '0.333': expected 0.1 to 10 in steps of 0.01");
     row("two texts", {"y"}, "more than one TEXT ('x'); quote a text with spaces");
     row("text and input", {"-i", "in.txt"}, "give the text either as TEXT or with --input, not both");
     row("output and batch", {"--batch", "in.txt"}, "--output and --batch exclude each other (a batch writes "

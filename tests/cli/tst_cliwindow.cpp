@@ -12,6 +12,8 @@
 
 #include "export/metafilewriter.h"
 
+#include <QCheckBox>
+#include <QDoubleSpinBox>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -97,16 +99,24 @@ void TestCliWindow::sameBytesAsWindow_data()
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("file");
     QTest::addColumn<bool>("micro");
+    QTest::addColumn<bool>("transparent");
 
-    QTest::newRow("bmp") << "actExportBMP" << "w.bmp" << false;
-    QTest::newRow("jpg") << "actExportJPG" << "w.jpg" << false;
-    QTest::newRow("png") << "actExportPNG" << "w.png" << false;
-    QTest::newRow("gif") << "actExportGIF" << "w.gif" << false;
-    QTest::newRow("tif") << "actExportTIFF" << "w.tif" << false;
-    QTest::newRow("emf") << "actExportEMF" << "w.emf" << false;
-    QTest::newRow("wmf") << "actExportEMF" << "w.wmf" << false;
-    QTest::newRow("png, micro qr") << "actExportPNG" << "m.png" << true;
-    QTest::newRow("emf, micro qr") << "actExportEMF" << "m.emf" << true;
+    QTest::newRow("bmp") << "actExportBMP" << "w.bmp" << false << false;
+    QTest::newRow("jpg") << "actExportJPG" << "w.jpg" << false << false;
+    QTest::newRow("png") << "actExportPNG" << "w.png" << false << false;
+    QTest::newRow("gif") << "actExportGIF" << "w.gif" << false << false;
+    QTest::newRow("tif") << "actExportTIFF" << "w.tif" << false << false;
+    QTest::newRow("emf") << "actExportEMF" << "w.emf" << false << false;
+    QTest::newRow("wmf") << "actExportEMF" << "w.wmf" << false << false;
+    QTest::newRow("png, micro qr") << "actExportPNG" << "m.png" << true << false;
+    QTest::newRow("emf, micro qr") << "actExportEMF" << "m.emf" << true << false;
+    QTest::newRow("svg") << "actExportSVG" << "w.svg" << false << false;
+    QTest::newRow("pdf") << "actExportPDF" << "w.pdf" << false << false;
+    QTest::newRow("eps") << "actExportEPS" << "w.eps" << false << false;
+    QTest::newRow("png, transparent") << "actExportPNG" << "t.png" << false << true;
+    QTest::newRow("gif, transparent") << "actExportGIF" << "t.gif" << false << true;
+    QTest::newRow("svg, transparent") << "actExportSVG" << "t.svg" << false << true;
+    QTest::newRow("pdf, micro qr, transparent") << "actExportPDF" << "m.pdf" << true << true;
 }
 
 void TestCliWindow::sameBytesAsWindow()
@@ -114,6 +124,7 @@ void TestCliWindow::sameBytesAsWindow()
     QFETCH(QString, command);
     QFETCH(QString, file);
     QFETCH(bool, micro);
+    QFETCH(bool, transparent);
     QTemporaryDir dir;
     WindowFixture f;
 
@@ -136,6 +147,8 @@ void TestCliWindow::sameBytesAsWindow()
     f.find<QSpinBox>("seBorderWidth")->setValue(3);
     f.action("actRotateRight")->trigger();
     f.find<QSlider>("tbScale")->setValue(63); // zoom 1.37
+    f.find<QDoubleSpinBox>("seModuleSize")->setValue(0.73);
+    f.find<QCheckBox>("chkTransparent")->setChecked(transparent);
     QVERIFY(!f.form->GenerationError());
     QCOMPARE(f.form->Settings().QuietZone, QuietZone::Standard);
     f.dialogs.saveFiles.push_back(dir.filePath(file));
@@ -147,7 +160,9 @@ void TestCliWindow::sameBytesAsWindow()
     const QString cliFile = QStringLiteral("cli-") + file;
     QStringList arguments{"--fg", "#203040", "--bg", "F0E8D0", "--border", "all", "--border-width", "3",
                           "--rotate", "90", "--zoom", "1.37", "-o", cliFile};
-    arguments << "--quiet-zone" << "standard";
+    arguments << "--quiet-zone" << "standard" << "--module-mm" << "0.73";
+    if (transparent)
+        arguments << "--transparent";
     if (micro)
         arguments << "-s" << "microqr" << "--ecc" << "L" << "--symversion" << "M3" << "--mask" << "2" << "M\n12";
     else
