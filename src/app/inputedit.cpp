@@ -26,7 +26,7 @@ constexpr int kMemoKind = int(EditorKind::MultiLine);
 // load a longer file and trim it in the editor; reading and decoding that
 // much takes milliseconds, where a file of gigabytes would hold the window
 // for seconds and take as much memory again.
-constexpr qint64 kMaxLoadBytes = 1024 * 1024;
+constexpr qint64 kMaxLoadBytes = kMaxTextFileBytes;
 
 QString TooLargeMessage(const QString &fileName, const QString &size)
 {

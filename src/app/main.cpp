@@ -1,4 +1,5 @@
 #include "application.h"
+#include "cli/commandline.h"
 #include "barcodeform.h"
 #include "dialogs.h"
 #include "exitaftershow.h"
@@ -9,6 +10,8 @@
 
 int main(int argc, char *argv[])
 {
+    if (WantsCommandLine(argc, argv))
+        return RunCommandLine(argc, argv);
     TessalyApplication app(argc, argv);
     ExitAfterShow exitAfterShow(app);
     QtDialogs dialogs;

@@ -8,6 +8,8 @@
 #include <QRandomGenerator>
 #include <QSaveFile>
 
+#include <atomic>
+
 #ifdef Q_OS_WIN
 #include <qt_windows.h>
 #else
@@ -25,8 +27,48 @@ QString WithReason(const QString &message, const QString &reason)
     return reason.isEmpty() ? message : message + QStringLiteral(" (") + reason + QLatin1Char(')');
 }
 
+namespace {
+
+std::atomic<FlushPolicy> g_flushPolicy{FlushPolicy::EachFile};
+
+void WriteAll(QFileDevice &file, const QString &path, const QByteArray &bytes)
+{
+    for (qsizetype written = 0; written < bytes.size();) {
+        const qint64 count = file.write(bytes.constData() + written, bytes.size() - written);
+        if (count <= 0)
+            throw ExportError(WriteErrorMessage(path, file.errorString()));
+        written += qsizetype(count);
+    }
+}
+
+// QSaveFile always syncs before its rename; the deferred policy makes the
+// same temporary file and rename without it.
+void WriteFileDeferred(const QString &path, const QByteArray &bytes)
+{
+    SiblingTempFile temp(path);
+    if (!temp.Create())
+        throw ExportError(WriteErrorMessage(path, temp.ErrorString()));
+    QFile file(temp.FileName());
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        throw ExportError(WriteErrorMessage(path, file.errorString()));
+    WriteAll(file, path, bytes);
+    file.close();
+    if (file.error() != QFileDevice::NoError)
+        throw ExportError(WriteErrorMessage(path, file.errorString()));
+    temp.Commit();
+}
+
+} // namespace
+
+void SetFlushPolicy(FlushPolicy policy)
+{
+    g_flushPolicy = policy;
+}
+
 void WriteFileSafely(const QString &path, const QByteArray &bytes)
 {
+    if (g_flushPolicy == FlushPolicy::Deferred)
+        return WriteFileDeferred(path, bytes);
     // QSaveFile writes to a temporary file beside `path` and renames it over
     // `path` in commit(); its destructor removes the temporary file when
     // commit() was not reached or failed.
@@ -36,12 +78,7 @@ void WriteFileSafely(const QString &path, const QByteArray &bytes)
     // cut short. The write after a short one fails and carries the reason.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw ExportError(WriteErrorMessage(path, file.errorString()));
-    for (qsizetype written = 0; written < bytes.size();) {
-        const qint64 count = file.write(bytes.constData() + written, bytes.size() - written);
-        if (count <= 0)
-            throw ExportError(WriteErrorMessage(path, file.errorString()));
-        written += qsizetype(count);
-    }
+    WriteAll(file, path, bytes);
     if (!file.commit())
         throw ExportError(WriteErrorMessage(path, file.errorString()));
 }

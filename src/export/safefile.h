@@ -16,6 +16,17 @@ QString WriteErrorMessage(const QString &path, const QString &reason);
 /// empty reason leaves the message as it is.
 QString WithReason(const QString &message, const QString &reason);
 
+/// When the data of a safe write reaches the disk. EachFile (the default):
+/// before the file replaces its target, so that a crash right after a save
+/// keeps it. Deferred: the file still replaces its target whole or not at all
+/// (a reader sees the old bytes or all the new ones), but reaches the disk
+/// with all others at one later sync of the file system, the caller's: a
+/// batch of thousands of small files would otherwise wait for the disk once a
+/// file (about 5 ms here), far longer than it takes to encode one.
+/// Process-wide; set it before any thread writes.
+enum class FlushPolicy { EachFile, Deferred };
+void SetFlushPolicy(FlushPolicy policy);
+
 /// Writes `bytes` as the whole content of `path`. Throws ExportError with
 /// WriteErrorMessage(path, the system's reason) when the folder is missing,
 /// the path is a directory, the disk refuses the data or the file cannot be

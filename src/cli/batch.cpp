@@ -1,0 +1,363 @@
+#include "batch.h"
+
+#include "export/safefile.h"
+#include "nametemplate.h"
+#include "escapes.h"
+#include "records.h"
+#include "reporter.h"
+#include "symbolfile.h"
+#include "text/textfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+/// One item on its way to a worker. A non-empty Error means the item failed
+/// before encoding (a bad escape, a bad name, ...), and the worker only
+/// passes it on, so that it is reported in its place.
+struct Job {
+    qint64 Line = 0;
+    QString Text;
+    QString Target;
+    ExportFormat Format = ExportFormat::PNG;
+    QString Error;
+};
+
+struct Outcome {
+    qint64 Line = 0;
+    QString Error;
+};
+
+/// Worker threads, each with its own RegenerationCycle (a zint symbol and
+/// images are per thread), fed through a bounded window of jobs; outcomes
+/// are handed to `deliver` in submission order, on the submitting thread.
+class SymbolPool {
+public:
+    SymbolPool(int threads, const GenerationSettings &settings, bool verify, std::function<void(const Outcome &)> deliver)
+        : m_settings(settings), m_verify(verify), m_deliver(std::move(deliver)), m_window(size_t(threads) * 8 + 16)
+    {
+        for (int i = 0; i < threads; ++i)
+            m_threads.emplace_back([this] { Work(); });
+    }
+    ~SymbolPool() { Finish(); }
+    SymbolPool(const SymbolPool &) = delete;
+    SymbolPool &operator=(const SymbolPool &) = delete;
+
+    /// Queues `job`; blocks while the window is full, delivering what is done.
+    void Submit(Job job)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        DeliverReady(lock);
+        while (m_submitted - m_delivered >= m_window) {
+            m_outcomeReady.wait(lock);
+            DeliverReady(lock);
+        }
+        m_jobs.emplace_back(m_submitted++, std::move(job));
+        m_jobReady.notify_one();
+    }
+
+    /// Waits for every job, delivers the rest and ends the threads.
+    void Finish()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_closing = true;
+        m_jobReady.notify_all();
+        DeliverReady(lock);
+        while (m_delivered < m_submitted) {
+            m_outcomeReady.wait(lock);
+            DeliverReady(lock);
+        }
+        lock.unlock();
+        for (std::thread &thread : m_threads)
+            thread.join();
+        m_threads.clear();
+    }
+
+private:
+    void DeliverReady(std::unique_lock<std::mutex> &lock)
+    {
+        for (auto it = m_done.find(m_delivered); it != m_done.end(); it = m_done.find(m_delivered)) {
+            const Outcome outcome = std::move(it->second);
+            m_done.erase(it);
+            ++m_delivered;
+            lock.unlock();
+            m_deliver(outcome);
+            lock.lock();
+        }
+    }
+
+    void Work()
+    {
+        RegenerationCycle cycle;
+        cycle.Settings = m_settings;
+        for (;;) {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_jobReady.wait(lock, [this] { return !m_jobs.empty() || m_closing; });
+            if (m_jobs.empty())
+                return;
+            auto [sequence, job] = std::move(m_jobs.front());
+            m_jobs.pop_front();
+            lock.unlock();
+            Outcome outcome{job.Line, job.Error};
+            if (outcome.Error.isEmpty())
+                outcome.Error = MakeSymbolFile(cycle, job.Text, job.Format, job.Target, m_verify);
+            lock.lock();
+            m_done.emplace(sequence, std::move(outcome));
+            m_outcomeReady.notify_one();
+        }
+    }
+
+    const GenerationSettings m_settings;
+    const bool m_verify;
+    const std::function<void(const Outcome &)> m_deliver;
+    const size_t m_window;
+    std::mutex m_mutex;
+    std::condition_variable m_jobReady;
+    std::condition_variable m_outcomeReady;
+    std::deque<std::pair<size_t, Job>> m_jobs;
+    std::map<size_t, Outcome> m_done;
+    size_t m_submitted = 0;
+    size_t m_delivered = 0;
+    bool m_closing = false;
+    std::vector<std::thread> m_threads;
+};
+
+/// The names given so far, as 64-bit hashes in an open-addressing table:
+/// 16 bytes or less a name, where a set of the names themselves would take
+/// a hundred. Two names with the same hash (about one chance in 10^9 for a
+/// million names) would count as a clash.
+class NameSet {
+public:
+    /// Adds `name`; false when it was there already.
+    bool Insert(const QString &name)
+    {
+        if ((m_count + 1) * 2 > m_slots.size())
+            Grow();
+        quint64 hash = quint64(qHash(name, 0x9E3779B97F4A7C15ull)) | 1; // 0 marks a free slot
+        for (size_t i = hash & (m_slots.size() - 1);; i = (i + 1) & (m_slots.size() - 1)) {
+            if (m_slots[i] == hash)
+                return false;
+            if (m_slots[i] == 0) {
+                m_slots[i] = hash;
+                ++m_count;
+                return true;
+            }
+        }
+    }
+
+private:
+    void Grow()
+    {
+        std::vector<quint64> old(std::max<size_t>(m_slots.size() * 2, 1024), 0);
+        old.swap(m_slots);
+        for (quint64 hash : old)
+            if (hash)
+                for (size_t i = hash & (m_slots.size() - 1);; i = (i + 1) & (m_slots.size() - 1))
+                    if (m_slots[i] == 0) {
+                        m_slots[i] = hash;
+                        break;
+                    }
+    }
+
+    std::vector<quint64> m_slots;
+    size_t m_count = 0;
+};
+
+/// What turns records into jobs: the layout's columns, the name template,
+/// the names taken so far.
+struct ItemMaker {
+    const CliOptions &Options;
+    NameTemplate Names;
+    QDir OutputDir;
+    int TextIndex = 0;
+    int NameIndex = -1;
+    NameSet Taken;
+    qint64 Number = 0;
+
+    Job Make(const InputRecord &record)
+    {
+        Job job;
+        job.Line = record.Line;
+        ++Number;
+        job.Error = Fill(record, job);
+        return job;
+    }
+
+    QString Fill(const InputRecord &record, Job &job)
+    {
+        if (!record.Error.isEmpty())
+            return record.Error;
+        if (record.TooLong)
+            return QStringLiteral("the item holds more than %1 bytes; the largest symbol holds at most 7089 "
+                                  "characters (2953 bytes)").arg(kMaxTextFileBytes);
+        if (TextIndex >= record.Fields.size() || NameIndex >= record.Fields.size())
+            return QStringLiteral("the row has %1 fields, fewer than the header").arg(record.Fields.size());
+        QString error;
+        if (Options.Layout == BatchLayout::Lines) {
+            if (!Unescape(record.Fields.at(0), job.Text, error))
+                return error;
+        } else {
+            job.Text = record.Fields.at(TextIndex);
+        }
+        const QString name = Names.Expand({Number, job.Text, NameIndex >= 0 ? record.Fields.at(NameIndex) : QString()}, error);
+        if (name.isEmpty())
+            return error;
+        const auto format = FormatForTarget(Options.Format, name);
+        if (!format)
+            return QStringLiteral("%1: cannot tell the format from the extension (give --format)").arg(name);
+        job.Format = format->Format;
+        job.Target = TargetFor(*format, OutputDir.filePath(name), error);
+        if (job.Target.isEmpty())
+            return error;
+        if (Names.CanRepeat() && !Taken.Insert(job.Target))
+            return QStringLiteral("%1: an earlier item already has this name").arg(job.Target);
+        if (!Options.Force && QFileInfo::exists(job.Target))
+            return QStringLiteral("%1 exists; give --force to replace it").arg(job.Target);
+        return QString();
+    }
+};
+
+/// The header row's column called `name`, or -1.
+int ColumnOf(const QList<QString> &header, const QString &name)
+{
+    return int(header.indexOf(name));
+}
+
+bool OpenInput(QFile &file, const QString &path, QString &error)
+{
+    if (path == QLatin1String("-")) {
+        if (!file.open(stdin, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
+            error = file.errorString();
+            return false;
+        }
+        return true;
+    }
+    if (QFileInfo(path).isDir()) {
+        error = QStringLiteral("it is a folder, not a file");
+        return false;
+    }
+    file.setFileName(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+/// Counts the records of a regular file, for the progress line's total.
+qint64 CountItems(const CliOptions &options)
+{
+    QFile file(options.BatchFile);
+    if (options.BatchFile == QLatin1String("-") || !QFileInfo(options.BatchFile).isFile()
+        || !file.open(QIODevice::ReadOnly))
+        return 0;
+    RecordReader reader(file, options.Layout);
+    qint64 count = 0;
+    while (reader.Next())
+        ++count;
+    return options.Layout == BatchLayout::Lines ? count : qMax<qint64>(0, count - 1);
+}
+
+/// Flushes the file system of `folder` to the disk (syncfs), for the
+/// deferred flush policy.
+QString SyncFolder(const QString &folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return qt_error_string(errno);
+    const bool synced = ::syncfs(fd) == 0;
+    const QString reason = synced ? QString() : qt_error_string(errno);
+    ::close(fd);
+    return reason;
+}
+
+} // namespace
+
+ExitStatus RunBatch(const CliOptions &options, Reporter &reporter)
+{
+    const QString inputName = StreamName(options.BatchFile);
+    QString error;
+    const QString pattern = options.NameTemplate.isEmpty() ? DefaultNameTemplate(options) : options.NameTemplate;
+    const auto names = NameTemplate::Parse(pattern, error);
+    if (!names) {
+        reporter.Message(error);
+        return ExitStatus::BadUsage;
+    }
+    if (!QFileInfo(options.OutputDir).isDir()) {
+        reporter.Message(QStringLiteral("no such folder (--output-dir)"), options.OutputDir);
+        return ExitStatus::BadUsage;
+    }
+    QFile input;
+    if (!OpenInput(input, options.BatchFile, error)) {
+        reporter.Message(error, inputName);
+        return ExitStatus::BadUsage;
+    }
+    RecordReader reader(input, options.Layout);
+    ItemMaker maker{options, *names, QDir(options.OutputDir)};
+    if (options.Layout != BatchLayout::Lines) {
+        const auto header = reader.Next();
+        if (!header || !header->Error.isEmpty() || header->TooLong) {
+            reporter.Message(QStringLiteral("no header row"), inputName, 1);
+            return ExitStatus::BadUsage;
+        }
+        maker.TextIndex = options.TextColumn.isEmpty() ? 0 : ColumnOf(header->Fields, options.TextColumn);
+        maker.NameIndex = options.NameColumn.isEmpty() ? -1 : ColumnOf(header->Fields, options.NameColumn);
+        if (maker.TextIndex < 0 || (!options.NameColumn.isEmpty() && maker.NameIndex < 0)) {
+            reporter.Message(QStringLiteral("no column named '%1' (the header has: %2)")
+                                 .arg(maker.TextIndex < 0 ? options.TextColumn : options.NameColumn,
+                                      QStringList(header->Fields).join(QStringLiteral(", "))),
+                             inputName, header->Line);
+            return ExitStatus::BadUsage;
+        }
+    }
+    if (reporter.ShowsProgress())
+        reporter.SetTotal(CountItems(options));
+
+    SetFlushPolicy(FlushPolicy::Deferred);
+    qint64 items = 0;
+    qint64 failed = 0;
+    {
+        const int threads = options.Jobs > 0 ? options.Jobs : int(qMax(1u, std::thread::hardware_concurrency()));
+        SymbolPool pool(threads, options.Settings, options.Verify, [&](const Outcome &outcome) {
+            ++items;
+            if (!outcome.Error.isEmpty()) {
+                ++failed;
+                reporter.Message(outcome.Error, inputName, outcome.Line);
+            }
+            reporter.ItemDone();
+        });
+        while (const auto record = reader.Next())
+            pool.Submit(maker.Make(*record));
+        pool.Finish();
+    }
+    SetFlushPolicy(FlushPolicy::EachFile);
+    reporter.EndProgress();
+
+    bool ok = failed == 0;
+    if (!reader.ReadError().isEmpty()) {
+        reporter.Message(QStringLiteral("reading stopped: %1").arg(reader.ReadError()), inputName);
+        ok = false;
+    }
+    const QString syncError = SyncFolder(options.OutputDir);
+    if (!syncError.isEmpty()) {
+        reporter.Message(QStringLiteral("could not flush the files to the disk: %1").arg(syncError), options.OutputDir);
+        ok = false;
+    }
+    if (failed > 0 && !options.Quiet)
+        reporter.Message(QStringLiteral("%1 of %2 items failed").arg(failed).arg(items));
+    return ok ? ExitStatus::Done : ExitStatus::ItemsFailed;
+}

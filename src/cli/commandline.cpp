@@ -1,0 +1,206 @@
+#include "commandline.h"
+
+#include "batch.h"
+#include "options.h"
+#include "reporter.h"
+#include "symbolfile.h"
+#include "text/textfile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+namespace {
+
+QStringList Arguments(int argc, char **argv)
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+QString TooLarge(const QString &size)
+{
+    return QStringLiteral("the file holds %1 bytes, but the largest symbol holds at most 7089 characters "
+                          "(2953 bytes); the limit is %2 bytes").arg(size).arg(kMaxTextFileBytes);
+}
+
+bool CopyToStdout(const QString &path, QString &error)
+{
+    QFile file(path);
+    QFile out;
+    if (!file.open(QIODevice::ReadOnly) || !out.open(stdout, QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) {
+        error = file.errorString();
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    if (out.write(bytes) != bytes.size() || !out.flush()) {
+        error = QStringLiteral("standard output: %1").arg(out.errorString());
+        return false;
+    }
+    return true;
+}
+
+/// Writes the symbol into a temporary folder through the very same writer,
+/// then copies the file's bytes to standard output.
+ExitStatus WriteToStdout(RegenerationCycle &cycle, const QString &text, const CliOptions &o, Reporter &reporter)
+{
+    const NamedFormat format = o.Format.value_or(NamedFormat{ExportFormat::PNG, false});
+    QTemporaryDir folder;
+    QString error;
+    const QString target = TargetFor(format, folder.filePath(QStringLiteral("symbol")), error);
+    if (!folder.isValid()) {
+        reporter.Message(QStringLiteral("no temporary folder: %1").arg(folder.errorString()));
+        return ExitStatus::ItemsFailed;
+    }
+    error = MakeSymbolFile(cycle, text, format.Format, target, o.Verify);
+    if (error.isEmpty() && CopyToStdout(target, error))
+        return ExitStatus::Done;
+    reporter.Message(error);
+    return ExitStatus::ItemsFailed;
+}
+
+ExitStatus RunSingle(const CliOptions &o, Reporter &reporter)
+{
+    QString text;
+    QString source;
+    if (o.Text) {
+        text = NormalizeLineBreaks(*o.Text);
+    } else {
+        QString error;
+        text = ReadTextInput(o.InputFile, error);
+        source = StreamName(o.InputFile);
+        if (!error.isEmpty()) {
+            reporter.Message(error, source);
+            return ExitStatus::BadUsage;
+        }
+    }
+    RegenerationCycle cycle;
+    cycle.Settings = o.Settings;
+    if (o.Output == QLatin1String("-"))
+        return WriteToStdout(cycle, text, o, reporter);
+
+    const QFileInfo output(o.Output);
+    if (output.isDir() || o.Output.endsWith(u'/')) {
+        reporter.Message(QStringLiteral("is a folder; --output takes a file name"), o.Output);
+        return ExitStatus::BadUsage;
+    }
+    const auto format = FormatForTarget(o.Format, o.Output);
+    QString error;
+    const QString target = TargetFor(*format, o.Output, error);
+    if (target.isEmpty()) {
+        reporter.Message(error);
+        return ExitStatus::BadUsage;
+    }
+    if (!o.Force && QFileInfo::exists(target)) {
+        reporter.Message(QStringLiteral("the file exists; give --force to replace it"), target);
+        return ExitStatus::ItemsFailed;
+    }
+    error = MakeSymbolFile(cycle, text, format->Format, target, o.Verify);
+    if (error.isEmpty())
+        return ExitStatus::Done;
+    reporter.Message(error, source);
+    return ExitStatus::ItemsFailed;
+}
+
+// Each symbol allocates its raster, framed image and encoded file and frees
+// them again. In the worker threads' arenas glibc trims freed memory with
+// madvise at once, with its default thresholds, and every page then faults in
+// again for the next symbol: on a virtual machine that cost more than the
+// encoding. Fixed thresholds (the window's) keep the memory for the next
+// symbol; what is kept is never more than a symbol needs.
+void KeepImageMemoryInHeap()
+{
+#ifdef __GLIBC__
+    mallopt(M_MMAP_THRESHOLD, 16 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 32 * 1024 * 1024);
+#endif
+}
+
+void Print(const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+QString ReadTextInput(const QString &path, QString &error)
+{
+    QFile file;
+    if (path == QLatin1String("-")) {
+        if (!file.open(stdin, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
+            error = file.errorString();
+            return QString();
+        }
+    } else {
+        // Looked at before anything is read: a file of gigabytes is refused
+        // by its size alone.
+        const QFileInfo info(path);
+        if (info.isDir()) {
+            error = QStringLiteral("it is a folder, not a file");
+            return QString();
+        }
+        if (info.isFile() && info.size() > kMaxTextFileBytes) {
+            error = TooLarge(QString::number(info.size()));
+            return QString();
+        }
+        file.setFileName(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            error = file.errorString();
+            return QString();
+        }
+    }
+    // Pipes and files whose size lies: read one byte past the limit to tell.
+    QByteArray bytes;
+    while (bytes.size() <= kMaxTextFileBytes) {
+        const QByteArray chunk = file.read(kMaxTextFileBytes + 1 - bytes.size());
+        if (chunk.isEmpty())
+            break;
+        bytes += chunk;
+    }
+    if (file.error() != QFileDevice::NoError) {
+        error = file.errorString();
+        return QString();
+    }
+    if (bytes.size() > kMaxTextFileBytes) {
+        error = TooLarge(QStringLiteral("more than %1").arg(kMaxTextFileBytes));
+        return QString();
+    }
+    return DecodeTextFile(bytes);
+}
+
+bool WantsCommandLine(int argc, char **argv)
+{
+    return AsksForCommandLine(Arguments(argc, argv));
+}
+
+int RunCommandLine(int argc, char **argv)
+{
+    const ParsedCommandLine parsed = ParseCommandLine(Arguments(argc, argv));
+    const CliOptions &o = parsed.Options;
+    Reporter reporter(!o.Quiet);
+    if (!parsed.Error.isEmpty()) {
+        reporter.Message(parsed.Error);
+        return int(ExitStatus::BadUsage);
+    }
+    if (o.Help) {
+        Print(HelpText());
+        return int(ExitStatus::Done);
+    }
+    if (o.Version) {
+        Print(QStringLiteral("tessaly " TESSALY_VERSION "\n"));
+        return int(ExitStatus::Done);
+    }
+    KeepImageMemoryInHeap();
+    return int(o.BatchFile.isEmpty() ? RunSingle(o, reporter) : RunBatch(o, reporter));
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+/// Whether the program's arguments ask for the command line rather than the
+/// window (see AsksForCommandLine). Needs no QCoreApplication.
+bool WantsCommandLine(int argc, char **argv);
+
+/// Runs the command line on the program's arguments and returns the exit
+/// status (0 done, 1 something failed, 2 bad usage). Makes no
+/// QGuiApplication and needs no display: it works over ssh with DISPLAY,
+/// WAYLAND_DISPLAY and QT_QPA_PLATFORM unset.
+int RunCommandLine(int argc, char **argv);
+
+/// The text of the symbol in `path` ("-": standard input) by the window's
+/// rules (DecodeTextFile: byte-order marks, UTF-8 or Windows-1252, line
+/// breaks as CR LF), refusing a folder and anything over kMaxTextFileBytes
+/// before it is read. Unlike the window it reads pipes and FIFOs, as a
+/// command line is expected to. On failure `error` says why and the result
+/// is empty.
+QString ReadTextInput(const QString &path, QString &error);

@@ -1,0 +1,168 @@
+#include "nametemplate.h"
+
+#include <QStringList>
+
+namespace {
+
+constexpr int kSlugLength = 40;
+constexpr int kMaxNumberWidth = 20;
+
+bool SlugKeeps(QChar c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'-'
+        || c == u'_';
+}
+
+QString UnsafeField(const QString &field)
+{
+    if (field.contains(u'/') || field.contains(u'\\'))
+        return QStringLiteral("the name '%1' holds a path separator").arg(field);
+    if (field.contains(QChar(0)))
+        return QStringLiteral("the name holds a NUL character");
+    if (field == QLatin1String(".") || field == QLatin1String(".."))
+        return QStringLiteral("the name '%1' is not a file name").arg(field);
+    return QString();
+}
+
+QString UnsafeName(const QString &name)
+{
+    if (name.isEmpty())
+        return QStringLiteral("the file name is empty");
+    if (name.contains(QChar(0)))
+        return QStringLiteral("the file name holds a NUL character");
+    if (name.startsWith(u'/') || name.startsWith(u'\\') || (name.size() > 1 && name.at(1) == u':'))
+        return QStringLiteral("the file name '%1' is absolute; names stay inside the output folder").arg(name);
+    const QStringList parts = QString(name).replace(u'\\', u'/').split(u'/');
+    for (const QString &part : parts)
+        if (part == QLatin1String(".."))
+            return QStringLiteral("the file name '%1' leaves the output folder").arg(name);
+    if (parts.last().isEmpty() || parts.last() == QLatin1String("."))
+        return QStringLiteral("the file name '%1' names a folder").arg(name);
+    return QString();
+}
+
+} // namespace
+
+QString Slug(const QString &text)
+{
+    QString slug;
+    bool gap = false;
+    for (QChar c : text) {
+        if (slug.size() >= kSlugLength)
+            break;
+        if (!SlugKeeps(c)) {
+            gap = true;
+            continue;
+        }
+        if (gap && !slug.isEmpty())
+            slug += u'-';
+        gap = false;
+        slug += c;
+    }
+    if (slug.size() > kSlugLength)
+        slug.truncate(kSlugLength);
+    while (slug.endsWith(u'-'))
+        slug.chop(1);
+    while (slug.startsWith(u'-'))
+        slug.remove(0, 1);
+    return slug.isEmpty() ? QStringLiteral("item") : slug;
+}
+
+std::optional<NameTemplate> NameTemplate::Parse(const QString &pattern, QString &error)
+{
+    NameTemplate t;
+    QString literal;
+    bool number = false;
+    bool data = false;
+    auto flush = [&] {
+        if (!literal.isEmpty())
+            t.m_pieces.push_back({Kind::Literal, literal, 0});
+        literal.clear();
+    };
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        const QChar c = pattern.at(i);
+        if (c == u'}') {
+            if (i + 1 < pattern.size() && pattern.at(i + 1) == u'}') {
+                literal += c;
+                ++i;
+                continue;
+            }
+            error = QStringLiteral("--name '%1': a lone '}' (write }} for a brace)").arg(pattern);
+            return std::nullopt;
+        }
+        if (c != u'{') {
+            literal += c;
+            continue;
+        }
+        if (i + 1 < pattern.size() && pattern.at(i + 1) == u'{') {
+            literal += c;
+            ++i;
+            continue;
+        }
+        const qsizetype close = pattern.indexOf(u'}', i);
+        if (close < 0) {
+            error = QStringLiteral("--name '%1': a '{' without its '}'").arg(pattern);
+            return std::nullopt;
+        }
+        const QString field = pattern.mid(i + 1, close - i - 1);
+        flush();
+        if (field == QLatin1String("n")) {
+            t.m_pieces.push_back({Kind::Number, {}, 0});
+            number = true;
+        } else if (field.startsWith(QLatin1String("n:0"))) {
+            bool ok = false;
+            const int width = field.mid(3).toInt(&ok);
+            if (!ok || width < 1 || width > kMaxNumberWidth || !field.at(3).isDigit()) {
+                error = QStringLiteral("--name '%1': {%2}: the width is 1 to %3, as in {n:05}")
+                            .arg(pattern, field).arg(kMaxNumberWidth);
+                return std::nullopt;
+            }
+            t.m_pieces.push_back({Kind::Number, {}, width});
+            number = true;
+        } else if (field == QLatin1String("text")) {
+            t.m_pieces.push_back({Kind::Text, {}, 0});
+            data = true;
+        } else if (field == QLatin1String("name")) {
+            t.m_pieces.push_back({Kind::Name, {}, 0});
+            data = true;
+        } else {
+            error = QStringLiteral("--name '%1': unknown field {%2} (known: {n}, {n:0W}, {text}, {name})")
+                        .arg(pattern, field);
+            return std::nullopt;
+        }
+        i = close;
+    }
+    flush();
+    if (t.m_pieces.empty()) {
+        error = QStringLiteral("--name: the template is empty");
+        return std::nullopt;
+    }
+    t.m_canRepeat = !number || data;
+    return t;
+}
+
+QString NameTemplate::Expand(const NameFields &fields, QString &error) const
+{
+    QString name;
+    for (const Piece &piece : m_pieces) {
+        switch (piece.What) {
+        case Kind::Literal:
+            name += piece.Literal;
+            break;
+        case Kind::Number:
+            name += QString::number(fields.Number).rightJustified(piece.Width, u'0');
+            break;
+        case Kind::Text:
+            name += Slug(fields.Text);
+            break;
+        case Kind::Name:
+            error = UnsafeField(fields.Name);
+            if (!error.isEmpty())
+                return QString();
+            name += fields.Name;
+            break;
+        }
+    }
+    error = UnsafeName(name);
+    return error.isEmpty() ? name : QString();
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+#include <vector>
+
+/// What one item gives its file name.
+struct NameFields {
+    long long Number = 0; ///< the item's number, from 1
+    QString Text;         ///< the item's text
+    QString Name;         ///< the name column's field; empty without one
+};
+
+/// A batch's file-name template: literal text with {n}, {n:0W} (zero-padded
+/// to W digits, W 1 to 20), {text} (Slug of the text), {name} (the name
+/// field as it is) and {{ / }} for literal braces.
+class NameTemplate {
+public:
+    /// The template, or nullopt with `error` saying what is wrong: an
+    /// unknown field, an unclosed brace, a lone "}", an empty template.
+    static std::optional<NameTemplate> Parse(const QString &pattern, QString &error);
+
+    /// The name for `fields`, relative to the output folder; empty, with
+    /// `error` saying why, when it would leave that folder: the {name} field
+    /// holds a path separator, a NUL or is "." or ".."; or the name as a whole
+    /// is absolute, empty, holds a NUL or a ".." part.
+    QString Expand(const NameFields &fields, QString &error) const;
+
+    /// Whether two different items can get the same name: false only when the
+    /// name varies with {n} alone.
+    bool CanRepeat() const { return m_canRepeat; }
+
+private:
+    enum class Kind { Literal, Number, Text, Name };
+    struct Piece {
+        Kind What;
+        QString Literal;
+        int Width = 0;
+    };
+    std::vector<Piece> m_pieces;
+    bool m_canRepeat = true;
+};
+
+/// A short file-name-safe form of `text`: ASCII letters and digits, '-' and
+/// '_' kept, every other run of characters one '-', no '-' at either end, at
+/// most 40 characters; "item" when nothing is left.
+QString Slug(const QString &text);

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "export/exportformat.h"
+#include "generation/generationsettings.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+/// How a batch input is laid out: one item per line (with escapes), or a
+/// table with a header row, separated by commas or tabs (RFC 4180 quoting).
+enum class BatchLayout { Lines, Csv, Tsv };
+
+/// Exit statuses of the command line.
+enum class ExitStatus : int { Done = 0, ItemsFailed = 1, BadUsage = 2 };
+
+/// Everything the command line was asked to do. Settings hold the values as
+/// the window would: the default symbology here is QR Code, not the window's
+/// Micro QR.
+struct CliOptions {
+    GenerationSettings Settings;
+    std::optional<QString> Text;       ///< the TEXT argument
+    QString InputFile;                 ///< -i: empty for none, "-" for stdin
+    QString Output;                    ///< -o: empty for none, "-" for stdout
+    std::optional<NamedFormat> Format; ///< -t; nullopt: from each target's extension
+
+    QString BatchFile;                 ///< --batch: empty for none, "-" for stdin
+    BatchLayout Layout = BatchLayout::Lines;
+    QString TextColumn;                ///< empty: the first column
+    QString NameColumn;                ///< empty: none
+    QString NameTemplate;              ///< --name; empty: DefaultNameTemplate()
+    QString OutputDir = QStringLiteral(".");
+    int Jobs = 0;                      ///< 0: one per core
+
+    bool Verify = false;
+    bool Force = false;
+    bool Quiet = false;
+    bool Help = false;
+    bool Version = false;
+};
+
+/// The options, or the usage error that stops them (exit status 2).
+struct ParsedCommandLine {
+    CliOptions Options;
+    QString Error; ///< empty when the options are usable
+};
+
+/// Parses the arguments after the program's name. "--opt=value", "--opt
+/// value", "-o value" and "-ovalue" are all taken; "--" ends the options. A
+/// value is checked against its range and against the symbology chosen (a
+/// Micro QR symbol has no level H, no ECI, versions M1 to M4), whatever the
+/// order of the options. Help and version need nothing else; otherwise one of
+/// --output and --batch is required, and a single symbol needs exactly one of
+/// TEXT and --input.
+ParsedCommandLine ParseCommandLine(const QStringList &arguments);
+
+/// Whether the arguments ask for the command line rather than the window: at
+/// least one of them (before a "--", or the "--" itself) is one of the
+/// command line's options. Qt's own options (-platform, -style, ...) are not.
+bool AsksForCommandLine(const QStringList &arguments);
+
+/// The --help text: usage, every option with its values and default, the
+/// batch escapes and name fields, the exit statuses.
+QString HelpText();
+
+/// The name template of a batch without --name: "{n:06}" with the format's
+/// extension, or "{name}" when a name column is given.
+QString DefaultNameTemplate(const CliOptions &options);
