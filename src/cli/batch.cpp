@@ -185,6 +185,8 @@ struct ItemMaker {
     QDir OutputDir;
     int TextIndex = 0;
     int NameIndex = -1;
+    const PayloadTemplate *Template = nullptr;
+    std::vector<std::pair<QString, int>> FieldColumns; ///< the template's fields found in the header
     NameSet Taken;
     qint64 Number = 0;
 
@@ -210,6 +212,15 @@ struct ItemMaker {
         if (Options.Layout == BatchLayout::Lines) {
             if (!Unescape(record.Fields.at(0), job.Text, error))
                 return error;
+        } else if (Template) {
+            PayloadFields fields = Options.Fields;
+            for (const auto &[key, column] : FieldColumns)
+                if (column < record.Fields.size())
+                    fields.insert(key, record.Fields.at(column));
+            const ComposedPayload payload = Template->Compose(fields);
+            if (!payload.Ok())
+                return payload.Error;
+            job.Text = NormalizeLineBreaks(payload.Text);
         } else {
             job.Text = record.Fields.at(TextIndex);
         }
@@ -315,6 +326,21 @@ ExitStatus RunBatch(const CliOptions &options, Reporter &reporter)
             return ExitStatus::BadUsage;
         }
         maker.TextIndex = options.TextColumn.isEmpty() ? 0 : ColumnOf(header->Fields, options.TextColumn);
+        if (!options.Template.isEmpty()) {
+            // Each column named after one of the template's fields fills it.
+            maker.Template = PayloadTemplateById(options.Template);
+            for (const PayloadField &field : maker.Template->Fields) {
+                const int column = ColumnOf(header->Fields, QString::fromLatin1(field.Key));
+                if (column >= 0)
+                    maker.FieldColumns.emplace_back(QString::fromLatin1(field.Key), column);
+            }
+            if (maker.FieldColumns.empty()) {
+                reporter.Message(QStringLiteral("no column is named after a field of --template %1 (the header has: %2)")
+                                     .arg(options.Template, QStringList(header->Fields).join(QStringLiteral(", "))),
+                                 inputName, header->Line);
+                return ExitStatus::BadUsage;
+            }
+        }
         maker.NameIndex = options.NameColumn.isEmpty() ? -1 : ColumnOf(header->Fields, options.NameColumn);
         if (maker.TextIndex < 0 || (!options.NameColumn.isEmpty() && maker.NameIndex < 0)) {
             reporter.Message(QStringLiteral("no column named '%1' (the header has: %2)")

@@ -4,6 +4,7 @@
 #include "options.h"
 #include "reporter.h"
 #include "symbolfile.h"
+#include "scan/symbolreader.h"
 #include "text/textfile.h"
 
 #include <QFile>
@@ -72,7 +73,15 @@ ExitStatus RunSingle(const CliOptions &o, Reporter &reporter)
 {
     QString text;
     QString source;
-    if (o.Text) {
+    if (!o.Template.isEmpty()) {
+        const ComposedPayload payload = PayloadTemplateById(o.Template)->Compose(o.Fields);
+        if (!payload.Ok()) {
+            reporter.Message(QStringLiteral("--template %1: %2").arg(o.Template, payload.Error));
+            return ExitStatus::ItemsFailed;
+        }
+        // As the window's editor holds it: line breaks as CR LF.
+        text = NormalizeLineBreaks(payload.Text);
+    } else if (o.Text) {
         text = NormalizeLineBreaks(*o.Text);
     } else {
         QString error;
@@ -125,11 +134,34 @@ void KeepImageMemoryInHeap()
 #endif
 }
 
-void Print(const QString &text)
+void PrintBytes(const QByteArray &bytes)
 {
-    const QByteArray bytes = text.toUtf8();
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
     std::fflush(stdout);
+}
+
+void Print(const QString &text)
+{
+    PrintBytes(text.toUtf8());
+}
+
+// --read: every symbol of every image, one text a line (or the exact bytes).
+ExitStatus RunRead(const CliOptions &o, Reporter &reporter)
+{
+    ExitStatus status = ExitStatus::Done;
+    for (const QString &image : o.Images) {
+        const ReadResult read = ReadSymbolsFromFile(image);
+        if (read.Error != ReadError::None || read.Symbols.empty()) {
+            reporter.Message(read.Error != ReadError::None ? read.ErrorText
+                                                           : QStringLiteral("no QR Code or Micro QR Code found"),
+                             image);
+            status = ExitStatus::ItemsFailed;
+            continue;
+        }
+        for (const ReadSymbol &symbol : read.Symbols)
+            o.Bytes ? PrintBytes(symbol.Bytes) : Print(symbol.Text + QLatin1Char('\n'));
+    }
+    return status;
 }
 
 } // namespace
@@ -201,6 +233,8 @@ int RunCommandLine(int argc, char **argv)
         Print(QStringLiteral("tessaly " TESSALY_VERSION "\n"));
         return int(ExitStatus::Done);
     }
+    if (o.Read)
+        return int(RunRead(o, reporter));
     KeepImageMemoryInHeap();
     return int(o.BatchFile.isEmpty() ? RunSingle(o, reporter) : RunBatch(o, reporter));
 }

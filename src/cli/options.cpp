@@ -203,6 +203,32 @@ const OptionRow kOptions[] = {
      [](CliOptions &o, Pending &, const QString &) { o.Settings.TransparentBackground = true; return QString(); }},
     {"-i", "--input", "FILE", "read the text of the symbol from FILE ('-' for standard input)",
      [](CliOptions &o, Pending &, const QString &v) { o.InputFile = v; return QString(); }},
+    {nullptr, "--template", "ID",
+     "compose the text from --field values: wifi, mecard, vcard, email, sms, phone, geo, event, url; in a "
+     "CSV/TSV batch each column named after a field fills that field",
+     [](CliOptions &o, Pending &, const QString &v) {
+         if (!PayloadTemplateById(v)) {
+             QStringList ids;
+             for (const PayloadTemplate &row : PayloadTemplates())
+                 ids << QString::fromLatin1(row.Id);
+             return Bad(QStringLiteral("--template"), v, ids.join(u'|'));
+         }
+         o.Template = v;
+         return QString();
+     }},
+    {nullptr, "--field", "KEY=VALUE", "one field of the --template (repeatable), e.g. --field ssid=Home",
+     [](CliOptions &o, Pending &, const QString &v) {
+         const qsizetype equals = v.indexOf(u'=');
+         if (equals <= 0)
+             return QStringLiteral("--field takes KEY=VALUE, not '%1'").arg(v);
+         o.Fields.insert(v.left(equals), v.mid(equals + 1));
+         return QString();
+     }},
+    {nullptr, "--read", nullptr,
+     "read the symbols in the IMAGE arguments and print their texts, one a line (exit 1 when an image holds none)",
+     [](CliOptions &o, Pending &, const QString &) { o.Read = true; return QString(); }},
+    {nullptr, "--bytes", nullptr, "with --read: print each symbol's exact bytes, with no line break added",
+     [](CliOptions &o, Pending &, const QString &) { o.Bytes = true; return QString(); }},
     {nullptr, "--batch", "FILE", "one symbol per line of FILE ('-' for standard input), see BATCH",
      [](CliOptions &o, Pending &, const QString &v) { o.BatchFile = v; return QString(); }},
     {nullptr, "--csv", nullptr, "the batch is a CSV table with a header row",
@@ -305,6 +331,23 @@ QString CheckCombination(const CliOptions &o)
 {
     const bool single = !o.Output.isEmpty();
     const bool batch = !o.BatchFile.isEmpty();
+    if (o.Read) {
+        if (single || batch || !o.InputFile.isEmpty() || !o.Template.isEmpty())
+            return QStringLiteral("--read takes only IMAGE arguments (and --bytes, --quiet)");
+        if (o.Images.isEmpty())
+            return QStringLiteral("--read needs at least one IMAGE");
+        return QString();
+    }
+    if (o.Bytes)
+        return QStringLiteral("--bytes goes with --read");
+    if (!o.Fields.isEmpty() && o.Template.isEmpty())
+        return QStringLiteral("--field needs --template");
+    if (!o.Template.isEmpty()) {
+        if (o.Text || !o.InputFile.isEmpty())
+            return QStringLiteral("--template composes the text from --field values: give no TEXT or --input");
+        if (batch && o.Layout == BatchLayout::Lines)
+            return QStringLiteral("--template in a batch needs --csv or --tsv (a column per field)");
+    }
     if (!single && !batch)
         return QStringLiteral("nothing to write: give --output FILE (or -o - for standard output) or --batch FILE");
     if (single && batch)
@@ -312,7 +355,7 @@ QString CheckCombination(const CliOptions &o)
     if (single) {
         if (o.Text && !o.InputFile.isEmpty())
             return QStringLiteral("give the text either as TEXT or with --input, not both");
-        if (!o.Text && o.InputFile.isEmpty())
+        if (!o.Text && o.InputFile.isEmpty() && o.Template.isEmpty())
             return QStringLiteral("no text: give TEXT or --input FILE");
         if (o.Layout != BatchLayout::Lines || !o.TextColumn.isEmpty() || !o.NameColumn.isEmpty()
             || !o.NameTemplate.isEmpty() || o.OutputDir != QLatin1String("."))
@@ -339,6 +382,10 @@ ParsedCommandLine ParseCommandLine(const QStringList &arguments)
     CliOptions &o = parsed.Options;
     o.Settings.Symbology = Symbology::QrCode;
     Pending pending;
+    // With --read every argument that is no option is an image, wherever
+    // --read stands.
+    const qsizetype end = arguments.indexOf(QStringLiteral("--"));
+    o.Read = arguments.mid(0, end < 0 ? arguments.size() : end).contains(QStringLiteral("--read"));
     bool optionsEnded = false;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString &argument = arguments.at(i);
@@ -348,6 +395,10 @@ ParsedCommandLine ParseCommandLine(const QStringList &arguments)
             continue;
         }
         if (!isOption) {
+            if (o.Read) {
+                o.Images << argument;
+                continue;
+            }
             if (o.Text) {
                 parsed.Error = QStringLiteral("more than one TEXT ('%1'); quote a text with spaces").arg(argument);
                 return parsed;

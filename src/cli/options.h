@@ -2,6 +2,7 @@
 
 #include "export/exportformat.h"
 #include "generation/generationsettings.h"
+#include "text/payloads.h"
 
 #include <QString>
 #include <QStringList>
@@ -31,6 +32,12 @@ struct CliOptions {
     QString NameTemplate;              ///< --name; empty: DefaultNameTemplate()
     QString OutputDir = QStringLiteral(".");
     int Jobs = 0;                      ///< 0: one per core
+
+    QString Template;                  ///< --template: a content template's id; empty for none
+    PayloadFields Fields;              ///< --field KEY=VALUE, for the template
+    bool Read = false;                 ///< --read: the arguments are images to read symbols from
+    bool Bytes = false;                ///< --bytes: print what --read finds as its exact bytes
+    QStringList Images;                ///< the images --read reads
 
     bool Verify = false;
     bool Force = false;

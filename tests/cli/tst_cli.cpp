@@ -112,6 +112,7 @@ const QMap<QString, QByteArray> &Inputs()
         {"table.tsv", "label\tdata\nx\tfirst\ny\t\"tab\there\"\n"},
         {"utf16.csv", QByteArray("\xFF\xFE", 2) + QByteArray("t\0\n\0\xFC\0\n\0", 8)},
         {"two.txt", "alpha\nbeta\n"},
+        {"rooms.csv", "ssid,password,room\nLab,secret123,101\nHall,\"x;y,z:12\",102\nBad,short,103\n"},
     };
     return inputs;
 }
@@ -135,6 +136,7 @@ private slots:
     void progressOnlyOnATerminal();
     void windowProgramHandsOver();
     void verifyRefusesUnreadableSymbols();
+    void readPrintsWhatImagesHold();
 };
 
 void TestCli::invocations_data()
@@ -219,6 +221,18 @@ void TestCli::invocations_data()
         << QStringList{"tessaly: nodir: no such folder (--output-dir)"} << none;
     QTest::newRow("batch missing input") << QStringList{"--batch", "nothere.txt"} << 2
                                          << QStringList{"tessaly: nothere.txt: No such file or directory"} << none;
+    QTest::newRow("template, hostile password")
+        << QStringList{"--template", "wifi", "--field", "ssid=Home", "--field", "password=a;b\"c:d,e\\f",
+                       "--field", "security=WPA", "-o", "wifi.png"}
+        << 0 << none << QStringList{"wifi.png=WIFI:T:WPA;S:Home;P:a\\;b\\\"c\\:d\\,e\\\\f;;"};
+    QTest::newRow("template batch: a column per field, a bad row reported")
+        << QStringList{"--template", "wifi", "--field", "security=WPA", "--csv", "--batch", "rooms.csv",
+                       "--name-column", "room", "--name", "room-{name}.png"}
+        << 1
+        << QStringList{"tessaly: rooms.csv:4: A WPA password has 8 to 63 characters, or 64 hex digits.",
+                       "tessaly: 1 of 3 items failed"}
+        << QStringList{"room-101.png=WIFI:T:WPA;S:Lab;P:secret123;;",
+                       "room-102.png=WIFI:T:WPA;S:Hall;P:x\\;y\\,z\\:12;;"};
     QTest::newRow("batch bad template") << QStringList{"--batch", "two.txt", "--name", "{n:x}.png"} << 2
                                         << QStringList{"tessaly: --name '{n:x}.png': unknown field {n:x} (known: "
                                                        "{n}, {n:0W}, {text}, {name})"}
@@ -521,6 +535,28 @@ void TestCli::verifyRefusesUnreadableSymbols()
                  dir.path());
     QCOMPARE(run.Err, QString());
     QCOMPARE(run.Status, 0);
+}
+
+void TestCli::readPrintsWhatImagesHold()
+{
+    QTemporaryDir dir;
+    QCOMPARE(RunCli({"-o", "a.png", "first"}, dir.path()).Status, 0);
+    QCOMPARE(RunCli({"-s", "microqr", "-o", "b.gif", "SECOND"}, dir.path()).Status, 0);
+    QImage blank(60, 60, QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    QVERIFY(blank.save(dir.filePath(QStringLiteral("blank.png"))));
+
+    Run run = RunCli({"--read", "a.png", "b.gif"}, dir.path());
+    QCOMPARE(run.Status, 0);
+    QCOMPARE(run.Out, QByteArray("first\nSECOND\n"));
+    run = RunCli({"a.png", "--read", "--bytes"}, dir.path());
+    QCOMPARE(run.Out, QByteArray("first"));
+    // An image with none: said on stderr, exit status 1, the others still read.
+    run = RunCli({"--read", "blank.png", "a.png"}, dir.path());
+    QCOMPARE(run.Status, 1);
+    QCOMPARE(run.Out, QByteArray("first\n"));
+    QCOMPARE(run.Err.trimmed(), QStringLiteral("tessaly: blank.png: no QR Code or Micro QR Code found"));
+    QCOMPARE(RunCli({"--read"}, dir.path()).Status, 2);
 }
 
 QTEST_GUILESS_MAIN(TestCli)
