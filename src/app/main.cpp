@@ -5,6 +5,8 @@
 #include "exitaftershow.h"
 #include "icons.h"
 
+#include <QFileInfo>
+#include <QTimer>
 #include <exception>
 #include <memory>
 
@@ -20,6 +22,21 @@ int main(int argc, char *argv[])
     try {
         TfrmBarcode form(dialogs);
         form.show();
+        // A file handed over by the desktop (the entry's %F) is opened as a
+        // dropped one is: an image is read, a text file loaded.
+        const QStringList arguments = app.arguments().mid(1);
+        for (const QString &argument : arguments) {
+            if (!QFileInfo(argument).isFile())
+                continue;
+            QTimer::singleShot(0, &form, [&form, &dialogs, argument] {
+                try {
+                    form.OpenDroppedFile(argument);
+                } catch (...) {
+                    ShowCurrentException(&dialogs, &form);
+                }
+            });
+            break;
+        }
         app.exec();
     } catch (...) {
         ShowCurrentException(&dialogs, nullptr);
