@@ -55,16 +55,6 @@ std::optional<ColorRef> ParseColour(QString text)
     return ColorRef((rgb >> 16) & 0xFF) | ColorRef((rgb >> 8) & 0xFF) << 8 | ColorRef(rgb & 0xFF) << 16;
 }
 
-QString FormatNames()
-{
-    QStringList names;
-    for (const ExportFormatInfo &row : kExportFormats) {
-        names << QLatin1String(row.Name);
-        if (row.Variant.Name)
-            names << QLatin1String(row.Variant.Name);
-    }
-    return names.join(u'|');
-}
 
 QString SymbologyNames()
 {
@@ -81,7 +71,7 @@ const OptionRow kOptions[] = {
     {"-t", "--format", "FORMAT", nullptr,
      [](CliOptions &o, Pending &, const QString &v) {
          o.Format = ExportFormatNamed(v);
-         return o.Format ? QString() : Bad(QStringLiteral("--format"), v, FormatNames());
+         return o.Format ? QString() : Bad(QStringLiteral("--format"), v, ExportFormatNames());
      }},
     {"-s", "--symbology", "NAME", nullptr,
      [](CliOptions &o, Pending &, const QString &v) {
@@ -268,7 +258,7 @@ QString HelpOf(const OptionRow &row)
     if (row.Help)
         return QString::fromUtf8(row.Help);
     if (qstrcmp(row.Long, "--format") == 0)
-        return QStringLiteral("%1 (default: from the file's extension, png without one)").arg(FormatNames());
+        return QStringLiteral("%1 (default: from the file's extension, png without one)").arg(ExportFormatNames());
     return QStringLiteral("%1 (default qr: QR Code)").arg(SymbologyNames());
 }
 
@@ -364,7 +354,7 @@ QString CheckCombination(const CliOptions &o)
             return QString();
         if (!ExtensionOf(o.Output).isEmpty() && !ExportFormatOfPath(o.Output))
             return QStringLiteral("%1: cannot tell the format from the extension; give --format %2")
-                .arg(o.Output, FormatNames());
+                .arg(o.Output, ExportFormatNames());
         return QString();
     }
     if (o.Text || !o.InputFile.isEmpty())

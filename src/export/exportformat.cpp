@@ -2,6 +2,8 @@
 
 #include "pathcompletion.h"
 
+#include <QStringList>
+
 const ExportFormatInfo &ExportFormatOf(ExportFormat format)
 {
     return kExportFormats[std::size_t(format)];
@@ -43,4 +45,15 @@ std::optional<NamedFormat> ExportFormatOfPath(const QString &path)
     if (extension.size() < 2)
         return std::nullopt;
     return ExportFormatNamed(extension.mid(1));
+}
+
+QString ExportFormatNames()
+{
+    QStringList names;
+    for (const ExportFormatInfo &row : kExportFormats) {
+        names << QLatin1String(row.Name);
+        if (row.Variant.Name)
+            names << QLatin1String(row.Variant.Name);
+    }
+    return names.join(u'|');
 }

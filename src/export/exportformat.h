@@ -99,6 +99,10 @@ struct NamedFormat {
 };
 std::optional<NamedFormat> ExportFormatNamed(const QString &name);
 
+/// Every command-line name of the table, variants included, joined by '|'
+/// ("bmp|jpg|...|emf|wmf|..."), in table order.
+QString ExportFormatNames();
+
 /// The format whose extension (or variant's) `path` ends in, any case; nullopt
 /// for another or no extension.
 std::optional<NamedFormat> ExportFormatOfPath(const QString &path);

@@ -21,16 +21,6 @@ namespace {
 const QString kMicro = QStringLiteral("Micro QR Code");
 const QString kQr = QStringLiteral("QR Code (ISO 18004)");
 
-// Picks the item of `combo` whose text is `text`, as a user's click does.
-void Choose(const WindowFixture &f, const char *combo, const QString &text)
-{
-    auto *box = f.find<QComboBox>(combo);
-    const int index = box->findText(text);
-    QVERIFY2(index >= 0, qPrintable(text));
-    box->setCurrentIndex(index);
-    emit box->activated(index);
-}
-
 // Modules along a side from the framed image at zoom 1.00 (2 pixels a module,
 // 2 pixels of frame), with no quiet zone.
 int ModulesOf(const QImage &framed)
@@ -115,7 +105,7 @@ void TestSymbol::errorCorrectionReachesTheSymbol()
     f.selectSymbology(symbology);
     f.type(QStringLiteral("KELVARO"));
     auto *combo = f.find<QComboBox>("cbErrorCorrection");
-    Choose(f, "cbErrorCorrection", combo->itemText(combo->findText(level, Qt::MatchStartsWith)));
+    f.choose("cbErrorCorrection", combo->itemText(combo->findText(level, Qt::MatchStartsWith)));
     QVERIFY2(!f.form->GenerationError(), qPrintable(f.panel(0)));
     const Decoded decoded = DecodeSymbol(f.form->FramedImage());
     QCOMPARE(decoded.Text, QStringLiteral("KELVARO"));
@@ -146,7 +136,7 @@ void TestSymbol::versionSetsTheSize()
     WindowFixture f;
     f.selectSymbology(symbology);
     f.type(text);
-    Choose(f, "cbVersion", version);
+    f.choose("cbVersion", version);
     QVERIFY2(!f.form->GenerationError(), qPrintable(f.panel(0)));
     QCOMPARE(ModulesOf(f.form->FramedImage()), modules);
     // ZXing-C++ 1.4 does not find a version-40 symbol at 2 pixels a module
@@ -160,7 +150,7 @@ void TestSymbol::textTooLongForTheVersionIsRefused()
     WindowFixture f;
     f.selectSymbology(kQr);
     f.type(QString(40, u'x'));
-    Choose(f, "cbVersion", QStringLiteral("1"));
+    f.choose("cbVersion", QStringLiteral("1"));
     QVERIFY(f.form->GenerationError());
     QCOMPARE(f.panel(0), QStringLiteral("Error 569: Input too long for selected symbol size"));
     QVERIFY(f.find<QLabel>("lblReadout")->text().isEmpty());
@@ -184,7 +174,7 @@ void TestSymbol::masksGiveDifferentImages()
     QCOMPARE(f.find<QComboBox>("cbMask")->count(), masks + 1);
     QList<QImage> images;
     for (int mask = 0; mask < masks; ++mask) {
-        Choose(f, "cbMask", QString::number(mask));
+        f.choose("cbMask", QString::number(mask));
         const QImage framed = f.form->FramedImage();
         QCOMPARE(DecodeSymbol(framed).Text, QStringLiteral("Kelvaro"));
         QVERIFY(f.find<QLabel>("lblReadout")->text().contains(QStringLiteral("mask %1,").arg(mask)));
@@ -198,7 +188,7 @@ void TestSymbol::utf8WithEciReadsBack()
     WindowFixture f;
     f.selectSymbology(kQr);
     f.paste(QStringLiteral("Gr\u00fc\u00dfe \u0416"));
-    Choose(f, "cbCharacterSet", QStringLiteral("UTF-8 (ECI 26)"));
+    f.choose("cbCharacterSet", QStringLiteral("UTF-8 (ECI 26)"));
     QVERIFY2(!f.form->GenerationError(), qPrintable(f.panel(0)));
     const Decoded decoded = DecodeSymbol(f.form->FramedImage());
     QCOMPARE(decoded.Text, QStringLiteral("Gr\u00fc\u00dfe \u0416"));
@@ -220,12 +210,12 @@ void TestSymbol::standardQuietZoneWidensTheImage()
     f.selectSymbology(symbology);
     f.type(QStringLiteral("Kelvaro"));
     const int before = f.form->FramedImage().width();
-    Choose(f, "cbQuietZone", QStringLiteral("Standard"));
+    f.choose("cbQuietZone", QStringLiteral("Standard"));
     QCOMPARE(f.form->FramedImage().width(), before + 2 * zone * 2);
     // Border bars keep the quiet zone they already had.
     f.action("actBorderAll")->trigger();
     const int bordered = f.form->FramedImage().width();
-    Choose(f, "cbQuietZone", QStringLiteral("None"));
+    f.choose("cbQuietZone", QStringLiteral("None"));
     QCOMPARE(f.form->FramedImage().width(), bordered);
 }
 
@@ -234,9 +224,9 @@ void TestSymbol::optionsMissingFromTheSymbologyAreDisabledAndKept()
     WindowFixture f;
     f.selectSymbology(kQr);
     f.type(QStringLiteral("Kelvaro"));
-    Choose(f, "cbErrorCorrection", QStringLiteral("H (30 %)"));
-    Choose(f, "cbVersion", QStringLiteral("5"));
-    Choose(f, "cbCharacterSet", QStringLiteral("UTF-8 (ECI 26)"));
+    f.choose("cbErrorCorrection", QStringLiteral("H (30 %)"));
+    f.choose("cbVersion", QStringLiteral("5"));
+    f.choose("cbCharacterSet", QStringLiteral("UTF-8 (ECI 26)"));
 
     f.selectSymbology(kMicro);
     auto *level = f.find<QComboBox>("cbErrorCorrection");
@@ -391,7 +381,7 @@ void TestSymbol::scanVerdicts()
     f.dialogs.colors = {foreground, background};
     f.action("actForegroundColor")->trigger();
     f.action("actBackgroundColor")->trigger();
-    Choose(f, "cbQuietZone", quietZone);
+    f.choose("cbQuietZone", quietZone);
     f.action(border.toLatin1().constData())->trigger();
     f.find<QSlider>("tbScale")->setValue(zoomPosition);
     QVERIFY2(!f.form->GenerationError(), qPrintable(f.panel(0)));

@@ -79,18 +79,6 @@ QStringList DecodedFiles(const QString &root, const QStringList &inputs)
     return files;
 }
 
-/// The format names as --help and the messages list them, from the table.
-QString FormatNames()
-{
-    QStringList names;
-    for (const ExportFormatInfo &row : kExportFormats) {
-        names << QLatin1String(row.Name);
-        if (row.Variant.Name)
-            names << QLatin1String(row.Variant.Name);
-    }
-    return names.join(u'|');
-}
-
 /// Inputs a row may ask for, by name in the temporary folder.
 const QMap<QString, QByteArray> &Inputs()
 {
@@ -178,7 +166,7 @@ void TestCli::invocations_data()
                                     << none;
     QTest::newRow("unknown extension") << QStringList{"-o", "a.xyz", "x"} << 2
                                        << QStringList{"tessaly: a.xyz: cannot tell the format from the extension; "
-                                                      "give --format " + FormatNames()}
+                                                      "give --format " + ExportFormatNames()}
                                        << none;
 
     QTest::newRow("batch lines: bad ones reported, the rest written")
@@ -266,7 +254,7 @@ void TestCli::badValues_data()
     row("unknown option", {"--nope"}, "unknown option '--nope' (see --help)");
     row("flag with a value", {"--force=yes"}, "--force takes no value");
     QTest::newRow("format") << QStringList{"-t", "svgz", "-o", "a.png", "x"}
-                            << "--format 'svgz': expected " + FormatNames();
+                            << "--format 'svgz': expected " + ExportFormatNames();
     row("symbology", {"-s", "code128"}, "--symbology 'code128': expected microqr|qr");
     row("ecc", {"--ecc", "X"}, "--ecc 'X': expected auto, L, M, Q or H");
     row("ecc H, micro qr", {"--ecc", "H", "-s", "microqr"}, "--ecc H: Micro QR has the levels L to Q");

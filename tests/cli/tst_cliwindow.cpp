@@ -20,16 +20,6 @@
 
 namespace {
 
-// Picks the item of `combo` whose text is `text`, as a user's click does.
-void Choose(const WindowFixture &f, const char *combo, const QString &text)
-{
-    auto *box = f.find<QComboBox>(combo);
-    const int index = box->findText(text);
-    QVERIFY2(index >= 0, qPrintable(text));
-    box->setCurrentIndex(index);
-    emit box->activated(index);
-}
-
 QByteArray ReadFile(const QString &path)
 {
     QFile file(path);
@@ -131,12 +121,12 @@ void TestCliWindow::sameBytesAsWindow()
     // The window: every symbol option, text with a line break, colours,
     // border, rotation, zoom.
     f.selectSymbology(micro ? QStringLiteral("Micro QR Code") : QStringLiteral("QR Code (ISO 18004)"));
-    Choose(f, "cbErrorCorrection", micro ? QStringLiteral("L (7 %)") : QStringLiteral("Q (25 %)"));
-    Choose(f, "cbVersion", micro ? QStringLiteral("M3") : QStringLiteral("7"));
-    Choose(f, "cbMask", micro ? QStringLiteral("2") : QStringLiteral("5"));
+    f.choose("cbErrorCorrection", micro ? QStringLiteral("L (7 %)") : QStringLiteral("Q (25 %)"));
+    f.choose("cbVersion", micro ? QStringLiteral("M3") : QStringLiteral("7"));
+    f.choose("cbMask", micro ? QStringLiteral("2") : QStringLiteral("5"));
     if (!micro)
-        Choose(f, "cbCharacterSet", QStringLiteral("UTF-8 (ECI 26)"));
-    Choose(f, "cbQuietZone", QStringLiteral("Standard"));
+        f.choose("cbCharacterSet", QStringLiteral("UTF-8 (ECI 26)"));
+    f.choose("cbQuietZone", QStringLiteral("Standard"));
     f.memo()->clear();
     f.enter(micro ? QStringLiteral("M\r\n12") : QStringLiteral("Tessaly 1.0\r\nsame bytes, grüße"));
     f.dialogs.colors.push_back(QColor(0x20, 0x30, 0x40));

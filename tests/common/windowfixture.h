@@ -80,6 +80,15 @@ struct WindowFixture {
         combo->setCurrentIndex(index);
         emit combo->activated(index);
     }
+    /// Picks the item of the combo box `combo` whose text is `text`, as a user's click does.
+    void choose(const char *combo, const QString &text) const
+    {
+        auto *box = find<QComboBox>(combo);
+        const int index = box->findText(text);
+        QVERIFY2(index >= 0, qPrintable(text));
+        box->setCurrentIndex(index);
+        emit box->activated(index);
+    }
     void chooseBorderFromCombo(int index) const
     {
         auto *combo = find<QComboBox>("cbBorderType");
