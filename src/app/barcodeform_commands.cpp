@@ -14,7 +14,9 @@
 #include "symboloptions.h"
 #include "generation/statustexts.h"
 #include "generation/symbolinfo.h"
+#include "export/exportpicture.h"
 #include "preview/previewimage.h"
+#include "text/payloads.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -42,6 +44,8 @@ void TfrmBarcode::Regenerate()
     } sizeOnExit{this, &rasterSize};
 
     const QString text = m_inputEdit->GetText();
+    // A payment code brings its standard's rules, however its text came.
+    m_cycle.Settings.Rules = ContentSymbolRules(text);
     const RegenerationResult result = m_cycle.Regenerate(text);
     rasterSize = result.RasterSize;
     ShowStatusMessage(result.Message);
@@ -70,8 +74,14 @@ void TfrmBarcode::ShowReadout(bool ok, const QString &text)
     }
     // The print size is the whole picture's, as the vector files state it.
     const QSize modules = VectorSymbolSize(*m_cycle.Symbol(), m_cycle.Settings.Rotation);
-    lblReadout->setText(ReadoutText(*info, FillOf(*info, EncoderBytes(text))) + u'\n'
-                        + PrintSizeText(m_cycle.Settings.ModuleMillimetres, modules.width(), modules.height()));
+    const double moduleMm = PrintModuleMm(m_cycle.Settings, *m_cycle.Symbol());
+    QString printSize = PrintSizeText(moduleMm, modules.width(), modules.height());
+    if (moduleMm != m_cycle.Settings.ModuleMillimetres)
+        printSize += QStringLiteral(" (the symbol is printed at %1 \u00d7 %1 mm, as its standard demands, "
+                                    "not at %2 mm per module)")
+                         .arg(m_cycle.Settings.Rules.SymbolMm)
+                         .arg(QString::number(m_cycle.Settings.ModuleMillimetres, 'f', 2));
+    lblReadout->setText(ReadoutText(*info, FillOf(*info, EncoderBytes(text))) + u'\n' + printSize);
 }
 
 void TfrmBarcode::StartScanCheck(bool ok, const QString &text)

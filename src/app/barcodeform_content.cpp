@@ -7,6 +7,7 @@
 #include "inputedit.h"
 #include "templatedialog.h"
 #include "generation/symbolgenerator.h"
+#include "scan/sequencemerge.h"
 #include "scan/symbolreader.h"
 #include "text/payloads.h"
 
@@ -101,6 +102,16 @@ bool TfrmBarcode::ReadSymbolFrom(const QImage &image, const QString &source)
     if (read.Symbols.empty()) {
         m_dialogs.ShowMessage(this, QStringLiteral("No QR Code or Micro QR Code was found in %1.").arg(source));
         return false;
+    }
+    // The pieces of one structured-append sequence are one text.
+    if (const std::vector<MergedContent> merged = MergeSequences(read.Symbols);
+        merged.size() == 1 && merged.front().Count > 1) {
+        if (!merged.front().Error.isEmpty()) {
+            m_dialogs.ShowError(this, QStringLiteral("%1 holds part of a sequence of symbols: %2.")
+                                          .arg(source, merged.front().Error));
+            return false;
+        }
+        return ApplyReadSymbol(merged.front().Bytes, Symbology::QrCode);
     }
     size_t chosen = 0;
     if (read.Symbols.size() > 1) {

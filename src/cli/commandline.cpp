@@ -4,6 +4,8 @@
 #include "options.h"
 #include "reporter.h"
 #include "symbolfile.h"
+#include "generation/structuredappend.h"
+#include "scan/sequencemerge.h"
 #include "scan/symbolreader.h"
 #include "text/textfile.h"
 
@@ -69,6 +71,40 @@ ExitStatus WriteToStdout(RegenerationCycle &cycle, const QString &text, const Cl
     return ExitStatus::ItemsFailed;
 }
 
+/// --split: the text as a sequence, one file per symbol ("name-1of3.png");
+/// a text that fits one symbol under "auto" is written as one file to
+/// `target` itself. Nothing is written when a name is taken (without
+/// --force) or a part cannot be encoded.
+ExitStatus WriteSequence(const CliOptions &o, const QString &text, ExportFormat format, const QString &target,
+                         const QString &source, Reporter &reporter)
+{
+    const SymbolSequence sequence = SplitIntoSequence(text, o.Settings, *o.Split);
+    if (!sequence.Error.isEmpty()) {
+        reporter.Message(QStringLiteral("--split: %1").arg(sequence.Error), source);
+        return ExitStatus::ItemsFailed;
+    }
+    const int count = sequence.Count();
+    QStringList names;
+    for (int i = 1; i <= count; ++i)
+        names << (count == 1 ? target : SequenceFileName(target, i, count));
+    for (const QString &name : names) {
+        if (!o.Force && QFileInfo::exists(name)) {
+            reporter.Message(QStringLiteral("the file exists; give --force to replace it"), name);
+            return ExitStatus::ItemsFailed;
+        }
+    }
+    for (int i = 0; i < count; ++i) {
+        RegenerationCycle cycle;
+        cycle.Settings = sequence.Settings[size_t(i)];
+        const QString error = MakeSymbolFile(cycle, sequence.Texts[size_t(i)], format, names[i], o.Verify);
+        if (!error.isEmpty()) {
+            reporter.Message(error, source);
+            return ExitStatus::ItemsFailed;
+        }
+    }
+    return ExitStatus::Done;
+}
+
 ExitStatus RunSingle(const CliOptions &o, Reporter &reporter)
 {
     QString text;
@@ -109,6 +145,8 @@ ExitStatus RunSingle(const CliOptions &o, Reporter &reporter)
         reporter.Message(error);
         return ExitStatus::BadUsage;
     }
+    if (o.Split)
+        return WriteSequence(o, text, format->Format, target, source, reporter);
     if (!o.Force && QFileInfo::exists(target)) {
         reporter.Message(QStringLiteral("the file exists; give --force to replace it"), target);
         return ExitStatus::ItemsFailed;
@@ -145,10 +183,13 @@ void Print(const QString &text)
     PrintBytes(text.toUtf8());
 }
 
-// --read: every symbol of every image, one text a line (or the exact bytes).
+// --read: every symbol of every image, one text a line (or the exact bytes);
+// the pieces of a structured-append sequence, in one image or several, as
+// one text.
 ExitStatus RunRead(const CliOptions &o, Reporter &reporter)
 {
     ExitStatus status = ExitStatus::Done;
+    std::vector<ReadSymbol> symbols;
     for (const QString &image : o.Images) {
         const ReadResult read = ReadSymbolsFromFile(image);
         if (read.Error != ReadError::None || read.Symbols.empty()) {
@@ -158,8 +199,15 @@ ExitStatus RunRead(const CliOptions &o, Reporter &reporter)
             status = ExitStatus::ItemsFailed;
             continue;
         }
-        for (const ReadSymbol &symbol : read.Symbols)
-            o.Bytes ? PrintBytes(symbol.Bytes) : Print(symbol.Text + QLatin1Char('\n'));
+        symbols.insert(symbols.end(), read.Symbols.begin(), read.Symbols.end());
+    }
+    for (const MergedContent &content : MergeSequences(symbols)) {
+        if (!content.Error.isEmpty()) {
+            reporter.Message(content.Error);
+            status = ExitStatus::ItemsFailed;
+            continue;
+        }
+        o.Bytes ? PrintBytes(content.Bytes) : Print(content.Text + QLatin1Char('\n'));
     }
     return status;
 }

@@ -194,7 +194,8 @@ const OptionRow kOptions[] = {
     {"-i", "--input", "FILE", "read the text of the symbol from FILE ('-' for standard input)",
      [](CliOptions &o, Pending &, const QString &v) { o.InputFile = v; return QString(); }},
     {nullptr, "--template", "ID",
-     "compose the text from --field values: wifi, mecard, vcard, email, sms, phone, geo, event, url; in a "
+     "compose the text from --field values: wifi, mecard, vcard, email, sms, phone, geo, event, url, epc "
+     "(SEPA credit transfer), qrbill (Swiss QR-bill); in a "
      "CSV/TSV batch each column named after a field fills that field",
      [](CliOptions &o, Pending &, const QString &v) {
          if (!PayloadTemplateById(v)) {
@@ -204,6 +205,20 @@ const OptionRow kOptions[] = {
              return Bad(QStringLiteral("--template"), v, ids.join(u'|'));
          }
          o.Template = v;
+         return QString();
+     }},
+    {nullptr, "--split", "auto|N",
+     "spread a text longer than one QR Code over a sequence of symbols (structured append): auto as few as "
+     "hold it, N exactly 2 to 16; each is written to its own file, NAME-1ofN.EXT, ...",
+     [](CliOptions &o, Pending &, const QString &v) {
+         if (v.compare(QLatin1String("auto"), Qt::CaseInsensitive) == 0) {
+             o.Split = 0;
+             return QString();
+         }
+         const auto count = IntIn(v, 2, 16);
+         if (!count)
+             return Bad(QStringLiteral("--split"), v, QStringLiteral("auto or 2 to 16"));
+         o.Split = *count;
          return QString();
      }},
     {nullptr, "--field", "KEY=VALUE", "one field of the --template (repeatable), e.g. --field ssid=Home",
@@ -342,6 +357,14 @@ QString CheckCombination(const CliOptions &o)
         return QStringLiteral("nothing to write: give --output FILE (or -o - for standard output) or --batch FILE");
     if (single && batch)
         return QStringLiteral("--output and --batch exclude each other (a batch writes into --output-dir)");
+    if (o.Split) {
+        if (!single)
+            return QStringLiteral("--split goes with --output (one file per symbol), not with --batch");
+        if (o.Output == QLatin1String("-"))
+            return QStringLiteral("--split writes one file per symbol: give --output NAME, not standard output");
+        if (o.Settings.Symbology != Symbology::QrCode)
+            return QStringLiteral("--split: only QR Code symbols form a sequence");
+    }
     if (single) {
         if (o.Text && !o.InputFile.isEmpty())
             return QStringLiteral("give the text either as TEXT or with --input, not both");

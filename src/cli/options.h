@@ -33,6 +33,10 @@ struct CliOptions {
     QString OutputDir = QStringLiteral(".");
     int Jobs = 0;                      ///< 0: one per core
 
+    /// --split: spread the text over a structured-append sequence; 0 as
+    /// few symbols as hold it (one when it fits), 2 to 16 that many; nullopt
+    /// never split.
+    std::optional<int> Split;
     QString Template;                  ///< --template: a content template's id; empty for none
     PayloadFields Fields;              ///< --field KEY=VALUE, for the template
     bool Read = false;                 ///< --read: the arguments are images to read symbols from

@@ -3,6 +3,7 @@
 #include "export/exporterror.h"
 #include "export/pathcompletion.h"
 #include "scan/scanrequest.h"
+#include "text/payloads.h"
 
 #include <exception>
 #include <new>
@@ -11,6 +12,8 @@ QString MakeSymbolFile(RegenerationCycle &cycle, const QString &text, ExportForm
                        bool verify)
 {
     try {
+        // A payment code brings its standard's rules, as in the window.
+        cycle.Settings.Rules = ContentSymbolRules(text);
         const RegenerationResult result = cycle.Regenerate(text);
         if (!result.Ok)
             return result.Message.isEmpty() ? QStringLiteral("the symbol could not be made") : result.Message;

@@ -7,6 +7,7 @@
 #include <QString>
 
 class RegenerationCycle;
+struct zint_symbol;
 
 /// What an export writes.
 struct ExportPicture {
@@ -26,8 +27,14 @@ struct ExportPicture {
     ColorRef Background = 0x00FFFFFF;
 };
 
+/// The printed edge of one module of `encoded`: Rules.SymbolMm over the
+/// symbol's modules across when the content's rules fix the symbol's size,
+/// else ModuleMillimetres.
+double PrintModuleMm(const GenerationSettings &settings, const zint_symbol &encoded);
+
 /// The picture of the cycle's last run: its framed image, the module grid of
-/// its symbol in the settings' rotation with ModuleMillimetres as ModuleMm,
+/// its symbol in the settings' rotation with PrintModuleMm as ModuleMm and the
+/// Swiss cross when the rules ask for it,
 /// and TransparentBackground and BackgroundColor from the settings. After a
 /// failed run the framed image is the last good one and Vector is empty.
 ExportPicture ExportPictureOf(const RegenerationCycle &cycle);

@@ -1,5 +1,7 @@
 #include "printlayout.h"
 
+#include "generation/swisscross.h"
+
 #include "moduleoutlines.h"
 
 #include <QPainter>
@@ -116,6 +118,12 @@ void PaintWithPath(QPainter &painter, const VectorSymbol &symbol, const QPainter
         painter.fillRect(QRectF(0, 0, symbol.Width, symbol.Height), symbol.Background);
     // One path, so that no seam can show where modules meet.
     painter.fillPath(dark, symbol.Foreground);
+    if (symbol.CrossModules > 0.0) {
+        const double edge = symbol.CrossModules;
+        PaintSwissCross(painter,
+                        SwissCrossIn(QRectF((symbol.Width - edge) / 2, (symbol.Height - edge) / 2, edge, edge)),
+                        symbol.Foreground, symbol.Background);
+    }
     painter.restore();
 }
 

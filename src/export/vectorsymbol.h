@@ -24,6 +24,9 @@ struct VectorSymbol {
     /// The printed edge of one module in millimetres; the writers need it
     /// finite and > 0.
     double ModuleMm = 0.5;
+    /// > 0: the Swiss cross (generation/swisscross.h) covers the centre of
+    /// the picture, this many modules across, white border included.
+    double CrossModules = 0.0;
 
     /// No module at all: nothing to write.
     bool IsEmpty() const { return Width <= 0 || Height <= 0; }

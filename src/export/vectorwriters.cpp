@@ -4,6 +4,7 @@
 #include "exportformat.h"
 #include "moduleoutlines.h"
 #include "safefile.h"
+#include "generation/swisscross.h"
 
 #include <cmath>
 #include <cstdio>
@@ -83,6 +84,45 @@ void AppendRgbFractions(QByteArray &out, const QColor &colour)
         if (i)
             out.append(' ');
         AppendDecimal(out, parts[i] / 255.0, 4);
+    }
+}
+
+/// One filled rectangle of the Swiss cross, in module units.
+struct CrossRect {
+    QRectF Rect;
+    bool Dark;
+};
+
+/// The cross's rectangles in painting order; none without a cross. The light
+/// ones are painted also on a see-through background: they hide modules.
+std::vector<CrossRect> CrossRects(const VectorSymbol &s)
+{
+    if (s.CrossModules <= 0.0)
+        return {};
+    const double edge = s.CrossModules;
+    const SwissCrossParts parts = SwissCrossIn(QRectF((s.Width - edge) / 2, (s.Height - edge) / 2, edge, edge));
+    return {{parts.Light, false}, {parts.Dark, true}, {parts.Bars[0], false}, {parts.Bars[1], false}};
+}
+
+/// "x y w h" of a rectangle in module units, four decimals.
+void AppendRect(QByteArray &out, const QRectF &r)
+{
+    const double values[4] = {r.x(), r.y(), r.width(), r.height()};
+    for (int i = 0; i < 4; ++i) {
+        if (i)
+            out.append(' ');
+        AppendDecimal(out, values[i], 4);
+    }
+}
+
+/// The cross for PDF ("rg ... re f") or PostScript ("setrgbcolor ... rectfill").
+void AppendCrossFills(QByteArray &out, const VectorSymbol &s, const char *colourOperator, const char *fillOperator)
+{
+    for (const CrossRect &part : CrossRects(s)) {
+        AppendRgbFractions(out, part.Dark ? s.Foreground : s.Background);
+        out.append(colourOperator);
+        AppendRect(out, part.Rect);
+        out.append(fillOperator);
     }
 }
 
@@ -220,6 +260,7 @@ QByteArray PdfContent(const VectorSymbol &s, const ModuleOutlines &outlines)
         c.append(" re f\n");
     }
     if (outlines.Count() == 0) {
+        AppendCrossFills(c, s, " rg\n", " re f\n");
         c.append("Q\n");
         return c;
     }
@@ -237,7 +278,9 @@ QByteArray PdfContent(const VectorSymbol &s, const ModuleOutlines &outlines)
         if (outlines.Size(i) != 4)
             AppendPdfOutline(c, outlines.Corners(i), outlines.Size(i));
     }
-    c.append("f\nQ\n");
+    c.append("f\n");
+    AppendCrossFills(c, s, " rg\n", " re f\n");
+    c.append("Q\n");
     return c;
 }
 
@@ -401,6 +444,20 @@ QByteArray SvgDocument(const VectorSymbol &symbol)
         svg.append(d);
         svg.append("\"/>\n");
     }
+    for (const CrossRect &part : CrossRects(symbol)) {
+        const QRectF &r = part.Rect;
+        svg.append("<rect x=\"");
+        AppendDecimal(svg, r.x(), 4);
+        svg.append("\" y=\"");
+        AppendDecimal(svg, r.y(), 4);
+        svg.append("\" width=\"");
+        AppendDecimal(svg, r.width(), 4);
+        svg.append("\" height=\"");
+        AppendDecimal(svg, r.height(), 4);
+        svg.append("\" fill=\"");
+        svg.append((part.Dark ? symbol.Foreground : symbol.Background).toRgb().name().toLatin1());
+        svg.append("\"/>\n");
+    }
     svg.append("</svg>\n");
     return svg;
 }
@@ -449,6 +506,7 @@ QByteArray EpsDocument(const VectorSymbol &symbol)
             AppendEpsOutline(ps, outlines.Corners(i), outlines.Size(i), pen);
         ps.append("fill\n");
     }
+    AppendCrossFills(ps, symbol, " setrgbcolor ", " rectfill\n");
     ps.append("showpage\n%%Trailer\nend restore\n%%EOF\n");
     return ps;
 }

@@ -38,8 +38,33 @@ inline constexpr int kEciUtf8 = 26;
 inline constexpr double kModuleMmMinimum = 0.1;
 inline constexpr double kModuleMmMaximum = 10.0;
 
+/// What a kind of content demands of its symbol: the rules of a payment
+/// standard. The default demands nothing and changes nothing. The encoder
+/// adapter applies them (symbolgenerator.h says how); the content templates
+/// carry them (text/payloads.h).
+struct SymbolRules {
+    /// The standard, named in refusals ("EPC069-12"); nullptr with no rules.
+    const char *Standard = nullptr;
+    /// The one error-correction level allowed; Auto allows any. A symbol at
+    /// Auto gets this level.
+    ::ErrorCorrection Level = ::ErrorCorrection::Auto;
+    int MaxVersion = 0; ///< the largest QR Code version allowed; 0 any
+    int MaxBytes = 0;   ///< the most content bytes allowed; 0 any
+    /// True: the Swiss cross covers the centre of the symbol,
+    /// kSwissCrossShare of its edge, white border included.
+    bool SwissCross = false;
+    /// The edge of the symbol without its quiet zone when printed or written
+    /// as a vector, in millimetres; 0 lets ModuleMillimetres decide.
+    double SymbolMm = 0.0;
+
+    bool IsEmpty() const { return Standard == nullptr; }
+};
+
+/// The Swiss cross of a QR-bill: 7 mm on a 46 mm symbol, scaled with it.
+inline constexpr double kSwissCrossShare = 7.0 / 46.0;
+
 /// The values that shape every symbol. A plain value type: the encoder
-/// adapter reads all of it but the last two fields (they shape the outputs,
+/// adapter reads all of it but ModuleMillimetres and TransparentBackground (they shape the outputs,
 /// not the encoding) on every generation and keeps no copy.
 struct GenerationSettings {
     ::Symbology Symbology = ::Symbology::None;
@@ -70,6 +95,16 @@ struct GenerationSettings {
     /// True: the background is left see-through where a format can hold it
     /// (PNG, TIFF, GIF, SVG, PDF, EPS); BMP, JPEG and the metafiles stay opaque.
     bool TransparentBackground = false;
+    /// Structured append (QR Code only): this symbol's place in a sequence
+    /// of SequenceCount symbols (2 to 16; 0 for a symbol on its own),
+    /// SequenceIndex 1-based, and the parity byte of the whole content
+    /// (structuredappend.h). zint's structapp.
+    int SequenceIndex = 0;
+    int SequenceCount = 0;
+    int SequenceParity = 0;
+    /// The rules of the content being encoded (a payment standard's); none
+    /// by default. Set by the front ends from ContentSymbolRules.
+    SymbolRules Rules;
 };
 
 /// A colour's channels, 0 to 255 each.

@@ -33,6 +33,13 @@ inline ZintSymbolPtr NullSymbol() { return ZintSymbolPtr(); }
 /// ECI it inserted, a symbol that is not compliant) is a refusal like an
 /// error: no raster, zint's message. The same rule holds for the render.
 ///
+/// The settings' Rules (a payment standard's) are checked before zint runs
+/// and refuse, with a message that states the rule: a symbology other than QR
+/// Code, a fixed level other than the rule's, a fixed version above its
+/// largest, more bytes than it allows; after encoding, a version zint chose
+/// above the largest. A level left on Auto gets the rule's. With
+/// Rules.SwissCross the raster carries the cross over its centre.
+///
 /// Border kinds 2 and 4 also ask zint for its quiet zones, so the bars stand
 /// clear of the symbol and it still scans.
 bool GenerateSymbol(ZintSymbolPtr &symbol, const GenerationSettings &settings, const QString &text,

@@ -136,6 +136,11 @@ ReadSymbol ToSymbol(const ZXing::Result &result, const QImage &grey, bool measur
     if (measureVersion)
         symbol.Version = MeasureVersion(grey, symbol.Position, micro);
     symbol.Ecc = EccFrom(result.ecLevel(), micro, symbol.Version);
+    if (result.isPartOfSequence()) {
+        symbol.SequenceIndex = result.sequenceIndex() + 1;
+        symbol.SequenceCount = result.sequenceSize();
+        symbol.SequenceId = QByteArray::fromStdString(result.sequenceId());
+    }
     return symbol;
 }
 

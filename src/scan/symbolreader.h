@@ -35,6 +35,12 @@ struct ReadSymbol {
     QPolygonF Position;       ///< the symbol's outer corners in pixels of the given image, in the
                               ///< symbol's own order: top-left, top-right, bottom-right, bottom-left
     bool LightOnDark = false; ///< found only after inverting the luminance
+    /// Structured append: this symbol's place (1-based) in a sequence of
+    /// SequenceCount symbols, and the sequence's ID (for QR Code the parity
+    /// byte in decimal); 0, 0 and empty for a symbol on its own.
+    int SequenceIndex = 0;
+    int SequenceCount = 0;
+    QByteArray SequenceId;
 };
 
 enum class ReadError {

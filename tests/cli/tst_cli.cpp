@@ -125,6 +125,8 @@ private slots:
     void windowProgramHandsOver();
     void verifyRefusesUnreadableSymbols();
     void readPrintsWhatImagesHold();
+    void paymentTemplatesKeepTheirRules();
+    void splitWritesASequenceAndReadMergesIt();
 };
 
 void TestCli::invocations_data()
@@ -545,6 +547,75 @@ void TestCli::readPrintsWhatImagesHold()
     QCOMPARE(run.Out, QByteArray("first\n"));
     QCOMPARE(run.Err.trimmed(), QStringLiteral("tessaly: blank.png: no QR Code or Micro QR Code found"));
     QCOMPARE(RunCli({"--read"}, dir.path()).Status, 2);
+}
+
+void TestCli::paymentTemplatesKeepTheirRules()
+{
+    QTemporaryDir dir;
+    const QStringList epc{"--template", "epc", "--field", "name=Muster GmbH", "--field", "iban=DE89 3704 0044 0532 0130 00",
+                          "--field", "amount=12.50", "--field", "text=Invoice 7"};
+    Run run = RunCli(epc + QStringList{"-o", "epc.png"}, dir.path());
+    QCOMPARE(run.Status, 0);
+    const Decoded decoded = DecodeSymbol(QImage(dir.filePath("epc.png")));
+    // As the window's editor holds it: CR LF between the elements.
+    QCOMPARE(decoded.Bytes, QByteArray("BCD\r\n002\r\n1\r\nSCT\r\n\r\nMuster GmbH\r\nDE89370400440532013000\r\nEUR12.50"
+                                       "\r\n\r\n\r\nInvoice 7"));
+    QCOMPARE(decoded.EcLevel, QStringLiteral("M"));
+    run = RunCli(epc + QStringList{"--ecc", "Q", "-o", "q.png"}, dir.path());
+    QCOMPARE(run.Status, 1);
+    QVERIFY2(run.Err.contains("needs error correction M; it is set to Q"), qPrintable(run.Err));
+    run = RunCli({"--template", "epc", "--field", "name=X", "--field", "iban=DE89370400440532013001", "-o", "bad.png"},
+                 dir.path());
+    QCOMPARE(run.Status, 1);
+    QVERIFY2(run.Err.contains("--template epc: The IBAN's check digits do not match"), qPrintable(run.Err));
+    // Read back and recognised whatever wrote it.
+    run = RunCli({"--read", "--bytes", "epc.png"}, dir.path());
+    QCOMPARE(run.Out, decoded.Bytes);
+}
+
+void TestCli::splitWritesASequenceAndReadMergesIt()
+{
+    QTemporaryDir dir;
+    QString text;
+    for (int i = 0; text.size() < 5000; ++i)
+        text += QStringLiteral("line %1 of a long text, Grüße\n").arg(i);
+    WriteFile(dir.filePath("long.txt"), text.toUtf8());
+    Run run = RunCli({"--split", "auto", "--symversion", "20", "-i", "long.txt", "-o", "long.png"}, dir.path());
+    QCOMPARE(run.Status, 0);
+    const QStringList files = QDir(dir.path()).entryList({"long-*.png"}, QDir::Files, QDir::Name);
+    QVERIFY2(files.size() >= 2, qPrintable(files.join(' ')));
+    const int count = int(files.size());
+    QCOMPARE(files.front(), QStringLiteral("long-1of%1.png").arg(count));
+    for (int i = 0; i < count; ++i) {
+        const Decoded part = DecodeSymbol(QImage(dir.filePath(QStringLiteral("long-%1of%2.png").arg(i + 1).arg(count))));
+        QCOMPARE(part.SequenceIndex, i);
+        QCOMPARE(part.SequenceCount, count);
+    }
+    // The command line holds line breaks as CR LF, like the window.
+    const QByteArray whole = QString(text).replace("\n", "\r\n").toUtf8();
+    QStringList arguments{"--read", "--bytes"};
+    for (int i = count; i >= 1; --i)
+        arguments << QStringLiteral("long-%1of%2.png").arg(i).arg(count);
+    run = RunCli(arguments, dir.path());
+    QCOMPARE(run.Status, 0);
+    QCOMPARE(run.Out, whole);
+    arguments.removeAt(3);
+    run = RunCli(arguments, dir.path());
+    QCOMPARE(run.Status, 1);
+    QVERIFY2(run.Err.contains(QStringLiteral("symbol %1 of %2 is missing").arg(count - 1).arg(count)),
+             qPrintable(run.Err));
+
+    run = RunCli({"--split", "3", "-o", "three.svg", "a short text split in three"}, dir.path());
+    QCOMPARE(run.Status, 0);
+    for (const char *name : {"three-1of3.svg", "three-2of3.svg", "three-3of3.svg"})
+        QVERIFY(QFile::exists(dir.filePath(name)));
+    QCOMPARE(RunCli({"--split", "3", "-o", "three.svg", "again"}, dir.path()).Status, 1); // exists
+    QCOMPARE(RunCli({"--split", "1", "-o", "x.png", "t"}, dir.path()).Status, 2);
+    QCOMPARE(RunCli({"--split", "2", "-o", "-", "t"}, dir.path()).Status, 2);
+    QCOMPARE(RunCli({"--split", "2", "-s", "microqr", "-o", "m.png", "t"}, dir.path()).Status, 2);
+    // A text that fits one symbol under auto: one ordinary file.
+    QCOMPARE(RunCli({"--split", "auto", "-o", "one.png", "short"}, dir.path()).Status, 0);
+    QCOMPARE(DecodeSymbol(QImage(dir.filePath("one.png"))).SequenceCount, -1);
 }
 
 QTEST_GUILESS_MAIN(TestCli)
