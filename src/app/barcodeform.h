@@ -56,6 +56,9 @@ public:
     ScanCheckRunner &ScanChecker() const { return *m_scanCheck; }
     /// The path the save dialog opens on (the last one chosen).
     QString SaveDialogPath() const { return m_savePath; }
+    /// The symbols the text was split into when it is too long for one and
+    /// "Split long texts into a sequence" is on; empty otherwise.
+    const std::vector<std::unique_ptr<RegenerationCycle>> &Sequence() const { return m_sequence; }
 
     // The cycle and the operations it shares.
     void Regenerate();
@@ -120,6 +123,13 @@ private:
     void seBorderWidthChange(int value);
     void SymbolOptionsChange();
     void ShowReadout(bool ok, const QString &text);
+    /// With "Split long texts into a sequence" on, a text one symbol cannot
+    /// hold becomes a structured-append sequence shown side by side; false
+    /// (and no sequence) when it cannot be made.
+    bool ShowSequence(const QString &text);
+    /// The sequence's symbols side by side (SideBySide): what printing and
+    /// the clipboard take while there is a sequence.
+    ExportPicture SequencePicture() const;
     void StartScanCheck(bool ok, const QString &text);
     void tbScaleChange(int position);
     void sbNormalClick();
@@ -163,6 +173,7 @@ private:
     std::vector<std::unique_ptr<CSymbologyItem>> m_items;
     QString m_savePath;
     int m_regenerations = 0;
+    std::vector<std::unique_ptr<RegenerationCycle>> m_sequence; ///< see Sequence()
     PrintOptions m_printOptions; ///< the print preview's last choice
 
     // Actions.
@@ -184,6 +195,7 @@ private:
     QAction *actDecreaseSize = nullptr;
     QAction *actOpenImage = nullptr;
     QAction *actPasteImage = nullptr;
+    QAction *actSplitSequence = nullptr;
 
     // Controls.
     QMenu *Export1 = nullptr;

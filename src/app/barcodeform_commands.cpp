@@ -15,7 +15,9 @@
 #include "generation/statustexts.h"
 #include "generation/symbolinfo.h"
 #include "export/exportpicture.h"
+#include "generation/structuredappend.h"
 #include "preview/previewimage.h"
+#include "preview/sequencepreview.h"
 #include "text/payloads.h"
 
 #include <QAction>
@@ -47,6 +49,13 @@ void TfrmBarcode::Regenerate()
     // A payment code brings its standard's rules, however its text came.
     m_cycle.Settings.Rules = ContentSymbolRules(text);
     const RegenerationResult result = m_cycle.Regenerate(text);
+    m_sequence.clear();
+    if (!result.Ok && actSplitSequence && actSplitSequence->isChecked() && ShowSequence(text)) {
+        rasterSize = m_preview.size();
+        statusPanel2->setText(CountsText(text));
+        PlacePreview();
+        return;
+    }
     rasterSize = result.RasterSize;
     ShowStatusMessage(result.Message);
     statusPanel2->setText(CountsText(text));
@@ -82,6 +91,33 @@ void TfrmBarcode::ShowReadout(bool ok, const QString &text)
                          .arg(m_cycle.Settings.Rules.SymbolMm)
                          .arg(QString::number(m_cycle.Settings.ModuleMillimetres, 'f', 2));
     lblReadout->setText(ReadoutText(*info, FillOf(*info, EncoderBytes(text))) + u'\n' + printSize);
+}
+
+bool TfrmBarcode::ShowSequence(const QString &text)
+{
+    const SymbolSequence sequence = SplitIntoSequence(text, m_cycle.Settings, 0);
+    if (!sequence.Error.isEmpty() || sequence.Count() < 2)
+        return false;
+    std::vector<QImage> images;
+    for (int i = 0; i < sequence.Count(); ++i) {
+        auto cycle = std::make_unique<RegenerationCycle>();
+        cycle->Settings = sequence.Settings[size_t(i)];
+        if (!cycle->Regenerate(sequence.Texts[size_t(i)]).Ok) {
+            m_sequence.clear();
+            return false;
+        }
+        images.push_back(cycle->FramedImage());
+        m_sequence.push_back(std::move(cycle));
+    }
+    ShowStatusMessage(QString());
+    m_preview = SequencePreview(images, m_cycle.Settings.BackgroundColor);
+    lblReadout->setText(QStringLiteral("A sequence of %1 QR Code symbols (structured append): each is exported "
+                                       "to its own file, name-1of%1 and so on.")
+                            .arg(sequence.Count()));
+    PaintArea->setAccessibleDescription(QStringLiteral("A sequence of %1 QR Code symbols").arg(sequence.Count()));
+    m_scanCheck->Cancel();
+    lblScanCheck->clear();
+    return true;
 }
 
 void TfrmBarcode::StartScanCheck(bool ok, const QString &text)
@@ -332,12 +368,20 @@ void TfrmBarcode::seBorderWidthChange(int value)
 
 void TfrmBarcode::ExportImage(ExportFormat format)
 {
+    if (!m_sequence.empty()) {
+        std::vector<ExportPicture> pictures;
+        for (const auto &cycle : m_sequence)
+            pictures.push_back(ExportPictureOf(*cycle));
+        ::ExportSequence(format, pictures, m_dialogs, this, m_savePath);
+        return;
+    }
     ::ExportImage(format, ExportPictureOf(m_cycle), GenerationError(), m_dialogs, this, m_savePath);
 }
 
 void TfrmBarcode::CopyImageToClipboard()
 {
-    ::CopyImageToClipboard(ExportPictureOf(m_cycle), GenerationError(), m_dialogs, this);
+    ::CopyImageToClipboard(m_sequence.empty() ? ExportPictureOf(m_cycle) : SequencePicture(), GenerationError(),
+                           m_dialogs, this);
 }
 
 void TfrmBarcode::actSaveToClipboardExecute()

@@ -35,6 +35,14 @@ QMenu *TfrmBarcode::CreateInsertMenu()
         connect(action, &QAction::triggered, this, [this, template_] { Guarded([&] { InsertTemplate(*template_); }); });
         menu->addAction(action);
     }
+    menu->addSeparator();
+    // Off by default: a text too long for one symbol is then refused as ever.
+    actSplitSequence = MakeAction("actSplitSequence", QStringLiteral("Split long texts into a se&quence"),
+                                  QStringLiteral("Spread a text too long for one QR Code over up to 16 symbols "
+                                                 "(structured append)."));
+    actSplitSequence->setCheckable(true);
+    connect(actSplitSequence, &QAction::toggled, this, [this] { Guarded([&] { Regenerate(); }); });
+    menu->addAction(actSplitSequence);
     return menu;
 }
 
