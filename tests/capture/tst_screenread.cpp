@@ -269,9 +269,13 @@ void TestScreenRead::severalSymbolsGiveTheList()
     ReadScreen(fixture, [](QWidget *picker) { Click(picker); });
     QTRY_COMPARE(fixture.dialogs.itemLists.size(), 1);
     QCOMPARE(fixture.dialogs.itemPrompts.front(), QStringLiteral("the screen holds 2 symbols. Which one?"));
+    // The second line of the list, whichever symbol the decoder found second.
     const QString chosen = fixture.dialogs.itemLists.front().at(1);
-    QVERIFY2(chosen.contains(QLatin1String("on the screen")), qPrintable(chosen));
-    QTRY_VERIFY(chosen.contains(fixture.form->InputEdit().GetText()));
+    const QString expected = chosen.contains(QLatin1String("second on the screen"))
+                                 ? QStringLiteral("second on the screen")
+                                 : QStringLiteral("first on the screen");
+    QVERIFY2(chosen.contains(expected), qPrintable(chosen));
+    QTRY_COMPARE(fixture.form->InputEdit().GetText(), expected);
 }
 
 void TestScreenRead::escapeChangesNothing()
