@@ -1,7 +1,8 @@
 // The window with "Split long texts into a sequence": a text too long for
 // one QR Code shown as numbered symbols side by side, exported one file per
 // symbol, printed on one page, and read back (ZXing-C++ through the
-// program's reader, zbar for each file) to the exact text.
+// program's reader, zbar for each file) to the exact text. And a payment
+// code in the window: its standard's level and print size.
 #include "decode.h"
 #include "renderers.h"
 #include "windowfixture.h"
@@ -36,6 +37,7 @@ class TestSequenceWindow : public QObject {
     Q_OBJECT
 private slots:
     void longTextBecomesASequence();
+    void qrBillKeepsItsRules();
 };
 
 void TestSequenceWindow::longTextBecomesASequence()
@@ -102,6 +104,27 @@ void TestSequenceWindow::longTextBecomesASequence()
     split->setChecked(false);
     QTRY_VERIFY(f.form->GenerationError());
     QVERIFY(f.form->Sequence().empty());
+}
+
+void TestSequenceWindow::qrBillKeepsItsRules()
+{
+    WindowFixture f;
+    f.selectSymbology(QStringLiteral("QR Code (ISO 18004)"));
+    const ComposedPayload bill = PayloadTemplateById(QStringLiteral("qrbill"))->Compose(
+        {{"iban", "CH9300762011623852957"}, {"cr_name", "Muster AG"}, {"cr_postcode", "8000"},
+         {"cr_town", "Bern"}, {"cr_country", "CH"}});
+    QVERIFY(bill.Ok());
+    f.memo()->setPlainText(bill.Text);
+    QTRY_VERIFY(!f.form->GenerationError());
+    QVERIFY(f.form->Settings().Rules.SwissCross);
+    // The module size set is 0.5 mm; the QR-bill fixes the symbol at 46 mm.
+    const QString readout = f.find<QLabel>("lblReadout")->text();
+    QVERIFY2(readout.contains(QStringLiteral("printed at 46 \u00d7 46 mm")), qPrintable(readout));
+    QCOMPARE(DecodeSymbol(f.form->FramedImage()).EcLevel, QStringLiteral("M"));
+    // A plain text again: no rules, no note.
+    f.memo()->setPlainText(QStringLiteral("plain"));
+    QTRY_VERIFY(!f.form->Settings().Rules.SwissCross);
+    QVERIFY(!f.find<QLabel>("lblReadout")->text().contains(QStringLiteral("46")));
 }
 
 QTEST_MAIN(TestSequenceWindow)
