@@ -490,7 +490,8 @@ QString HelpText()
         "  is reported as FILE:LINE and the others are still written. Each file is\n"
         "  put in place whole; the batch flushes them to the disk once at its end.\n"
         "\n"
-        "Exit status: 0 all written, 1 something failed (an item, a file), 2 bad usage.\n"
+        "Exit status: 0 all written, 1 something failed (an item, a file), 2 bad usage,\n"
+        "130/143 a batch stopped by SIGINT/SIGTERM.\n"
         "Messages go to standard error as 'tessaly: FILE:LINE: MESSAGE'.\n");
     return text;
 }
