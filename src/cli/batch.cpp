@@ -3,6 +3,7 @@
 #include "export/safefile.h"
 #include "nametemplate.h"
 #include "escapes.h"
+#include "interrupts.h"
 #include "records.h"
 #include "reporter.h"
 #include "symbolfile.h"
@@ -14,6 +15,7 @@
 #include <QHash>
 
 #include <condition_variable>
+#include <csignal>
 #include <deque>
 #include <functional>
 #include <map>
@@ -40,6 +42,7 @@ struct Job {
 struct Outcome {
     qint64 Line = 0;
     QString Error;
+    bool Skipped = false; ///< not made: the batch was interrupted before it started
 };
 
 /// Worker threads, each with its own RegenerationCycle (a zint symbol and
@@ -113,7 +116,11 @@ private:
             m_jobs.pop_front();
             lock.unlock();
             Outcome outcome{job.Line, job.Error};
-            if (outcome.Error.isEmpty())
+            // After SIGINT or SIGTERM only the items already being written
+            // are completed; the queued ones are dropped.
+            if (InterruptWatch::Received())
+                outcome.Skipped = true;
+            else if (outcome.Error.isEmpty())
                 outcome.Error = MakeSymbolFile(cycle, job.Text, job.Format, job.Target, m_verify);
             lock.lock();
             m_done.emplace(sequence, std::move(outcome));
@@ -236,7 +243,7 @@ struct ItemMaker {
             return error;
         if (Names.CanRepeat() && !Taken.Insert(job.Target))
             return QStringLiteral("%1: an earlier item already has this name").arg(job.Target);
-        if (!Options.Force && QFileInfo::exists(job.Target))
+        if (!Options.Force && TargetNameTaken(job.Target))
             return QStringLiteral("%1 exists; give --force to replace it").arg(job.Target);
         return QString();
     }
@@ -318,9 +325,16 @@ ExitStatus RunBatch(const CliOptions &options, Reporter &reporter)
         return ExitStatus::BadUsage;
     }
     RecordReader reader(input, options.Layout);
+    bool warned = false;
+    const auto warnOnce = [&] {
+        if (!warned && !reader.Warning().isEmpty())
+            reporter.Message(reader.Warning(), inputName);
+        warned = warned || !reader.Warning().isEmpty();
+    };
     ItemMaker maker{options, *names, QDir(options.OutputDir)};
     if (options.Layout != BatchLayout::Lines) {
         const auto header = reader.Next();
+        warnOnce();
         if (!header || !header->Error.isEmpty() || header->TooLong) {
             reporter.Message(QStringLiteral("no header row"), inputName, 1);
             return ExitStatus::BadUsage;
@@ -356,9 +370,12 @@ ExitStatus RunBatch(const CliOptions &options, Reporter &reporter)
     SetFlushPolicy(FlushPolicy::Deferred);
     qint64 items = 0;
     qint64 failed = 0;
+    const InterruptWatch interrupts;
     {
         const int threads = options.Jobs > 0 ? options.Jobs : int(qMax(1u, std::thread::hardware_concurrency()));
         SymbolPool pool(threads, options.Settings, options.Verify, [&](const Outcome &outcome) {
+            if (outcome.Skipped)
+                return;
             ++items;
             if (!outcome.Error.isEmpty()) {
                 ++failed;
@@ -366,8 +383,13 @@ ExitStatus RunBatch(const CliOptions &options, Reporter &reporter)
             }
             reporter.ItemDone();
         });
-        while (const auto record = reader.Next())
+        while (!InterruptWatch::Received()) {
+            const auto record = reader.Next();
+            if (!record)
+                break;
+            warnOnce();
             pool.Submit(maker.Make(*record));
+        }
         pool.Finish();
     }
     SetFlushPolicy(FlushPolicy::EachFile);
@@ -382,6 +404,16 @@ ExitStatus RunBatch(const CliOptions &options, Reporter &reporter)
     if (!syncError.isEmpty()) {
         reporter.Message(QStringLiteral("could not flush the files to the disk: %1").arg(syncError), options.OutputDir);
         ok = false;
+    }
+    if (const QString note = NoReplaceFallbackNote(); !note.isEmpty())
+        reporter.Message(QStringLiteral("note: %1").arg(note), options.OutputDir);
+    if (const int signal = InterruptWatch::Received()) {
+        reporter.Message(QStringLiteral("stopped by %1: %2 of %3 items written, %4 failed")
+                             .arg(QLatin1String(signal == SIGINT ? "SIGINT" : "SIGTERM"))
+                             .arg(items - failed)
+                             .arg(items)
+                             .arg(failed));
+        return static_cast<ExitStatus>(InterruptWatch::ExitStatusFor(signal));
     }
     if (failed > 0 && !options.Quiet)
         reporter.Message(QStringLiteral("%1 of %2 items failed").arg(failed).arg(items));

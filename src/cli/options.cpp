@@ -536,6 +536,7 @@ QString HelpText()
         "\n"
         "Exit status: 0 all written, 1 something failed (an item, a file), 2 bad usage,\n"
         "3 the screen could not be taken (--read-screen: no display, no screenshot portal).\n"
+        "130/143 a batch stopped by SIGINT/SIGTERM.\n"
         "Messages go to standard error as 'tessaly: FILE:LINE: MESSAGE'.\n");
     return text;
 }
