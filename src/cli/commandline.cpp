@@ -1,6 +1,7 @@
 #include "commandline.h"
 
 #include "batch.h"
+#include "labelrun.h"
 #include "options.h"
 #include "reporter.h"
 #include "symbolfile.h"
@@ -236,5 +237,7 @@ int RunCommandLine(int argc, char **argv)
     if (o.Read)
         return int(RunRead(o, reporter));
     KeepImageMemoryInHeap();
+    if (!o.Sheet.isEmpty())
+        return int(RunLabelSheet(o, reporter));
     return int(o.BatchFile.isEmpty() ? RunSingle(o, reporter) : RunBatch(o, reporter));
 }
