@@ -24,8 +24,17 @@ constexpr double kCropMarkGapMm = 1.0; ///< between a crop mark and the label's 
 void AppendInt(QByteArray &out, long long value)
 {
     char text[24];
-    const int length = std::snprintf(text, sizeof text, "%lld", value);
-    out.append(text, length);
+    char *end = text + sizeof text;
+    char *p = end;
+    const bool negative = value < 0;
+    unsigned long long magnitude = negative ? 0ull - (unsigned long long)value : (unsigned long long)value;
+    do {
+        *--p = char('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (negative)
+        *--p = '-';
+    out.append(p, end - p);
 }
 
 /// At most `decimals` places, no trailing zeros, no "-0".
@@ -108,6 +117,8 @@ void AppendModulePath(QByteArray &c, const VectorSymbol &s)
 
 QByteArray Deflate(const QByteArray &data)
 {
+    // The level of the single-symbol PDF: 3 measured no faster on 2,000
+    // labels of L7160 and made the file 12 % larger.
     return qCompress(data, 5).mid(4);
 }
 
