@@ -1,6 +1,7 @@
 #include "commandline.h"
 
 #include "batch.h"
+#include "labelrun.h"
 #include "options.h"
 #include "records.h"
 #include "reporter.h"
@@ -377,6 +378,8 @@ int RunCommand(int argc, char **argv)
     // Without --force a file is never replaced, even one another program
     // makes while the symbol is being encoded.
     SetReplacePolicy(o.Force ? ReplacePolicy::Replace : ReplacePolicy::KeepExisting);
+    if (!o.Sheet.isEmpty())
+        return int(RunLabelSheet(o, reporter));
     return int(o.BatchFile.isEmpty() ? RunSingle(o, reporter) : RunBatch(o, reporter));
 }
 

@@ -11,7 +11,11 @@ ExportPicture ExportPictureOf(const RegenerationCycle &cycle)
         picture.Vector = VectorSymbolFrom(*cycle.Symbol(), settings.Rotation);
         picture.Vector.ModuleMm = settings.ModuleMillimetres;
         picture.Vector.Transparent = settings.TransparentBackground;
+        picture.Vector.Colours = settings.ColourModel;
+        picture.Vector.Svg = settings.SvgStyle;
+        picture.Vector.BleedMm = settings.BleedMillimetres;
     }
+    picture.Colours = settings.ColourModel;
     picture.Transparent = settings.TransparentBackground;
     picture.Background = settings.BackgroundColor;
     return picture;

@@ -24,11 +24,15 @@ struct ExportPicture {
     bool Transparent = false;
     /// The background colour of Framed; read only when Transparent.
     ColorRef Background = 0x00FFFFFF;
+    /// How TIFF, PDF and EPS write the colours (the other formats stay RGB);
+    /// like Transparent, it decides over Vector's own.
+    ColourModel Colours = ColourModel::Rgb;
 };
 
 /// The picture of the cycle's last run: its framed image, the module grid of
 /// its symbol in the settings' rotation with ModuleMillimetres as ModuleMm,
-/// and TransparentBackground and BackgroundColor from the settings. After a
+/// SvgStyle and BleedMillimetres, and TransparentBackground, BackgroundColor
+/// and ColourModel from the settings. After a
 /// failed run the framed image is the last good one and Vector is empty.
 ExportPicture ExportPictureOf(const RegenerationCycle &cycle);
 

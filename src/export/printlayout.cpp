@@ -1,5 +1,6 @@
 #include "printlayout.h"
 
+#include "colourmodel.h"
 #include "moduleoutlines.h"
 
 #include <QPainter>
@@ -113,9 +114,9 @@ void PaintWithPath(QPainter &painter, const VectorSymbol &symbol, const QPainter
     painter.scale(target.width() / symbol.Width, target.height() / symbol.Height);
     painter.setPen(Qt::NoPen);
     if (!symbol.Transparent)
-        painter.fillRect(QRectF(0, 0, symbol.Width, symbol.Height), symbol.Background);
+        painter.fillRect(QRectF(0, 0, symbol.Width, symbol.Height), ColourInModel(symbol.Background, symbol.Colours));
     // One path, so that no seam can show where modules meet.
-    painter.fillPath(dark, symbol.Foreground);
+    painter.fillPath(dark, ColourInModel(symbol.Foreground, symbol.Colours));
     painter.restore();
 }
 

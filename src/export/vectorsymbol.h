@@ -1,5 +1,7 @@
 #pragma once
 
+#include "generation/generationsettings.h"
+
 #include <QColor>
 #include <QSize>
 #include <cstdint>
@@ -24,6 +26,13 @@ struct VectorSymbol {
     /// The printed edge of one module in millimetres; the writers need it
     /// finite and > 0.
     double ModuleMm = 0.5;
+    /// How PDF and EPS write the colours (colourmodel.h); SVG stays RGB.
+    ColourModel Colours = ColourModel::Rgb;
+    /// How SVG draws the dark modules.
+    SvgStyle Svg = SvgStyle::Strokes;
+    /// PDF only: the background carried this far past every edge, in
+    /// millimetres (GenerationSettings::BleedMillimetres); finite, >= 0.
+    double BleedMm = 0.0;
 
     /// No module at all: nothing to write.
     bool IsEmpty() const { return Width <= 0 || Height <= 0; }

@@ -163,15 +163,21 @@ ZintSymbolPtr PreparedSymbol(const GenerationSettings &settings)
     return symbol;
 }
 
-bool GenerateSymbol(ZintSymbolPtr &symbol, const GenerationSettings &settings, const QString &text,
-                    QImage &target, QString &message)
+bool EncodeSymbol(ZintSymbolPtr &symbol, const GenerationSettings &settings, const QString &text, QString &message)
 {
     symbol.reset();
     symbol = PreparedSymbol(settings);
-
     const QByteArray bytes = EncoderBytes(text);
-    bool ok = ZintAccepted(ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char *>(bytes.constData()),
-                                       int(bytes.size())));
+    const bool ok = ZintAccepted(ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char *>(bytes.constData()),
+                                             int(bytes.size())));
+    message = QString::fromLocal8Bit(symbol->errtxt);
+    return ok;
+}
+
+bool GenerateSymbol(ZintSymbolPtr &symbol, const GenerationSettings &settings, const QString &text,
+                    QImage &target, QString &message)
+{
+    bool ok = EncodeSymbol(symbol, settings, text, message);
     // A raster that zint could not make (only lack of memory, with these
     // settings) is never copied.
     ok = ok && ZintAccepted(ZBarcode_Buffer(symbol.get(), settings.Rotation));
