@@ -26,6 +26,9 @@ PrintLayout PrintJob::LayoutFor(const QPrinter &printer) const
 bool PrintJob::PrintOn(QPrinter &printer)
 {
     const PrintLayout layout = LayoutFor(printer);
+    // Gray goes to the printer as gray, so that it prints with black alone.
+    if (m_symbol.Colours == ColourModel::Gray)
+        printer.setColorMode(QPrinter::GrayScale);
     QPainter painter;
     if (!painter.begin(&printer)) {
         m_failed = true;

@@ -1,5 +1,6 @@
 #include "symboloptions.h"
 
+#include "export/colourmodel.h"
 #include "generation/symbologycatalogue.h"
 
 #include <QCheckBox>
@@ -76,6 +77,13 @@ SymbolOptionsBox::SymbolOptionsBox(QWidget *parent) : QWidget(parent)
     seModuleSize->setSingleStep(0.05);
     seModuleSize->setSuffix(QStringLiteral(" mm"));
     seModuleSize->setValue(GenerationSettings().ModuleMillimetres);
+    cbColourModel = NamedCombo("cbColourModel",
+                               QStringLiteral("Colours of PDF, EPS, TIFF and printing: RGB as chosen; Gray; CMYK "
+                                              "with black as black ink alone. Screen formats stay RGB."),
+                               this);
+    for (ColourModel model : {ColourModel::Rgb, ColourModel::Gray, ColourModel::Cmyk})
+        cbColourModel->addItem(QString::fromLatin1(ColourModelName(model)).toUpper(), int(model));
+    SelectData(cbColourModel, int(GenerationSettings().ColourModel));
     chkTransparent = Hinted(new QCheckBox(QStringLiteral("&Transparent background"), this), "chkTransparent",
                             QStringLiteral("Leave the background see-through in PNG, TIFF, GIF, SVG, PDF and EPS "
                                            "files. BMP and JPEG cannot be transparent and stay opaque, as do "
@@ -102,12 +110,13 @@ SymbolOptionsBox::SymbolOptionsBox(QWidget *parent) : QWidget(parent)
     place(QStringLiteral("C&haracters:"), cbCharacterSet, 0, 1);
     place(QStringLiteral("&Quiet zone:"), cbQuietZone, 1, 1);
     place(QStringLiteral("&Print size:"), seModuleSize, 2, 1);
-    grid->addWidget(chkTransparent, 3, 2, 1, 2);
+    place(QStringLiteral("C&olours:"), cbColourModel, 3, 1);
+    grid->addWidget(chkTransparent, 4, 2, 1, 2);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
-    grid->setRowStretch(4, 1);
+    grid->setRowStretch(5, 1);
 
-    for (QComboBox *combo : {cbErrorCorrection, cbVersion, cbMask, cbCharacterSet, cbQuietZone})
+    for (QComboBox *combo : {cbErrorCorrection, cbVersion, cbMask, cbCharacterSet, cbQuietZone, cbColourModel})
         connect(combo, &QComboBox::activated, this, [this] { Changed(); });
     connect(seModuleSize, &QDoubleSpinBox::valueChanged, this, [this] { Changed(); });
     connect(chkTransparent, &QCheckBox::toggled, this, [this] { Changed(); });
@@ -170,4 +179,5 @@ void SymbolOptionsBox::Apply(GenerationSettings &settings) const
     settings.QuietZone = QuietZone(cbQuietZone->currentData().toInt());
     settings.ModuleMillimetres = seModuleSize->value();
     settings.TransparentBackground = chkTransparent->isChecked();
+    settings.ColourModel = ColourModel(cbColourModel->currentData().toInt());
 }

@@ -12,7 +12,7 @@ class QDoubleSpinBox;
 struct SymbologyRow;
 
 /// The "Symbol" page beside "Data": error correction, version, mask, character set,
-/// quiet zone, print size and a transparent background. It shows the choices
+/// quiet zone, print size, the print colours and a transparent background. It shows the choices
 /// the current symbology has; a choice the symbology does not have is
 /// disabled, not hidden. Level, version and mask are kept per symbology, so
 /// each comes back as it was when the user switches back; the others are
@@ -28,7 +28,8 @@ public:
     void SetSymbology(Symbology symbology);
 
     /// Writes the options into `settings` (ErrorCorrection, Version, Mask,
-    /// CharacterSet, QuietZone, ModuleMillimetres, TransparentBackground);
+    /// CharacterSet, QuietZone, ModuleMillimetres, TransparentBackground,
+    /// ColourModel);
     /// every other field is left as it is.
     void Apply(GenerationSettings &settings) const;
 
@@ -52,5 +53,6 @@ private:
     QComboBox *cbCharacterSet = nullptr;
     QComboBox *cbQuietZone = nullptr;
     QDoubleSpinBox *seModuleSize = nullptr;
+    QComboBox *cbColourModel = nullptr;
     QCheckBox *chkTransparent = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "export/safefile.h"
 #include "nametemplate.h"
 #include "escapes.h"
+#include "interrupts.h"
 #include "records.h"
 #include "reporter.h"
 #include "symbolfile.h"
@@ -14,6 +15,7 @@
 #include <QHash>
 
 #include <condition_variable>
+#include <csignal>
 #include <deque>
 #include <functional>
 #include <map>
@@ -40,6 +42,7 @@ struct Job {
 struct Outcome {
     qint64 Line = 0;
     QString Error;
+    bool Skipped = false; ///< not made: the batch was interrupted before it started
 };
 
 /// Worker threads, each with its own RegenerationCycle (a zint symbol and
@@ -113,7 +116,11 @@ private:
             m_jobs.pop_front();
             lock.unlock();
             Outcome outcome{job.Line, job.Error};
-            if (outcome.Error.isEmpty())
+            // After SIGINT or SIGTERM only the items already being written
+            // are completed; the queued ones are dropped.
+            if (InterruptWatch::Received())
+                outcome.Skipped = true;
+            else if (outcome.Error.isEmpty())
                 outcome.Error = MakeSymbolFile(cycle, job.Text, job.Format, job.Target, m_verify);
             lock.lock();
             m_done.emplace(sequence, std::move(outcome));
@@ -177,16 +184,14 @@ private:
     size_t m_count = 0;
 };
 
-/// What turns records into jobs: the layout's columns, the name template,
-/// the names taken so far.
+/// What turns records into jobs: the texts, the name template, the names
+/// taken so far.
 struct ItemMaker {
     const CliOptions &Options;
     NameTemplate Names;
     QDir OutputDir;
-    int TextIndex = 0;
+    RecordTexts Texts{Options};
     int NameIndex = -1;
-    const PayloadTemplate *Template = nullptr;
-    std::vector<std::pair<QString, int>> FieldColumns; ///< the template's fields found in the header
     NameSet Taken;
     qint64 Number = 0;
 
@@ -201,29 +206,12 @@ struct ItemMaker {
 
     QString Fill(const InputRecord &record, Job &job)
     {
-        if (!record.Error.isEmpty())
-            return record.Error;
-        if (record.TooLong)
-            return QStringLiteral("the item holds more than %1 bytes; the largest symbol holds at most 7089 "
-                                  "characters (2953 bytes)").arg(kMaxTextFileBytes);
-        if (TextIndex >= record.Fields.size() || NameIndex >= record.Fields.size())
-            return QStringLiteral("the row has %1 fields, fewer than the header").arg(record.Fields.size());
         QString error;
-        if (Options.Layout == BatchLayout::Lines) {
-            if (!Unescape(record.Fields.at(0), job.Text, error))
-                return error;
-        } else if (Template) {
-            PayloadFields fields = Options.Fields;
-            for (const auto &[key, column] : FieldColumns)
-                if (column < record.Fields.size())
-                    fields.insert(key, record.Fields.at(column));
-            const ComposedPayload payload = Template->Compose(fields);
-            if (!payload.Ok())
-                return payload.Error;
-            job.Text = NormalizeLineBreaks(payload.Text);
-        } else {
-            job.Text = record.Fields.at(TextIndex);
-        }
+        if (record.Error.isEmpty() && !record.TooLong && NameIndex >= record.Fields.size())
+            return QStringLiteral("the row has %1 fields, fewer than the header").arg(record.Fields.size());
+        job.Text = Texts.TextOf(record, error);
+        if (!error.isEmpty())
+            return error;
         const QString name = Names.Expand({Number, job.Text, NameIndex >= 0 ? record.Fields.at(NameIndex) : QString()}, error);
         if (name.isEmpty())
             return error;
@@ -236,7 +224,7 @@ struct ItemMaker {
             return error;
         if (Names.CanRepeat() && !Taken.Insert(job.Target))
             return QStringLiteral("%1: an earlier item already has this name").arg(job.Target);
-        if (!Options.Force && QFileInfo::exists(job.Target))
+        if (!Options.Force && TargetNameTaken(job.Target))
             return QStringLiteral("%1 exists; give --force to replace it").arg(job.Target);
         return QString();
     }
@@ -298,6 +286,64 @@ QString SyncFolder(const QString &folder)
 
 } // namespace
 
+QString RecordTexts::UseHeader(const QList<QString> &header)
+{
+    const QString columns = QStringList(header).join(QStringLiteral(", "));
+    TextIndex = Options.TextColumn.isEmpty() ? 0 : ColumnOf(header, Options.TextColumn);
+    if (!Options.Template.isEmpty()) {
+        // Each column named after one of the template's fields fills it.
+        Template = PayloadTemplateById(Options.Template);
+        for (const PayloadField &field : Template->Fields) {
+            const int column = ColumnOf(header, QString::fromLatin1(field.Key));
+            if (column >= 0)
+                FieldColumns.emplace_back(QString::fromLatin1(field.Key), column);
+        }
+        if (FieldColumns.empty())
+            return QStringLiteral("no column is named after a field of --template %1 (the header has: %2)")
+                .arg(Options.Template, columns);
+    }
+    if (TextIndex < 0)
+        return QStringLiteral("no column named '%1' (the header has: %2)").arg(Options.TextColumn, columns);
+    return QString();
+}
+
+QString RecordTexts::TextOf(const InputRecord &record, QString &error) const
+{
+    error.clear();
+    if (!record.Error.isEmpty()) {
+        error = record.Error;
+        return QString();
+    }
+    if (record.TooLong) {
+        error = QStringLiteral("the item holds more than %1 bytes; the largest symbol holds at most 7089 "
+                               "characters (2953 bytes)").arg(kMaxTextFileBytes);
+        return QString();
+    }
+    if (TextIndex >= record.Fields.size()) {
+        error = QStringLiteral("the row has %1 fields, fewer than the header").arg(record.Fields.size());
+        return QString();
+    }
+    QString text;
+    if (Options.Layout == BatchLayout::Lines) {
+        if (!Unescape(record.Fields.at(0), text, error))
+            return QString();
+        return text;
+    }
+    if (Template) {
+        PayloadFields fields = Options.Fields;
+        for (const auto &[key, column] : FieldColumns)
+            if (column < record.Fields.size())
+                fields.insert(key, record.Fields.at(column));
+        const ComposedPayload payload = Template->Compose(fields);
+        if (!payload.Ok()) {
+            error = payload.Error;
+            return QString();
+        }
+        return NormalizeLineBreaks(payload.Text);
+    }
+    return record.Fields.at(TextIndex);
+}
+
 ExitStatus RunBatch(const CliOptions &options, Reporter &reporter)
 {
     const QString inputName = StreamName(options.BatchFile);
@@ -318,35 +364,27 @@ ExitStatus RunBatch(const CliOptions &options, Reporter &reporter)
         return ExitStatus::BadUsage;
     }
     RecordReader reader(input, options.Layout);
+    bool warned = false;
+    const auto warnOnce = [&] {
+        if (!warned && !reader.Warning().isEmpty())
+            reporter.Message(reader.Warning(), inputName);
+        warned = warned || !reader.Warning().isEmpty();
+    };
     ItemMaker maker{options, *names, QDir(options.OutputDir)};
     if (options.Layout != BatchLayout::Lines) {
         const auto header = reader.Next();
+        warnOnce();
         if (!header || !header->Error.isEmpty() || header->TooLong) {
             reporter.Message(QStringLiteral("no header row"), inputName, 1);
             return ExitStatus::BadUsage;
         }
-        maker.TextIndex = options.TextColumn.isEmpty() ? 0 : ColumnOf(header->Fields, options.TextColumn);
-        if (!options.Template.isEmpty()) {
-            // Each column named after one of the template's fields fills it.
-            maker.Template = PayloadTemplateById(options.Template);
-            for (const PayloadField &field : maker.Template->Fields) {
-                const int column = ColumnOf(header->Fields, QString::fromLatin1(field.Key));
-                if (column >= 0)
-                    maker.FieldColumns.emplace_back(QString::fromLatin1(field.Key), column);
-            }
-            if (maker.FieldColumns.empty()) {
-                reporter.Message(QStringLiteral("no column is named after a field of --template %1 (the header has: %2)")
-                                     .arg(options.Template, QStringList(header->Fields).join(QStringLiteral(", "))),
-                                 inputName, header->Line);
-                return ExitStatus::BadUsage;
-            }
-        }
+        error = maker.Texts.UseHeader(header->Fields);
         maker.NameIndex = options.NameColumn.isEmpty() ? -1 : ColumnOf(header->Fields, options.NameColumn);
-        if (maker.TextIndex < 0 || (!options.NameColumn.isEmpty() && maker.NameIndex < 0)) {
-            reporter.Message(QStringLiteral("no column named '%1' (the header has: %2)")
-                                 .arg(maker.TextIndex < 0 ? options.TextColumn : options.NameColumn,
-                                      QStringList(header->Fields).join(QStringLiteral(", "))),
-                             inputName, header->Line);
+        if (error.isEmpty() && !options.NameColumn.isEmpty() && maker.NameIndex < 0)
+            error = QStringLiteral("no column named '%1' (the header has: %2)")
+                        .arg(options.NameColumn, QStringList(header->Fields).join(QStringLiteral(", ")));
+        if (!error.isEmpty()) {
+            reporter.Message(error, inputName, header->Line);
             return ExitStatus::BadUsage;
         }
     }
@@ -356,9 +394,12 @@ ExitStatus RunBatch(const CliOptions &options, Reporter &reporter)
     SetFlushPolicy(FlushPolicy::Deferred);
     qint64 items = 0;
     qint64 failed = 0;
+    const InterruptWatch interrupts;
     {
         const int threads = options.Jobs > 0 ? options.Jobs : int(qMax(1u, std::thread::hardware_concurrency()));
         SymbolPool pool(threads, options.Settings, options.Verify, [&](const Outcome &outcome) {
+            if (outcome.Skipped)
+                return;
             ++items;
             if (!outcome.Error.isEmpty()) {
                 ++failed;
@@ -366,8 +407,13 @@ ExitStatus RunBatch(const CliOptions &options, Reporter &reporter)
             }
             reporter.ItemDone();
         });
-        while (const auto record = reader.Next())
+        while (!InterruptWatch::Received()) {
+            const auto record = reader.Next();
+            if (!record)
+                break;
+            warnOnce();
             pool.Submit(maker.Make(*record));
+        }
         pool.Finish();
     }
     SetFlushPolicy(FlushPolicy::EachFile);
@@ -382,6 +428,16 @@ ExitStatus RunBatch(const CliOptions &options, Reporter &reporter)
     if (!syncError.isEmpty()) {
         reporter.Message(QStringLiteral("could not flush the files to the disk: %1").arg(syncError), options.OutputDir);
         ok = false;
+    }
+    if (const QString note = NoReplaceFallbackNote(); !note.isEmpty())
+        reporter.Message(QStringLiteral("note: %1").arg(note), options.OutputDir);
+    if (const int signal = InterruptWatch::Received()) {
+        reporter.Message(QStringLiteral("stopped by %1: %2 of %3 items written, %4 failed")
+                             .arg(QLatin1String(signal == SIGINT ? "SIGINT" : "SIGTERM"))
+                             .arg(items - failed)
+                             .arg(items)
+                             .arg(failed));
+        return static_cast<ExitStatus>(InterruptWatch::ExitStatusFor(signal));
     }
     if (failed > 0 && !options.Quiet)
         reporter.Message(QStringLiteral("%1 of %2 items failed").arg(failed).arg(items));

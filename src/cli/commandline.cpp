@@ -1,10 +1,13 @@
 #include "commandline.h"
 
 #include "batch.h"
+#include "labelrun.h"
 #include "options.h"
+#include "records.h"
 #include "reporter.h"
 #include "symbolfile.h"
 #include "capture/screencapture.h"
+#include "export/safefile.h"
 #include "generation/structuredappend.h"
 #include "scan/sequencemerge.h"
 #include "scan/symbolreader.h"
@@ -16,8 +19,12 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -39,19 +46,18 @@ QString TooLarge(const QString &size)
                           "(2953 bytes); the limit is %2 bytes").arg(size).arg(kMaxTextFileBytes);
 }
 
+void PrintBytes(const QByteArray &bytes);
+
+/// A failure to write standard output is reported once, when it is closed
+/// (CloseStandardOutput).
 bool CopyToStdout(const QString &path, QString &error)
 {
     QFile file(path);
-    QFile out;
-    if (!file.open(QIODevice::ReadOnly) || !out.open(stdout, QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) {
+    if (!file.open(QIODevice::ReadOnly)) {
         error = file.errorString();
         return false;
     }
-    const QByteArray bytes = file.readAll();
-    if (out.write(bytes) != bytes.size() || !out.flush()) {
-        error = QStringLiteral("standard output: %1").arg(out.errorString());
-        return false;
-    }
+    PrintBytes(file.readAll());
     return true;
 }
 
@@ -91,7 +97,7 @@ ExitStatus WriteSequence(const CliOptions &o, const QString &text, ExportFormat 
     for (int i = 1; i <= count; ++i)
         names << (count == 1 ? target : SequenceFileName(target, i, count));
     for (const QString &name : names) {
-        if (!o.Force && QFileInfo::exists(name)) {
+        if (!o.Force && TargetNameTaken(name)) {
             reporter.Message(QStringLiteral("the file exists; give --force to replace it"), name);
             return ExitStatus::ItemsFailed;
         }
@@ -124,12 +130,15 @@ ExitStatus RunSingle(const CliOptions &o, Reporter &reporter)
         text = NormalizeLineBreaks(*o.Text);
     } else {
         QString error;
-        text = ReadTextInput(o.InputFile, error);
+        QString warning;
+        text = ReadTextInput(o.InputFile, error, &warning);
         source = StreamName(o.InputFile);
         if (!error.isEmpty()) {
             reporter.Message(error, source);
             return ExitStatus::BadUsage;
         }
+        if (!warning.isEmpty())
+            reporter.Message(warning, source);
     }
     RegenerationCycle cycle;
     cycle.Settings = o.Settings;
@@ -150,7 +159,7 @@ ExitStatus RunSingle(const CliOptions &o, Reporter &reporter)
     }
     if (o.Split)
         return WriteSequence(o, text, format->Format, target, source, reporter);
-    if (!o.Force && QFileInfo::exists(target)) {
+    if (!o.Force && TargetNameTaken(target)) {
         reporter.Message(QStringLiteral("the file exists; give --force to replace it"), target);
         return ExitStatus::ItemsFailed;
     }
@@ -175,10 +184,16 @@ void KeepImageMemoryInHeap()
 #endif
 }
 
+/// The first failure writing standard output (errno), reported at the end.
+int g_stdoutError = 0;
+
 void PrintBytes(const QByteArray &bytes)
 {
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
-    std::fflush(stdout);
+    if (std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) != size_t(bytes.size())
+        || std::fflush(stdout) != 0) {
+        if (g_stdoutError == 0)
+            g_stdoutError = errno ? errno : EIO;
+    }
 }
 
 void Print(const QString &text)
@@ -301,7 +316,7 @@ ExitStatus RunReadScreen(int argc, char **argv, const CliOptions &o, Reporter &r
 
 } // namespace
 
-QString ReadTextInput(const QString &path, QString &error)
+QString ReadTextInput(const QString &path, QString &error, QString *warning)
 {
     QFile file;
     if (path == QLatin1String("-")) {
@@ -343,6 +358,8 @@ QString ReadTextInput(const QString &path, QString &error)
         error = TooLarge(QStringLiteral("more than %1").arg(kMaxTextFileBytes));
         return QString();
     }
+    if (warning && LooksLikeUnmarkedUtf16(bytes))
+        *warning = UnmarkedUtf16Warning();
     return DecodeTextFile(bytes);
 }
 
@@ -351,7 +368,56 @@ bool WantsCommandLine(int argc, char **argv)
     return AsksForCommandLine(Arguments(argc, argv));
 }
 
+namespace {
+
+// A standard stream the program was started without gets /dev/null opened
+// the wrong way round in its place: the files the program opens then never
+// take descriptor 1 (and so receive its output), and writing the stream
+// fails, as it should, with "Bad file descriptor".
+void HoldClosedStandardStreams()
+{
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+            const int held = ::open("/dev/null", fd == STDIN_FILENO ? O_WRONLY : O_RDONLY);
+            if (held >= 0 && held != fd)
+                ::close(held);
+        }
+    }
+}
+
+/// Flushes and closes standard output: what was printed but could not be
+/// written (a full disk, a closed pipe or stream) shows here at the latest.
+/// The reason, or empty.
+QString CloseStandardOutput()
+{
+    int error = g_stdoutError;
+    if (std::fflush(stdout) != 0 && error == 0)
+        error = errno;
+    if (std::ferror(stdout) && error == 0)
+        error = EIO;
+    if (std::fclose(stdout) != 0 && error == 0 && errno != EBADF)
+        error = errno;
+    return error ? qt_error_string(error) : QString();
+}
+
+int RunCommand(int argc, char **argv);
+
+} // namespace
+
 int RunCommandLine(int argc, char **argv)
+{
+    HoldClosedStandardStreams();
+    const int status = RunCommand(argc, argv);
+    const QString reason = CloseStandardOutput();
+    if (reason.isEmpty())
+        return status;
+    Reporter(false).Message(QStringLiteral("standard output: %1").arg(reason));
+    return status == int(ExitStatus::Done) ? int(ExitStatus::ItemsFailed) : status;
+}
+
+namespace {
+
+int RunCommand(int argc, char **argv)
 {
     const ParsedCommandLine parsed = ParseCommandLine(Arguments(argc, argv));
     const CliOptions &o = parsed.Options;
@@ -368,10 +434,19 @@ int RunCommandLine(int argc, char **argv)
         Print(QStringLiteral("tessaly " TESSALY_VERSION "\n"));
         return int(ExitStatus::Done);
     }
-    if (o.Read)
+    if (o.Read) {
+        AllowReadingLargeImages();
         return int(RunRead(o, reporter));
+    }
     if (o.ReadScreen)
         return int(RunReadScreen(argc, argv, o, reporter));
     KeepImageMemoryInHeap();
+    // Without --force a file is never replaced, even one another program
+    // makes while the symbol is being encoded.
+    SetReplacePolicy(o.Force ? ReplacePolicy::Replace : ReplacePolicy::KeepExisting);
+    if (!o.Sheet.isEmpty())
+        return int(RunLabelSheet(o, reporter));
     return int(o.BatchFile.isEmpty() ? RunSingle(o, reporter) : RunBatch(o, reporter));
 }
+
+} // namespace

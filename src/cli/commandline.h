@@ -19,5 +19,6 @@ int RunCommandLine(int argc, char **argv);
 /// breaks as CR LF), refusing a folder and anything over kMaxTextFileBytes
 /// before it is read. Unlike the window it reads pipes and FIFOs, as a
 /// command line is expected to. On failure `error` says why and the result
-/// is empty.
-QString ReadTextInput(const QString &path, QString &error);
+/// is empty. `warning`, when given, is set to UnmarkedUtf16Warning() for
+/// text that looks like UTF-16 without a byte-order mark.
+QString ReadTextInput(const QString &path, QString &error, QString *warning = nullptr);

@@ -1,5 +1,6 @@
 #include "options.h"
 
+#include "export/colourmodel.h"
 #include "export/pathcompletion.h"
 #include "generation/symbologycatalogue.h"
 #include "preview/previewimage.h"
@@ -14,6 +15,9 @@ namespace {
 struct Pending {
     QString Version;
     QString Mask;
+    // The custom sheet's sizes and the start position, read once the sheet
+    // is known.
+    QString SheetPage, SheetMargins, SheetLabel, SheetPitch, SheetGrid, Start;
 };
 
 using Apply = QString (*)(CliOptions &options, Pending &pending, const QString &value);
@@ -71,6 +75,20 @@ std::optional<ColorRef> ParseColour(QString text)
     return ColorRef((rgb >> 16) & 0xFF) | ColorRef((rgb >> 8) & 0xFF) << 8 | ColorRef(rgb & 0xFF) << 16;
 }
 
+
+/// "AxB" / "A,B" (`separator`) as two numbers, or nullopt.
+std::optional<std::pair<double, double>> Pair(const QString &text, QChar separator)
+{
+    const qsizetype at = text.indexOf(separator, 0, Qt::CaseInsensitive);
+    if (at <= 0)
+        return std::nullopt;
+    bool ok1 = false, ok2 = false;
+    const double a = text.left(at).trimmed().toDouble(&ok1);
+    const double b = text.mid(at + 1).trimmed().toDouble(&ok2);
+    if (!ok1 || !ok2 || !std::isfinite(a) || !std::isfinite(b))
+        return std::nullopt;
+    return std::make_pair(a, b);
+}
 
 QString SymbologyNames()
 {
@@ -207,6 +225,116 @@ const OptionRow kOptions[] = {
      }},
     {nullptr, "--transparent", nullptr, "a see-through background where the format can have one (not bmp, jpg, emf, wmf)",
      [](CliOptions &o, Pending &, const QString &) { o.Settings.TransparentBackground = true; return QString(); }},
+    {nullptr, "--colour-model", "MODEL",
+     "colours of pdf, eps, tif and label sheets: rgb (default); gray (black as gray 0); cmyk (black as K alone: "
+     "K = 255 - max(R,G,B), C = 255 (max - R) / max, M and Y alike)",
+     [](CliOptions &o, Pending &, const QString &v) {
+         for (ColourModel model : {ColourModel::Rgb, ColourModel::Gray, ColourModel::Cmyk})
+             if (v.compare(QLatin1String(ColourModelName(model)), Qt::CaseInsensitive) == 0) {
+                 o.Settings.ColourModel = model;
+                 return QString();
+             }
+         return Bad(QStringLiteral("--colour-model"), v, QStringLiteral("rgb, gray or cmyk"));
+     }},
+    {nullptr, "--svg-style", "STYLE",
+     "svg's dark modules: strokes (default, stroked runs, the smaller file) or outline (one filled path)",
+     [](CliOptions &o, Pending &, const QString &v) {
+         if (v == QLatin1String("strokes"))
+             o.Settings.SvgStyle = SvgStyle::Strokes;
+         else if (v == QLatin1String("outline"))
+             o.Settings.SvgStyle = SvgStyle::Outlines;
+         else
+             return Bad(QStringLiteral("--svg-style"), v, QStringLiteral("strokes or outline"));
+         return QString();
+     }},
+    {nullptr, "--bleed", "MM",
+     "pdf: carry the background MM past every edge, 0 to 10 (default 0); the TrimBox is the symbol's picture, "
+     "the BleedBox the page",
+     [](CliOptions &o, Pending &, const QString &v) {
+         bool ok = false;
+         const double mm = v.toDouble(&ok);
+         if (!ok || !(mm >= 0.0 && mm <= kBleedMmMaximum))
+             return Bad(QStringLiteral("--bleed"), v, QStringLiteral("0 to 10"));
+         o.Settings.BleedMillimetres = mm;
+         return QString();
+     }},
+    {nullptr, "--sheet", "SHEET",
+     nullptr,
+     [](CliOptions &o, Pending &, const QString &v) {
+         if (v.compare(QLatin1String("custom"), Qt::CaseInsensitive) == 0) {
+             o.Sheet = QStringLiteral("custom");
+             return QString();
+         }
+         const SheetPreset *preset = SheetPresetNamed(v);
+         if (!preset)
+             return Bad(QStringLiteral("--sheet"), v, SheetPresetNames() + QStringLiteral("|custom"));
+         o.Sheet = QLatin1String(preset->Name);
+         o.Labels.Sheet = preset->Geometry;
+         return QString();
+     }},
+    {nullptr, "--sheet-page", "WxH", "custom sheet: the page in mm, or a4 or letter",
+     [](CliOptions &, Pending &p, const QString &v) { p.SheetPage = v; return QString(); }},
+    {nullptr, "--sheet-margins", "TOP,LEFT", "custom sheet: the first label's top-left corner in mm (default 0,0)",
+     [](CliOptions &, Pending &p, const QString &v) { p.SheetMargins = v; return QString(); }},
+    {nullptr, "--sheet-label", "WxH", "custom sheet: a label's size in mm",
+     [](CliOptions &, Pending &p, const QString &v) { p.SheetLabel = v; return QString(); }},
+    {nullptr, "--sheet-pitch", "HxV",
+     "custom sheet: from one label to the next across and down in mm (default: the label's size, no gaps)",
+     [](CliOptions &, Pending &p, const QString &v) { p.SheetPitch = v; return QString(); }},
+    {nullptr, "--sheet-grid", "CxR", "custom sheet: columns and rows of labels",
+     [](CliOptions &, Pending &p, const QString &v) { p.SheetGrid = v; return QString(); }},
+    {nullptr, "--start", "ROW,COL", "the first label to use on the first sheet, or its number N from 1 (default 1)",
+     [](CliOptions &, Pending &p, const QString &v) { p.Start = v; return QString(); }},
+    {nullptr, "--offset", "X,Y", "move everything printed by X mm to the right and Y mm down (default 0,0)",
+     [](CliOptions &o, Pending &, const QString &v) {
+         const auto xy = Pair(v, u',');
+         if (!xy || std::fabs(xy->first) > 50.0 || std::fabs(xy->second) > 50.0)
+             return Bad(QStringLiteral("--offset"), v, QStringLiteral("X,Y in mm, each -50 to 50"));
+         o.Labels.OffsetMm = QPointF(xy->first, xy->second);
+         return QString();
+     }},
+    {nullptr, "--order", "ORDER", "across (default: along each row, then down) or down (down each column)",
+     [](CliOptions &o, Pending &, const QString &v) {
+         if (v == QLatin1String("across"))
+             o.Labels.Order = LabelOrder::Across;
+         else if (v == QLatin1String("down"))
+             o.Labels.Order = LabelOrder::Down;
+         else
+             return Bad(QStringLiteral("--order"), v, QStringLiteral("across or down"));
+         return QString();
+     }},
+    {nullptr, "--label-border", nullptr, "a 0.1 mm line round every label, to check the alignment on plain paper",
+     [](CliOptions &o, Pending &, const QString &) { o.Labels.Border = true; return QString(); }},
+    {nullptr, "--crop-marks", nullptr, "crop marks in the page's margins on the line of every label edge",
+     [](CliOptions &o, Pending &, const QString &) { o.Labels.CropMarks = true; return QString(); }},
+    {nullptr, "--fit", nullptr,
+     "scale a symbol that does not fit its label down until it does (and say so); without it such a label fails",
+     [](CliOptions &o, Pending &, const QString &) { o.Labels.FitToLabel = true; return QString(); }},
+    {nullptr, "--caption", "TEXT", "the same caption under every label's symbol",
+     [](CliOptions &o, Pending &, const QString &v) { o.Caption = v; return QString(); }},
+    {nullptr, "--caption-column", "NAME", "the table's column holding each label's caption",
+     [](CliOptions &o, Pending &, const QString &v) { o.CaptionColumn = v; return QString(); }},
+    {nullptr, "--caption-size", "PT",
+     "the caption's size, 4 to 72 points (default 8); a caption wider than the label is shrunk to fit, down to 4 "
+     "points, and clipped at the label's padding below that",
+     [](CliOptions &o, Pending &, const QString &v) {
+         bool ok = false;
+         const double pt = v.toDouble(&ok);
+         if (!ok || !(pt >= kCaptionMinimumPt && pt <= 72.0))
+             return Bad(QStringLiteral("--caption-size"), v, QStringLiteral("4 to 72"));
+         o.Labels.CaptionPt = pt;
+         return QString();
+     }},
+    {nullptr, "--caption-font", "FILE", "a TrueType font file for the captions (default: DejaVu Sans)",
+     [](CliOptions &o, Pending &, const QString &v) { o.Labels.CaptionFont = v; return QString(); }},
+    {nullptr, "--count", "N", "labels of a single symbol, 1 to 100000 (default: the rest of the first sheet)",
+     [](CliOptions &o, Pending &, const QString &v) {
+         const auto count = IntIn(v, 1, 100000);
+         if (!count)
+             return Bad(QStringLiteral("--count"), v, QStringLiteral("1 to 100000"));
+         o.Count = *count;
+         return QString();
+     }},
     {"-i", "--input", "FILE", "read the text of the symbol from FILE ('-' for standard input)",
      [](CliOptions &o, Pending &, const QString &v) { o.InputFile = v; return QString(); }},
     {nullptr, "--template", "ID",
@@ -301,6 +429,14 @@ QString HelpOf(const OptionRow &row)
 {
     if (row.Help)
         return QString::fromUtf8(row.Help);
+    if (qstrcmp(row.Long, "--sheet") == 0) {
+        QString text = QStringLiteral("write a PDF of label sheets to --output: ");
+        for (std::size_t i = 0; i < kSheetPresetCount; ++i)
+            text += QStringLiteral("%1 (%2), ").arg(QLatin1String(kSheetPresets[i].Name),
+                                                   QLatin1String(kSheetPresets[i].Description));
+        return text + QStringLiteral("or custom (--sheet-page, --sheet-label, --sheet-grid; --sheet-margins, "
+                                     "--sheet-pitch)");
+    }
     if (qstrcmp(row.Long, "--format") == 0)
         return QStringLiteral("%1 (default: from the file's extension, png without one)").arg(ExportFormatNames());
     return QStringLiteral("%1 (default qr: QR Code)").arg(SymbologyNames());
@@ -361,6 +497,125 @@ QString CheckAgainstSymbology(CliOptions &o, const Pending &p)
     return QString();
 }
 
+/// The custom sheet's sizes and the start position, once the sheet is known.
+QString ResolveSheet(CliOptions &o, const Pending &p)
+{
+    const bool sizes = !p.SheetPage.isEmpty() || !p.SheetMargins.isEmpty() || !p.SheetLabel.isEmpty()
+                       || !p.SheetPitch.isEmpty() || !p.SheetGrid.isEmpty();
+    if (o.Sheet.isEmpty()) {
+        if (sizes || !p.Start.isEmpty() || !o.Caption.isEmpty() || !o.CaptionColumn.isEmpty() || o.Count != 0
+            || o.Labels.Border || o.Labels.CropMarks || o.Labels.FitToLabel || !o.Labels.OffsetMm.isNull()
+            || o.Labels.Order != LabelOrder::Across || !o.Labels.CaptionFont.isEmpty()
+            || o.Labels.CaptionPt != kCaptionDefaultPt)
+            return QStringLiteral("the label options (--sheet-*, --start, --offset, --order, --label-border, "
+                                  "--crop-marks, --fit, --caption*, --count) need --sheet");
+        return QString();
+    }
+    SheetGeometry &sheet = o.Labels.Sheet;
+    if (o.Sheet == QLatin1String("custom")) {
+        if (p.SheetPage.isEmpty() || p.SheetLabel.isEmpty() || p.SheetGrid.isEmpty())
+            return QStringLiteral("--sheet custom needs --sheet-page, --sheet-label and --sheet-grid");
+        if (p.SheetPage.compare(QLatin1String("a4"), Qt::CaseInsensitive) == 0) {
+            sheet.PageMm = QSizeF(kA4WidthMm, kA4HeightMm);
+        } else if (p.SheetPage.compare(QLatin1String("letter"), Qt::CaseInsensitive) == 0) {
+            sheet.PageMm = QSizeF(kLetterWidthMm, kLetterHeightMm);
+        } else {
+            const auto page = Pair(p.SheetPage, u'x');
+            if (!page)
+                return Bad(QStringLiteral("--sheet-page"), p.SheetPage, QStringLiteral("WxH in mm, a4 or letter"));
+            sheet.PageMm = QSizeF(page->first, page->second);
+        }
+        const auto label = Pair(p.SheetLabel, u'x');
+        if (!label)
+            return Bad(QStringLiteral("--sheet-label"), p.SheetLabel, QStringLiteral("WxH in mm"));
+        sheet.LabelMm = QSizeF(label->first, label->second);
+        if (!p.SheetMargins.isEmpty()) {
+            const auto margins = Pair(p.SheetMargins, u',');
+            if (!margins)
+                return Bad(QStringLiteral("--sheet-margins"), p.SheetMargins, QStringLiteral("TOP,LEFT in mm"));
+            sheet.TopMm = margins->first;
+            sheet.LeftMm = margins->second;
+        }
+        sheet.PitchXMm = label->first;
+        sheet.PitchYMm = label->second;
+        if (!p.SheetPitch.isEmpty()) {
+            const auto pitch = Pair(p.SheetPitch, u'x');
+            if (!pitch)
+                return Bad(QStringLiteral("--sheet-pitch"), p.SheetPitch, QStringLiteral("HxV in mm"));
+            sheet.PitchXMm = pitch->first;
+            sheet.PitchYMm = pitch->second;
+        }
+        const auto grid = Pair(p.SheetGrid, u'x');
+        if (!grid || grid->first != std::floor(grid->first) || grid->second != std::floor(grid->second)
+            || grid->first < 1 || grid->second < 1 || grid->first > 1000 || grid->second > 1000)
+            return Bad(QStringLiteral("--sheet-grid"), p.SheetGrid, QStringLiteral("CxR, whole numbers from 1"));
+        sheet.Columns = int(grid->first);
+        sheet.Rows = int(grid->second);
+        const QString problem = sheet.Problem();
+        if (!problem.isEmpty())
+            return QStringLiteral("--sheet custom: %1").arg(problem);
+    } else if (sizes) {
+        return QStringLiteral("--sheet-page, --sheet-margins, --sheet-label, --sheet-pitch and --sheet-grid go with "
+                              "--sheet custom, not a preset");
+    }
+    if (!p.Start.isEmpty()) {
+        const int perPage = sheet.LabelsPerPage();
+        if (p.Start.contains(u',')) {
+            const auto at = Pair(p.Start, u',');
+            if (!at || at->first != std::floor(at->first) || at->second != std::floor(at->second) || at->first < 1
+                || at->second < 1 || at->first > sheet.Rows || at->second > sheet.Columns)
+                return Bad(QStringLiteral("--start"), p.Start,
+                           QStringLiteral("ROW,COL within %1 rows and %2 columns").arg(sheet.Rows).arg(sheet.Columns));
+            const int row = int(at->first) - 1, column = int(at->second) - 1;
+            o.Labels.StartLabel = (o.Labels.Order == LabelOrder::Across ? row * sheet.Columns + column
+                                                                        : column * sheet.Rows + row) + 1;
+        } else {
+            const auto number = IntIn(p.Start, 1, perPage);
+            if (!number)
+                return Bad(QStringLiteral("--start"), p.Start, QStringLiteral("ROW,COL or 1 to %1").arg(perPage));
+            o.Labels.StartLabel = *number;
+        }
+    }
+    o.Labels.Colours = o.Settings.ColourModel;
+    return QString();
+}
+
+QString CheckSheetCombination(const CliOptions &o)
+{
+    if (o.Output.isEmpty())
+        return QStringLiteral("--sheet writes one PDF: give --output FILE");
+    if (o.Format && o.Format->Format != ExportFormat::PDF)
+        return QStringLiteral("--sheet writes a PDF: --format can only be pdf");
+    if (o.Output != QLatin1String("-") && !ExtensionOf(o.Output).isEmpty()
+        && ExtensionOf(o.Output).compare(QLatin1String(".pdf"), Qt::CaseInsensitive) != 0)
+        return QStringLiteral("--sheet writes a PDF: %1 does not end in .pdf").arg(o.Output);
+    if (!o.NameColumn.isEmpty() || !o.NameTemplate.isEmpty() || o.OutputDir != QLatin1String("."))
+        return QStringLiteral("--name, --name-column and --output-dir do not go with --sheet (it writes one file)");
+    if (o.Verify)
+        return QStringLiteral("--verify does not go with --sheet");
+    if (!o.Caption.isEmpty() && !o.CaptionColumn.isEmpty())
+        return QStringLiteral("give either --caption or --caption-column, not both");
+    const bool batch = !o.BatchFile.isEmpty();
+    if (!o.CaptionColumn.isEmpty() && (!batch || o.Layout == BatchLayout::Lines))
+        return QStringLiteral("--caption-column needs a --batch with --csv or --tsv");
+    if (batch) {
+        if (o.Text || !o.InputFile.isEmpty())
+            return QStringLiteral("a batch takes its texts from --batch FILE, not from TEXT or --input");
+        if (o.Count != 0)
+            return QStringLiteral("--count repeats a single symbol; a batch has a label per item");
+        if (o.Layout == BatchLayout::Lines && !o.TextColumn.isEmpty())
+            return QStringLiteral("--text-column needs --csv or --tsv");
+        return QString();
+    }
+    if (o.Text && !o.InputFile.isEmpty())
+        return QStringLiteral("give the text either as TEXT or with --input, not both");
+    if (!o.Text && o.InputFile.isEmpty() && o.Template.isEmpty())
+        return QStringLiteral("no text: give TEXT, --input FILE or --batch FILE");
+    if (o.Layout != BatchLayout::Lines || !o.TextColumn.isEmpty())
+        return QStringLiteral("--csv, --tsv and --text-column need --batch");
+    return QString();
+}
+
 QString CheckCombination(const CliOptions &o)
 {
     const bool single = !o.Output.isEmpty();
@@ -389,6 +644,8 @@ QString CheckCombination(const CliOptions &o)
         if (batch && o.Layout == BatchLayout::Lines)
             return QStringLiteral("--template in a batch needs --csv or --tsv (a column per field)");
     }
+    if (!o.Sheet.isEmpty())
+        return CheckSheetCombination(o);
     if (!single && !batch)
         return QStringLiteral("nothing to write: give --output FILE (or -o - for standard output) or --batch FILE");
     if (single && batch)
@@ -489,6 +746,8 @@ ParsedCommandLine ParseCommandLine(const QStringList &arguments)
         return parsed;
     parsed.Error = CheckAgainstSymbology(o, pending);
     if (parsed.Error.isEmpty())
+        parsed.Error = ResolveSheet(o, pending);
+    if (parsed.Error.isEmpty())
         parsed.Error = CheckCombination(o);
     return parsed;
 }
@@ -559,6 +818,7 @@ QString HelpText()
         "\n"
         "Exit status: 0 all written, 1 something failed (an item, a file), 2 bad usage,\n"
         "3 the screen could not be taken (--read-screen: no display, no screenshot portal).\n"
+        "130/143 a batch stopped by SIGINT/SIGTERM.\n"
         "Messages go to standard error as 'tessaly: FILE:LINE: MESSAGE'.\n");
     return text;
 }

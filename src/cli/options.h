@@ -1,6 +1,7 @@
 #pragma once
 
 #include "export/exportformat.h"
+#include "export/labelsheet.h"
 #include "generation/generationsettings.h"
 #include "text/payloads.h"
 
@@ -51,6 +52,12 @@ struct CliOptions {
     bool ReadScreen = false;           ///< --read-screen: read the symbols on the screen
     std::optional<QRect> ScreenRegion; ///< its X,Y,W,H in the desktop's logical pixels; nullopt: all of it
 
+    QString Sheet;                     ///< --sheet: a preset's name or "custom"; empty: no label sheet
+    LabelSheetOptions Labels;          ///< the sheet and its layout, from --sheet and the options after it
+    QString Caption;                   ///< --caption: the same caption on every label
+    QString CaptionColumn;             ///< --caption-column: a table's column of captions
+    long long Count = 0;               ///< --count: labels of one symbol; 0: the rest of the first sheet
+
     bool Verify = false;
     bool Force = false;
     bool Quiet = false;
@@ -70,7 +77,8 @@ struct ParsedCommandLine {
 /// Micro QR symbol has no level H, no ECI, versions M1 to M4), whatever the
 /// order of the options. Help and version need nothing else; otherwise one of
 /// --output and --batch is required, and a single symbol needs exactly one of
-/// TEXT and --input.
+/// TEXT and --input. A label sheet (--sheet) is one PDF, --output, of a
+/// batch's symbols or of one symbol repeated.
 ParsedCommandLine ParseCommandLine(const QStringList &arguments);
 
 /// Whether the arguments ask for the command line rather than the window: at

@@ -26,6 +26,10 @@ QString MakeSymbolFile(RegenerationCycle &cycle, const QString &text, ExportForm
         }
         WriteExport(format, target, ExportPictureOf(cycle));
         return QString();
+    } catch (const TargetExistsError &) {
+        // Another writer took the name after the early check (see
+        // ReplacePolicy::KeepExisting).
+        return QStringLiteral("%1 exists; give --force to replace it").arg(target);
     } catch (const ExportError &e) {
         return e.message();
     } catch (const std::bad_alloc &) {

@@ -24,7 +24,11 @@ ExportPicture ExportPictureOf(const RegenerationCycle &cycle)
         if (settings.Rules.SwissCross)
             picture.Vector.CrossModules = cycle.Symbol()->width * kSwissCrossShare;
         picture.Vector.Transparent = settings.TransparentBackground;
+        picture.Vector.Colours = settings.ColourModel;
+        picture.Vector.Svg = settings.SvgStyle;
+        picture.Vector.BleedMm = settings.BleedMillimetres;
     }
+    picture.Colours = settings.ColourModel;
     picture.Transparent = settings.TransparentBackground;
     picture.Background = settings.BackgroundColor;
     return picture;

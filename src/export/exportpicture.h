@@ -25,6 +25,9 @@ struct ExportPicture {
     bool Transparent = false;
     /// The background colour of Framed; read only when Transparent.
     ColorRef Background = 0x00FFFFFF;
+    /// How TIFF, PDF and EPS write the colours (the other formats stay RGB);
+    /// like Transparent, it decides over Vector's own.
+    ColourModel Colours = ColourModel::Rgb;
 };
 
 /// The printed edge of one module of `encoded`: Rules.SymbolMm over the
@@ -33,9 +36,9 @@ struct ExportPicture {
 double PrintModuleMm(const GenerationSettings &settings, const zint_symbol &encoded);
 
 /// The picture of the cycle's last run: its framed image, the module grid of
-/// its symbol in the settings' rotation with PrintModuleMm as ModuleMm and the
-/// Swiss cross when the rules ask for it,
-/// and TransparentBackground and BackgroundColor from the settings. After a
+/// its symbol in the settings' rotation with PrintModuleMm as ModuleMm, the
+/// Swiss cross when the rules ask for it, SvgStyle and BleedMillimetres, and
+/// TransparentBackground, BackgroundColor and ColourModel from the settings. After a
 /// failed run the framed image is the last good one and Vector is empty.
 ExportPicture ExportPictureOf(const RegenerationCycle &cycle);
 

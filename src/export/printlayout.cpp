@@ -1,7 +1,7 @@
 #include "printlayout.h"
 
+#include "colourmodel.h"
 #include "generation/swisscross.h"
-
 #include "moduleoutlines.h"
 
 #include <QPainter>
@@ -115,14 +115,14 @@ void PaintWithPath(QPainter &painter, const VectorSymbol &symbol, const QPainter
     painter.scale(target.width() / symbol.Width, target.height() / symbol.Height);
     painter.setPen(Qt::NoPen);
     if (!symbol.Transparent)
-        painter.fillRect(QRectF(0, 0, symbol.Width, symbol.Height), symbol.Background);
+        painter.fillRect(QRectF(0, 0, symbol.Width, symbol.Height), ColourInModel(symbol.Background, symbol.Colours));
     // One path, so that no seam can show where modules meet.
-    painter.fillPath(dark, symbol.Foreground);
+    painter.fillPath(dark, ColourInModel(symbol.Foreground, symbol.Colours));
     if (symbol.CrossModules > 0.0) {
         const double edge = symbol.CrossModules;
         PaintSwissCross(painter,
                         SwissCrossIn(QRectF((symbol.Width - edge) / 2, (symbol.Height - edge) / 2, edge, edge)),
-                        symbol.Foreground, symbol.Background);
+                        ColourInModel(symbol.Foreground, symbol.Colours), ColourInModel(symbol.Background, symbol.Colours));
     }
     painter.restore();
 }

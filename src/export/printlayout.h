@@ -66,7 +66,8 @@ QPainterPath DarkModulesPath(const VectorSymbol &symbol);
 
 /// Paints `symbol` into `target`, in `painter`'s coordinates: the background
 /// rectangle unless Transparent, then the dark modules as one filled path,
-/// without a pen. The painter's state is kept.
+/// without a pen, each colour in the symbol's Colours model (ColourInModel).
+/// The painter's state is kept.
 void PaintVectorSymbol(QPainter &painter, const VectorSymbol &symbol, const QRectF &target);
 
 /// Paints every copy of `layout`; `painter`'s units are millimetres from the

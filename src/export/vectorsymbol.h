@@ -1,5 +1,7 @@
 #pragma once
 
+#include "generation/generationsettings.h"
+
 #include <QColor>
 #include <QSize>
 #include <cstdint>
@@ -27,6 +29,13 @@ struct VectorSymbol {
     /// > 0: the Swiss cross (generation/swisscross.h) covers the centre of
     /// the picture, this many modules across, white border included.
     double CrossModules = 0.0;
+    /// How PDF and EPS write the colours (colourmodel.h); SVG stays RGB.
+    ColourModel Colours = ColourModel::Rgb;
+    /// How SVG draws the dark modules.
+    SvgStyle Svg = SvgStyle::Strokes;
+    /// PDF only: the background carried this far past every edge, in
+    /// millimetres (GenerationSettings::BleedMillimetres); finite, >= 0.
+    double BleedMm = 0.0;
 
     /// No module at all: nothing to write.
     bool IsEmpty() const { return Width <= 0 || Height <= 0; }

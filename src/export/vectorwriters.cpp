@@ -1,5 +1,6 @@
 #include "vectorwriters.h"
 
+#include "colourmodel.h"
 #include "exporterror.h"
 #include "exportformat.h"
 #include "moduleoutlines.h"
@@ -32,6 +33,8 @@ QString Refusal(const VectorSymbol &s)
         return QStringLiteral("the symbol's modules do not fill its grid");
     if (!std::isfinite(s.ModuleMm) || s.ModuleMm <= 0.0)
         return QStringLiteral("the module size is not positive");
+    if (!std::isfinite(s.BleedMm) || s.BleedMm < 0.0)
+        return QStringLiteral("the bleed is negative");
     return QString();
 }
 
@@ -75,18 +78,6 @@ void AppendDecimal(QByteArray &out, double value, int decimals)
     out.append(start, length - int(start - text));
 }
 
-/// "r g b" as fractions of 1, for PDF's rg and PostScript's setrgbcolor.
-void AppendRgbFractions(QByteArray &out, const QColor &colour)
-{
-    const QColor rgb = colour.toRgb();
-    const int parts[3] = {rgb.red(), rgb.green(), rgb.blue()};
-    for (int i = 0; i < 3; ++i) {
-        if (i)
-            out.append(' ');
-        AppendDecimal(out, parts[i] / 255.0, 4);
-    }
-}
-
 /// One filled rectangle of the Swiss cross, in module units.
 struct CrossRect {
     QRectF Rect;
@@ -115,14 +106,34 @@ void AppendRect(QByteArray &out, const QRectF &r)
     }
 }
 
-/// The cross for PDF ("rg ... re f") or PostScript ("setrgbcolor ... rectfill").
-void AppendCrossFills(QByteArray &out, const VectorSymbol &s, const char *colourOperator, const char *fillOperator)
+/// The cross for PDF ("... re f") or PostScript ("... rectfill"), in the
+/// picture's colour model.
+void AppendCrossFills(QByteArray &out, const VectorSymbol &s, ColourSyntax syntax, const char *fillOperator)
 {
     for (const CrossRect &part : CrossRects(s)) {
-        AppendRgbFractions(out, part.Dark ? s.Foreground : s.Background);
-        out.append(colourOperator);
+        out.append(ColourOperator(part.Dark ? s.Foreground : s.Background, s.Colours, syntax));
+        out.append(syntax == ColourSyntax::Pdf ? "\n" : " ");
         AppendRect(out, part.Rect);
         out.append(fillOperator);
+    }
+}
+
+/// The cross as SVG rectangles (SVG stays RGB).
+void AppendSvgCross(QByteArray &svg, const VectorSymbol &symbol)
+{
+    for (const CrossRect &part : CrossRects(symbol)) {
+        const QRectF &r = part.Rect;
+        svg.append("<rect x=\"");
+        AppendDecimal(svg, r.x(), 4);
+        svg.append("\" y=\"");
+        AppendDecimal(svg, r.y(), 4);
+        svg.append("\" width=\"");
+        AppendDecimal(svg, r.width(), 4);
+        svg.append("\" height=\"");
+        AppendDecimal(svg, r.height(), 4);
+        svg.append("\" fill=\"");
+        svg.append((part.Dark ? symbol.Foreground : symbol.Background).toRgb().name().toLatin1());
+        svg.append("\"/>\n");
     }
 }
 
@@ -198,6 +209,36 @@ void AppendRuns(QByteArray &d, const VectorSymbol &s, const RunAxis &axis)
     }
 }
 
+/// The outlines of the dark regions (ModuleOutlines) as one path's data,
+/// for a fill: "M<x> <y>" onto the first corner, each later outline's first
+/// corner by "m<dx> <dy>" from the last outline's (where "z" leaves the pen),
+/// then "h" / "v" to each further corner and "z" back to the first.
+QByteArray SvgOutlineData(const VectorSymbol &s)
+{
+    const ModuleOutlines outlines(s);
+    QByteArray d;
+    d.reserve(qsizetype(outlines.TotalCorners() * 3 + 16));
+    QPoint pen(0, 0);
+    for (std::size_t i = 0; i < outlines.Count(); ++i) {
+        const QPoint *corners = outlines.Corners(i);
+        const QPoint start = corners[0];
+        const QPoint move = i == 0 ? start : start - pen;
+        d.append(i == 0 ? 'M' : 'm');
+        AppendInt(d, move.x());
+        if (move.y() >= 0)
+            d.append(' ');
+        AppendInt(d, move.y());
+        for (std::size_t j = 1; j < outlines.Size(i); ++j) {
+            const QPoint step = corners[j] - corners[j - 1];
+            d.append(step.x() != 0 ? 'h' : 'v');
+            AppendInt(d, step.x() != 0 ? step.x() : step.y());
+        }
+        d.append('z');
+        pen = start;
+    }
+    return d;
+}
+
 QByteArray SvgPathData(const VectorSymbol &s)
 {
     QByteArray rows, columns;
@@ -252,20 +293,20 @@ QByteArray PdfContent(const VectorSymbol &s, const ModuleOutlines &outlines)
     AppendDecimal(c, s.Height * module, 6);
     c.append(" cm\n");
     if (!s.Transparent) {
-        AppendRgbFractions(c, s.Background);
-        c.append(" rg\n0 0 ");
+        c.append(ColourOperator(s.Background, s.Colours, ColourSyntax::Pdf));
+        c.append("\n0 0 ");
         AppendInt(c, s.Width);
         c.append(' ');
         AppendInt(c, s.Height);
         c.append(" re f\n");
     }
     if (outlines.Count() == 0) {
-        AppendCrossFills(c, s, " rg\n", " re f\n");
+        AppendCrossFills(c, s, ColourSyntax::Pdf, " re f\n");
         c.append("Q\n");
         return c;
     }
-    AppendRgbFractions(c, s.Foreground);
-    c.append(" rg\n");
+    c.append(ColourOperator(s.Foreground, s.Colours, ColourSyntax::Pdf));
+    c.append('\n');
     // The path is one line, separated by spaces only, and the rectangles come
     // first: deflate finds more repeats so (about 5 % less than a line per
     // outline in outline order for a version 40 symbol). The order of
@@ -279,7 +320,7 @@ QByteArray PdfContent(const VectorSymbol &s, const ModuleOutlines &outlines)
             AppendPdfOutline(c, outlines.Corners(i), outlines.Size(i));
     }
     c.append("f\n");
-    AppendCrossFills(c, s, " rg\n", " re f\n");
+    AppendCrossFills(c, s, ColourSyntax::Pdf, " re f\n");
     c.append("Q\n");
     return c;
 }
@@ -333,18 +374,69 @@ private:
     std::vector<qsizetype> m_offsets;
 };
 
+/// "[x0 y0 x1 y1]" in points.
+QByteArray PdfBox(double x0, double y0, double x1, double y1)
+{
+    QByteArray box("[");
+    const double values[] = {x0, y0, x1, y1};
+    for (int i = 0; i < 4; ++i) {
+        if (i)
+            box.append(' ');
+        AppendDecimal(box, values[i], 4);
+    }
+    box.append(']');
+    return box;
+}
+
+/// With a bleed: the background over the whole larger page, then the
+/// picture moved in by the bleed; the picture's own content follows as it is.
+QByteArray BleedPrefix(const VectorSymbol &s)
+{
+    const double bleed = s.BleedMm * kPointsPerMm;
+    QByteArray c;
+    if (!s.Transparent) {
+        c.append(ColourOperator(s.Background, s.Colours, ColourSyntax::Pdf));
+        c.append("\n0 0 ");
+        AppendDecimal(c, s.WidthMm() * kPointsPerMm + 2 * bleed, 4);
+        c.append(' ');
+        AppendDecimal(c, s.HeightMm() * kPointsPerMm + 2 * bleed, 4);
+        c.append(" re f\n");
+    }
+    c.append("1 0 0 1 ");
+    AppendDecimal(c, bleed, 6);
+    c.append(' ');
+    AppendDecimal(c, bleed, 6);
+    c.append(" cm\n");
+    return c;
+}
+
 QByteArray PdfFromContent(const VectorSymbol &s, const QByteArray &content)
 {
     const double module = s.ModuleMm * kPointsPerMm;
-    const QByteArray stream = Deflate(content);
+    const bool bleeds = s.BleedMm > 0.0;
+    const QByteArray stream = Deflate(bleeds ? BleedPrefix(s) + content : content);
     PdfBuilder pdf;
     pdf.Object("<</Type/Catalog/Pages 2 0 R>>");
     pdf.Object("<</Type/Pages/Kids[3 0 R]/Count 1>>");
-    QByteArray page("<</Type/Page/Parent 2 0 R/MediaBox[0 0 ");
-    AppendDecimal(page, s.Width * module, 4);
-    page.append(' ');
-    AppendDecimal(page, s.Height * module, 4);
-    page.append("]/Resources<<>>/Contents 4 0 R>>");
+    QByteArray page("<</Type/Page/Parent 2 0 R/MediaBox");
+    if (bleeds) {
+        // A print shop trims at the TrimBox, the picture's edges; the
+        // background runs on to the BleedBox, the whole page.
+        const double bleed = s.BleedMm * kPointsPerMm;
+        const QByteArray media = PdfBox(0, 0, s.Width * module + 2 * bleed, s.Height * module + 2 * bleed);
+        page.append(media);
+        page.append("/TrimBox");
+        page.append(PdfBox(bleed, bleed, bleed + s.Width * module, bleed + s.Height * module));
+        page.append("/BleedBox");
+        page.append(media);
+    } else {
+        page.append("[0 0 ");
+        AppendDecimal(page, s.Width * module, 4);
+        page.append(' ');
+        AppendDecimal(page, s.Height * module, 4);
+        page.append(']');
+    }
+    page.append("/Resources<<>>/Contents 4 0 R>>");
     pdf.Object(page);
     QByteArray contents("<</Length ");
     AppendInt(contents, stream.size());
@@ -407,7 +499,8 @@ void AppendEpsHeader(QByteArray &ps, const VectorSymbol &s)
     AppendDecimal(ps, width, 4);
     ps.append(' ');
     AppendDecimal(ps, height, 4);
-    ps.append("\n%%LanguageLevel: 2\n%%Pages: 1\n%%EndComments\n");
+    // The one page is marked as DSC wants, so that %%Pages counts a %%Page.
+    ps.append("\n%%LanguageLevel: 2\n%%Pages: 1\n%%EndComments\n%%EndProlog\n%%Page: 1 1\n");
 }
 
 } // namespace
@@ -435,6 +528,19 @@ QByteArray SvgDocument(const VectorSymbol &symbol)
         svg.append(symbol.Background.toRgb().name().toLatin1());
         svg.append("\"/>\n");
     }
+    if (symbol.Svg == SvgStyle::Outlines) {
+        const QByteArray d = SvgOutlineData(symbol);
+        if (!d.isEmpty()) {
+            svg.append("<path fill=\"");
+            svg.append(symbol.Foreground.toRgb().name().toLatin1());
+            svg.append("\" d=\"");
+            svg.append(d);
+            svg.append("\"/>\n");
+        }
+        AppendSvgCross(svg, symbol);
+        svg.append("</svg>\n");
+        return svg;
+    }
     const QByteArray d = SvgPathData(symbol);
     if (!d.isEmpty()) {
         // Butt caps, SVG's default, end each run exactly at its modules' edges.
@@ -444,20 +550,7 @@ QByteArray SvgDocument(const VectorSymbol &symbol)
         svg.append(d);
         svg.append("\"/>\n");
     }
-    for (const CrossRect &part : CrossRects(symbol)) {
-        const QRectF &r = part.Rect;
-        svg.append("<rect x=\"");
-        AppendDecimal(svg, r.x(), 4);
-        svg.append("\" y=\"");
-        AppendDecimal(svg, r.y(), 4);
-        svg.append("\" width=\"");
-        AppendDecimal(svg, r.width(), 4);
-        svg.append("\" height=\"");
-        AppendDecimal(svg, r.height(), 4);
-        svg.append("\" fill=\"");
-        svg.append((part.Dark ? symbol.Foreground : symbol.Background).toRgb().name().toLatin1());
-        svg.append("\"/>\n");
-    }
+    AppendSvgCross(svg, symbol);
     svg.append("</svg>\n");
     return svg;
 }
@@ -491,22 +584,22 @@ QByteArray EpsDocument(const VectorSymbol &symbol)
     AppendDecimal(ps, -module, 6);
     ps.append(" scale\n");
     if (!symbol.Transparent) {
-        AppendRgbFractions(ps, symbol.Background);
-        ps.append(" setrgbcolor 0 0 ");
+        ps.append(ColourOperator(symbol.Background, symbol.Colours, ColourSyntax::PostScript));
+        ps.append(" 0 0 ");
         AppendInt(ps, symbol.Width);
         ps.append(' ');
         AppendInt(ps, symbol.Height);
         ps.append(" rectfill\n");
     }
     if (outlines.Count() > 0) {
-        AppendRgbFractions(ps, symbol.Foreground);
-        ps.append(" setrgbcolor\nnewpath 0 0 moveto\n");
+        ps.append(ColourOperator(symbol.Foreground, symbol.Colours, ColourSyntax::PostScript));
+        ps.append("\nnewpath 0 0 moveto\n");
         QPoint pen(0, 0);
         for (std::size_t i = 0; i < outlines.Count(); ++i)
             AppendEpsOutline(ps, outlines.Corners(i), outlines.Size(i), pen);
         ps.append("fill\n");
     }
-    AppendCrossFills(ps, symbol, " setrgbcolor ", " rectfill\n");
+    AppendCrossFills(ps, symbol, ColourSyntax::PostScript, " rectfill\n");
     ps.append("showpage\n%%Trailer\nend restore\n%%EOF\n");
     return ps;
 }
@@ -519,6 +612,7 @@ void Write(const QString &target, const ExportPicture &picture, Document documen
 {
     VectorSymbol symbol = picture.Vector;
     symbol.Transparent = picture.Transparent;
+    symbol.Colours = picture.Colours;
     const QString refusal = Refusal(symbol);
     if (!refusal.isEmpty())
         throw ExportError(WriteErrorMessage(target, refusal));
@@ -530,6 +624,7 @@ ExportPicture PictureOf(const VectorSymbol &symbol)
     ExportPicture picture;
     picture.Vector = symbol;
     picture.Transparent = symbol.Transparent;
+    picture.Colours = symbol.Colours;
     return picture;
 }
 

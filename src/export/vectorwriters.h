@@ -11,7 +11,9 @@
 // seam can show between modules that share an edge, at any zoom. Light
 // modules are a background rectangle of the whole picture, left out when
 // Transparent. No bitmap, no text, no metadata but the producer's name.
-// Colours are written as 8-bit RGB.
+// SVG writes colours as 8-bit RGB; PDF and EPS in the symbol's Colours model
+// (colourmodel.h: "rg" / "g" / "k", "setrgbcolor" / "setgray" /
+// "setcmykcolor"), each 8-bit value exact.
 //
 // The documents need a picture that is not empty, whose Dark holds
 // Width * Height entries, and a finite ModuleMm > 0; otherwise they return an
@@ -23,17 +25,25 @@
 /// move onto the centre line of the first run ("M2 1.5"), then relative
 /// moves and h (runs along rows) or v (along columns) in whole modules,
 /// whichever of the two is shorter. No <path> when no module is dark.
+/// With Svg Outlines instead one filled <path fill="#rrggbb"> (no stroke) of
+/// the dark regions' outlines (ModuleOutlines): "M<x> <y>" onto the first
+/// outline's first corner, "m<dx> <dy>" from one outline's first corner to
+/// the next's, "h" / "v" between corners, "z" closing each; non-zero rule.
 QByteArray SvgDocument(const VectorSymbol &symbol);
 
 /// PDF and EPS fill one path whose subpaths are the outlines of the dark
 /// regions (ModuleOutlines), holes included, non-zero fill rule.
 
 /// PDF 1.4, one page whose MediaBox is the picture in points
-/// (1 mm = 72 / 25.4 pt), its content stream Flate-compressed.
+/// (1 mm = 72 / 25.4 pt), its content stream Flate-compressed. With a
+/// BleedMm > 0 the MediaBox and BleedBox are the picture grown by the bleed
+/// on every side, the TrimBox is the picture, and the background (unless
+/// Transparent) covers the whole MediaBox.
 QByteArray PdfDocument(const VectorSymbol &symbol);
 
 /// Encapsulated PostScript (EPSF-3.0): %%BoundingBox in whole points
-/// (rounded outwards), %%HiResBoundingBox exact, origin at the lower left.
+/// (rounded outwards), %%HiResBoundingBox exact, origin at the lower left;
+/// "%%Pages: 1" and the one page's "%%Page: 1 1".
 QByteArray EpsDocument(const VectorSymbol &symbol);
 
 // Writers. Each completes the path through the format table (exportformat.h)
@@ -54,7 +64,7 @@ void SaveAsPDF(const QString &path, const VectorSymbol &symbol);
 void SaveAsEPS(const QString &path, const VectorSymbol &symbol);
 
 /// The format table's writers, for a completed target: `picture.Vector`,
-/// see-through when `picture.Transparent`.
+/// see-through when `picture.Transparent`, in `picture.Colours`.
 void WriteSVG(const QString &target, const ExportPicture &picture);
 void WritePDF(const QString &target, const ExportPicture &picture);
 void WriteEPS(const QString &target, const ExportPicture &picture);

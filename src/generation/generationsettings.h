@@ -31,6 +31,21 @@ enum class CharacterSet : int { DataMode = 0, Utf8Eci = 1 };
 /// BARCODE_QUIET_ZONES, 4 modules for QR Code and 2 for Micro QR.
 enum class QuietZone : int { None = 0, Standard = 1 };
 
+/// How the print outputs (PDF, EPS, TIFF, printing) write colours: RGB as
+/// chosen; Gray, one gray level (black stays 0, white 1); CMYK, converted so
+/// that black is black ink alone (colourmodel.h states the formulas). The
+/// screen formats and the clipboard stay RGB.
+enum class ColourModel : int { Rgb = 0, Gray = 1, Cmyk = 2 };
+
+/// How SVG draws the dark modules: Strokes, runs stroked one module wide
+/// (the smaller file); Outlines, one filled path of the dark regions'
+/// outlines, as PDF and EPS do (an editor that keeps stroke widths when
+/// scaling cannot thin them, and a fill recolours as designers expect).
+enum class SvgStyle : int { Strokes = 0, Outlines = 1 };
+
+/// The range of GenerationSettings::BleedMillimetres.
+inline constexpr double kBleedMmMaximum = 10.0;
+
 inline constexpr int kAutoVersion = 0;
 inline constexpr int kAutoMask = -1;
 inline constexpr int kEciUtf8 = 26;
@@ -64,8 +79,9 @@ struct SymbolRules {
 inline constexpr double kSwissCrossShare = 7.0 / 46.0;
 
 /// The values that shape every symbol. A plain value type: the encoder
-/// adapter reads all of it but ModuleMillimetres and TransparentBackground (they shape the outputs,
-/// not the encoding) on every generation and keeps no copy.
+/// adapter reads all of it but the fields from ModuleMillimetres on (they
+/// shape the outputs, not the encoding; Rules shapes both) on every
+/// generation and keeps no copy.
 struct GenerationSettings {
     ::Symbology Symbology = ::Symbology::None;
     ColorRef BackgroundColor = 0x00FFFFFF;
@@ -82,6 +98,13 @@ struct GenerationSettings {
     int Mask = kAutoMask;              ///< -1 auto; 0 to 7 for QR Code, 0 to 3 for Micro QR
     ::CharacterSet CharacterSet = ::CharacterSet::DataMode;
     ::QuietZone QuietZone = ::QuietZone::None;
+    /// Structured append (QR Code only): this symbol's place in a sequence
+    /// of SequenceCount symbols (2 to 16; 0 for a symbol on its own),
+    /// SequenceIndex 1-based, and the parity byte of the whole content
+    /// (structuredappend.h). zint's structapp.
+    int SequenceIndex = 0;
+    int SequenceCount = 0;
+    int SequenceParity = 0;
 
     /// The printed edge of one module in millimetres, for the vector formats
     /// and printing; kModuleMmMinimum to kModuleMmMaximum. The symbol
@@ -95,15 +118,18 @@ struct GenerationSettings {
     /// True: the background is left see-through where a format can hold it
     /// (PNG, TIFF, GIF, SVG, PDF, EPS); BMP, JPEG and the metafiles stay opaque.
     bool TransparentBackground = false;
-    /// Structured append (QR Code only): this symbol's place in a sequence
-    /// of SequenceCount symbols (2 to 16; 0 for a symbol on its own),
-    /// SequenceIndex 1-based, and the parity byte of the whole content
-    /// (structuredappend.h). zint's structapp.
-    int SequenceIndex = 0;
-    int SequenceCount = 0;
-    int SequenceParity = 0;
+    /// The colours of PDF, EPS, TIFF and printing.
+    ::ColourModel ColourModel = ::ColourModel::Rgb;
+    ::SvgStyle SvgStyle = ::SvgStyle::Strokes;
+    /// PDF only: the background carried this far past the picture's edges on
+    /// every side, the page that much larger, with a TrimBox at the picture
+    /// and a BleedBox at the page; 0 to kBleedMmMaximum. 0: no bleed, no
+    /// TrimBox or BleedBox.
+    double BleedMillimetres = 0.0;
     /// The rules of the content being encoded (a payment standard's); none
-    /// by default. Set by the front ends from ContentSymbolRules.
+    /// by default. Set by the front ends from ContentSymbolRules. The level,
+    /// version and size rules shape the encoding, the cross and the print
+    /// size the outputs.
     SymbolRules Rules;
 };
 

@@ -237,25 +237,34 @@ ZintSymbolPtr PreparedSymbol(const GenerationSettings &settings)
     return symbol;
 }
 
-bool GenerateSymbol(ZintSymbolPtr &symbol, const GenerationSettings &settings, const QString &text,
-                    QImage &target, QString &message)
+bool EncodeSymbol(ZintSymbolPtr &symbol, const GenerationSettings &settings, const QString &text, QString &message)
 {
     symbol.reset();
     symbol = PreparedSymbol(settings);
-
     const QByteArray bytes = EncoderBytes(text);
     if (const auto refusal = RulesRefusal(settings, bytes.size())) {
         message = *refusal;
         return false;
     }
-    bool ok = ZintAccepted(ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char *>(bytes.constData()),
-                                       int(bytes.size())));
+    const bool ok = ZintAccepted(ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char *>(bytes.constData()),
+                                             int(bytes.size())));
+    message = QString::fromLocal8Bit(symbol->errtxt);
     if (ok) {
         if (const auto refusal = EncodedRulesRefusal(settings, *symbol)) {
             message = *refusal;
             return false;
         }
     }
+    return ok;
+}
+
+bool GenerateSymbol(ZintSymbolPtr &symbol, const GenerationSettings &settings, const QString &text,
+                    QImage &target, QString &message)
+{
+    bool ok = EncodeSymbol(symbol, settings, text, message);
+    // A refusal keeps its own message (zint's errtxt is empty then).
+    if (!ok)
+        return false;
     // A raster that zint could not make (only lack of memory, with these
     // settings) is never copied.
     ok = ok && ZintAccepted(ZBarcode_Buffer(symbol.get(), settings.Rotation));

@@ -45,6 +45,11 @@ inline ZintSymbolPtr NullSymbol() { return ZintSymbolPtr(); }
 bool GenerateSymbol(ZintSymbolPtr &symbol, const GenerationSettings &settings, const QString &text,
                     QImage &target, QString &message);
 
+/// The first half of GenerateSymbol: `symbol` is replaced by `text` encoded
+/// with `settings`, without a raster (for the vector outputs, which draw the
+/// modules themselves). True on success; `message` as for GenerateSymbol.
+bool EncodeSymbol(ZintSymbolPtr &symbol, const GenerationSettings &settings, const QString &text, QString &message);
+
 /// The one rule for a result of ZBarcode_Encode or ZBarcode_Buffer: true
 /// only for 0. A warning (1 to 4) is a refusal like an error (ZINT_ERROR and
 /// above): the program makes no image it cannot vouch for.

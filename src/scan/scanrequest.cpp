@@ -16,7 +16,14 @@ constexpr double kFramePixels = 2.0;
 ScanRequest MakeScanRequest(const RegenerationCycle &cycle, const QString &text)
 {
     ScanRequest request;
-    request.Framed = cycle.FramedImage();
+    // A deep copy, not a share of the cycle's image: the cycle writes its
+    // next picture into its own buffer when QImage::isDetached() says nobody
+    // else holds it, and that check is a relaxed load of the reference count,
+    // which orders nothing against a worker's last read of the pixels. With
+    // a copy of its own the worker shares no pixel with the GUI thread at
+    // all (a framed symbol is at most a few megabytes; the check decodes it
+    // several times over).
+    request.Framed = cycle.FramedImage().copy();
     request.Settings = cycle.Settings;
     request.Text = text;
     request.Expected = EncoderBytes(text);

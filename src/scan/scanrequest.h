@@ -12,8 +12,9 @@ class RegenerationCycle;
 
 /// Everything one scan check needs, copied out of a regeneration so that
 /// another thread can run it while the window goes on: the framed image (a
-/// shared, read-only copy), the bytes it must hold, the context, and the
-/// settings and text to render it again with a standard quiet zone.
+/// deep copy, its pixels shared with nobody), the bytes it must hold, the
+/// context, and the settings and text to render it again with a standard
+/// quiet zone.
 struct ScanRequest {
     QImage Framed;
     QByteArray Expected;
@@ -23,7 +24,8 @@ struct ScanRequest {
 };
 
 /// The request for the cycle's last successful run of `text`. The cycle must
-/// hold an encoded symbol (a success); the framed image is shared, not copied.
+/// hold an encoded symbol (a success); the framed image is copied, so the
+/// cycle may write its buffer again at once.
 ScanRequest MakeScanRequest(const RegenerationCycle &cycle, const QString &text);
 
 /// Runs the check of `request`. Re-entrant: each call encodes on its own zint

@@ -13,6 +13,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <png.h>
+#include <csignal>
+#include <memory>
+#include <tuple>
+
 namespace {
 
 struct Run {
@@ -62,6 +67,87 @@ QByteArray ReadFile(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+/// Runs the command line and returns its exit status, stderr and peak
+/// resident memory in kB: VmHWM of /proc/PID/status, read until it ends.
+/// (wait4's ru_maxrss would count this test's own memory: exec keeps the
+/// high-water mark of the memory it replaces, the forked copy of this one.)
+std::tuple<int, QString, long> RunCliMeasured(const QStringList &arguments, const QString &folder)
+{
+    QProcess process;
+    process.setWorkingDirectory(folder);
+    process.start(QStringLiteral(TESSALY_CLI), arguments);
+    if (!process.waitForStarted())
+        return {-1, QString(), 0};
+    long peak = 0;
+    QFile status(QStringLiteral("/proc/%1/status").arg(process.processId()));
+    do {
+        if (status.open(QIODevice::ReadOnly)) {
+            const QByteArray text = status.readAll();
+            status.close();
+            const qsizetype at = text.indexOf("VmHWM:");
+            if (at >= 0)
+                peak = std::max(peak, text.mid(at + 6, text.indexOf('\n', at) - at - 6).trimmed().split(' ').value(0).toLong());
+        }
+    } while (!process.waitForFinished(5));
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardError()), peak};
+}
+
+/// Writes a `size` x `size` RGB PNG of `symbol` scaled up (nearest pixel),
+/// row by row with libpng at its fastest compression: a 400-megapixel file
+/// never held in memory.
+bool WriteScaledPng(const QString &path, const QImage &symbol, int size)
+{
+    const QImage rgb = symbol.convertToFormat(QImage::Format_RGB888);
+    std::unique_ptr<FILE, int (*)(FILE *)> file(std::fopen(QFile::encodeName(path).constData(), "wb"), &std::fclose);
+    if (!file)
+        return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_init_io(png, file.get());
+    png_set_compression_level(png, 1);
+    png_set_filter(png, 0, PNG_FILTER_NONE);
+    png_set_IHDR(png, info, png_uint_32(size), png_uint_32(size), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    std::vector<png_byte> row(size_t(size) * 3);
+    int made = -1;
+    for (int y = 0; y < size; ++y) {
+        const int sy = int(qint64(y) * rgb.height() / size);
+        if (sy != made) {
+            const uchar *source = rgb.constScanLine(sy);
+            for (int x = 0; x < size; ++x)
+                std::memcpy(&row[size_t(x) * 3], source + qint64(x) * rgb.width() / size * 3, 3);
+            made = sy;
+        }
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+/// The names in `folder` that are not a finished PNG file of the batch:
+/// temporary files, and any file whose bytes do not end as a PNG file does.
+QStringList UnfinishedFiles(const QString &folder)
+{
+    QStringList unfinished;
+    for (const QFileInfo &info : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (info.fileName() == QLatin1String("in.txt"))
+            continue;
+        QFile file(info.filePath());
+        const bool complete = file.open(QIODevice::ReadOnly) && file.size() > 12 && file.seek(file.size() - 8)
+            && file.read(8) == QByteArray("IEND\xAE\x42\x60\x82", 8);
+        if (!QRegularExpression(QStringLiteral("^\\d{6}\\.png$")).match(info.fileName()).hasMatch() || !complete)
+            unfinished << info.fileName();
+    }
+    return unfinished;
 }
 
 /// "name=text" for every file but the inputs, with what it decodes to.
@@ -127,6 +213,15 @@ private slots:
     void readPrintsWhatImagesHold();
     void paymentTemplatesKeepTheirRules();
     void splitWritesASequenceAndReadMergesIt();
+    void linksAtTargets_data();
+    void linksAtTargets();
+    void racingBatchesNeverShareAName();
+    void hostileTables();
+    void interruptedBatch_data();
+    void interruptedBatch();
+    void unwritableStandardOutput_data();
+    void unwritableStandardOutput();
+    void readsLargeImages();
 };
 
 void TestCli::invocations_data()
@@ -631,6 +726,219 @@ void TestCli::splitWritesASequenceAndReadMergesIt()
     // A text that fits one symbol under auto: one ordinary file.
     QCOMPARE(RunCli({"--split", "auto", "-o", "one.png", "short"}, dir.path()).Status, 0);
     QCOMPARE(DecodeSymbol(QImage(dir.filePath("one.png"))).SequenceCount, -1);
+}
+
+void TestCli::linksAtTargets_data()
+{
+    QTest::addColumn<bool>("batch");
+    QTest::addColumn<bool>("dangling");
+    QTest::addColumn<bool>("force");
+    for (const bool batch : {false, true})
+        for (const bool dangling : {true, false})
+            for (const bool force : {false, true})
+                QTest::addRow("%s, %s link%s", batch ? "batch" : "-o", dangling ? "dangling" : "existing",
+                              force ? ", --force" : "")
+                    << batch << dangling << force;
+}
+
+void TestCli::linksAtTargets()
+{
+    // A symbolic link named like the output, pointing out of the folder: an
+    // existing file. Without --force nothing is written; with it the link
+    // itself is replaced, never what it points to. The folder given may be a
+    // link itself (the user's choice).
+    QFETCH(bool, batch);
+    QFETCH(bool, dangling);
+    QFETCH(bool, force);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("out")) && QDir(dir.path()).mkpath(QStringLiteral("elsewhere")));
+    QVERIFY(QFile::link(dir.filePath(QStringLiteral("out")), dir.filePath(QStringLiteral("chosen"))));
+    const QString outside = dir.filePath(QStringLiteral("elsewhere/x.png"));
+    if (!dangling)
+        WriteFile(outside, "outside");
+    const QString name = batch ? QStringLiteral("out/000001.png") : QStringLiteral("out/a.png");
+    QVERIFY(QFile::link(outside, dir.filePath(name)));
+    WriteFile(dir.filePath(QStringLiteral("in.txt")), "linked\n");
+    QStringList arguments = batch ? QStringList{"--batch", "in.txt", "--output-dir", "chosen"}
+                                  : QStringList{"-o", "chosen/a.png", "linked"};
+    if (force)
+        arguments << QStringLiteral("--force");
+    const Run run = RunCli(arguments, dir.path());
+
+    QCOMPARE(QFileInfo::exists(outside), !dangling);
+    if (!dangling)
+        QCOMPARE(ReadFile(outside), QByteArray("outside"));
+    const QFileInfo target(dir.filePath(name));
+    if (force) {
+        QCOMPARE(run.Err, QString());
+        QCOMPARE(run.Status, 0);
+        QVERIFY(!target.isSymLink());
+        QCOMPARE(DecodeSymbol(QImage(target.filePath())).Text, QStringLiteral("linked"));
+    } else {
+        QCOMPARE(run.Status, 1);
+        QVERIFY2(run.Err.contains(QStringLiteral("give --force to replace it")), qPrintable(run.Err));
+        QVERIFY(target.isSymLink());
+    }
+    QCOMPARE(QDir(dir.filePath(QStringLiteral("out"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+             QStringList{target.fileName()});
+}
+
+void TestCli::racingBatchesNeverShareAName()
+{
+    // Two batches into one folder at once, without --force: each name is
+    // written by exactly one of them, whichever comes first, and the other
+    // reports it as existing.
+    QTemporaryDir dir;
+    constexpr int kItems = 400;
+    QByteArray lines;
+    for (int i = 0; i < kItems; ++i)
+        lines += "race " + QByteArray::number(i) + '\n';
+    WriteFile(dir.filePath(QStringLiteral("in.txt")), lines);
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("out")));
+    QProcess first, second;
+    for (QProcess *process : {&first, &second}) {
+        process->setWorkingDirectory(dir.path());
+        process->start(QStringLiteral(TESSALY_CLI), {"--batch", "in.txt", "--output-dir", "out", "--jobs", "2"});
+    }
+    qint64 written = 0;
+    for (QProcess *process : {&first, &second}) {
+        QVERIFY(process->waitForFinished(300000));
+        const QString err = QString::fromUtf8(process->readAllStandardError());
+        const auto failed = QRegularExpression(QStringLiteral("(\\d+) of (\\d+) items failed")).match(err);
+        written += failed.hasMatch() ? failed.captured(2).toLongLong() - failed.captured(1).toLongLong() : kItems;
+        QVERIFY(!err.contains(QStringLiteral("Could not write")));
+    }
+    QCOMPARE(written, qint64(kItems));
+    QCOMPARE(UnfinishedFiles(dir.filePath(QStringLiteral("out"))), QStringList());
+    QCOMPARE(QDir(dir.filePath(QStringLiteral("out"))).count(), uint(kItems + 2));
+}
+
+void TestCli::hostileTables()
+{
+    QTemporaryDir dir;
+    // A row of 100 MB of commas: refused by its line, the rows around it
+    // still made, in bounded memory (the refused row is never stored).
+    {
+        QFile table(dir.filePath(QStringLiteral("commas.csv")));
+        QVERIFY(table.open(QIODevice::WriteOnly));
+        table.write("text\nfirst\n");
+        const QByteArray commas(1000 * 1000, ',');
+        for (int i = 0; i < 100; ++i)
+            QCOMPARE(table.write(commas), commas.size());
+        table.write("\nlast\n");
+    }
+    const auto [status, err, peakKb] = RunCliMeasured({"--batch", "commas.csv", "--csv", "--name", "c{n}.png"},
+                                                      dir.path());
+    QCOMPARE(err,
+             QStringLiteral("tessaly: commas.csv:3: the row has more than 10000 fields\n"
+                            "tessaly: 1 of 3 items failed\n"));
+    QCOMPARE(status, 1);
+    QVERIFY2(peakKb <= 100 * 1024, qPrintable(QStringLiteral("peak %1 kB").arg(peakKb)));
+    QCOMPARE(DecodeSymbol(QImage(dir.filePath(QStringLiteral("c3.png")))).Text, QStringLiteral("last"));
+
+    // Names with control characters are refused like a NUL; text in UTF-16
+    // without a byte-order mark is named, not read silently as something else.
+    WriteFile(dir.filePath(QStringLiteral("names.csv")), "text,file\nx,\"a\rb\"\ny,\"c\nd\"\nz,e\x1b[0m\nw,ok\n");
+    Run run = RunCli({"--batch", "names.csv", "--csv", "--name-column", "file"}, dir.path());
+    // (A quoted line break is a line of its own, and CR LF in the field.)
+    QCOMPARE(run.Err, QStringLiteral("tessaly: names.csv:2: the name holds a control character (U+000D)\n"
+                                     "tessaly: names.csv:4: the name holds a control character (U+000D)\n"
+                                     "tessaly: names.csv:6: the name holds a control character (U+001B)\n"
+                                     "tessaly: 3 of 4 items failed\n"));
+    QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("ok.png"))));
+    WriteFile(dir.filePath(QStringLiteral("wide.txt")), QByteArray("a\0b\0\n\0", 6));
+    const QString warning = QStringLiteral("tessaly: wide.txt: warning: every second byte is 0, as in UTF-16 without a "
+                                           "byte-order mark; the input is read as UTF-8 or Windows-1252 (save it as "
+                                           "UTF-8, or as UTF-16 with a mark)\n");
+    run = RunCli({"-i", "wide.txt", "-o", "wide.png"}, dir.path());
+    QVERIFY2(run.Err.startsWith(warning), qPrintable(run.Err));
+    run = RunCli({"--batch", "wide.txt", "--name", "w{n}.png"}, dir.path());
+    QVERIFY2(run.Err.startsWith(warning), qPrintable(run.Err));
+}
+
+void TestCli::interruptedBatch_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGINT") << int(SIGINT);
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+}
+
+void TestCli::interruptedBatch()
+{
+    // The signal comes once files are being written: the batch stops taking
+    // items, completes or removes what is in flight and says how many it
+    // wrote; no temporary or partial file stays.
+    QFETCH(int, signal);
+    QTemporaryDir dir;
+    QByteArray lines;
+    for (int i = 0; i < 100000; ++i)
+        lines += "interrupted " + QByteArray::number(i) + '\n';
+    WriteFile(dir.filePath(QStringLiteral("in.txt")), lines);
+    QProcess process;
+    process.setWorkingDirectory(dir.path());
+    process.start(QStringLiteral(TESSALY_CLI), {"--batch", "in.txt", "--jobs", "2"});
+    QVERIFY(process.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(dir.filePath(QStringLiteral("000010.png"))), 120000);
+    QCOMPARE(::kill(pid_t(process.processId()), signal), 0);
+    QVERIFY(process.waitForFinished(120000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 128 + signal);
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    const auto stopped = QRegularExpression(QStringLiteral("^tessaly: stopped by %1: (\\d+) of \\1 items written, 0 failed\n$")
+                                                .arg(QLatin1String(signal == SIGINT ? "SIGINT" : "SIGTERM")))
+                             .match(err);
+    QVERIFY2(stopped.hasMatch(), qPrintable(err));
+    QCOMPARE(UnfinishedFiles(dir.path()), QStringList());
+    const int files = int(QDir(dir.path()).entryList(QDir::Files).size()) - 1;
+    QCOMPARE(files, stopped.captured(1).toInt());
+    QVERIFY(files < 100000);
+}
+
+void TestCli::unwritableStandardOutput_data()
+{
+    QTest::addColumn<QString>("redirection");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("--read, full") << ">/dev/full" << QStringList{"--read", "a.png"} << qt_error_string(ENOSPC);
+    QTest::newRow("--read, closed") << ">&-" << QStringList{"--read", "a.png"} << qt_error_string(EBADF);
+    QTest::newRow("--version, full") << ">/dev/full" << QStringList{"--version"} << qt_error_string(ENOSPC);
+    QTest::newRow("-o -, full") << ">/dev/full" << QStringList{"-o", "-", "x"} << qt_error_string(ENOSPC);
+}
+
+void TestCli::unwritableStandardOutput()
+{
+    QFETCH(QString, redirection);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    QCOMPARE(RunCli({"-o", "a.png", "read me"}, dir.path()).Status, 0);
+    const Run run = RunProgram(QStringLiteral("sh"),
+                               QStringList{"-c", QStringLiteral("exec \"$0\" \"$@\" ") + redirection,
+                                           QStringLiteral(TESSALY_CLI)} + arguments,
+                               dir.path());
+    QCOMPARE(run.Err.right(run.Err.size() - run.Err.lastIndexOf(QStringLiteral("tessaly: "))),
+             QStringLiteral("tessaly: standard output: %1\n").arg(reason));
+    QCOMPARE(run.Status, 1);
+}
+
+void TestCli::readsLargeImages()
+{
+    // RGB pictures beyond Qt's default allocation limit (128 MB, about 33.5
+    // megapixels as 32-bit pixels): read scaled down, up to the 400 megapixels
+    // --read takes.
+    QTemporaryDir dir;
+    QCOMPARE(RunCli({"-o", "small.png", "--zoom", "0.5", "large picture"}, dir.path()).Status, 0);
+    const QImage symbol(dir.filePath(QStringLiteral("small.png")));
+    QVERIFY(!symbol.isNull());
+    for (const int size : {6000, 20000}) {
+        const QString name = QStringLiteral("big%1.png").arg(size);
+        QVERIFY(WriteScaledPng(dir.filePath(name), symbol, size));
+        const Run run = RunCli({"--read", name}, dir.path());
+        QCOMPARE(run.Err, QString());
+        QCOMPARE(run.Out, QByteArray("large picture\n"));
+        QCOMPARE(run.Status, 0);
+        QFile::remove(dir.filePath(name));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCli)

@@ -271,6 +271,9 @@ private slots:
     void pdf();
     void eps_data() { AddRenderRows(); }
     void eps();
+    void svgOutlines_data() { AddRenderRows(); }
+    void svgOutlines();
+    void pdfBleed();
     void svgHasNoSeams_data();
     void svgHasNoSeams();
     void compactness();
@@ -475,6 +478,76 @@ void TestVectorWriters::svg()
     CheckRenderings(Format::Svg, file, v, row.Text);
 }
 
+void TestVectorWriters::svgOutlines()
+{
+    const RowSymbol row = CurrentRowSymbol();
+    VectorSymbol v = row.Picture;
+    QVERIFY(!v.IsEmpty());
+    v.Svg = SvgStyle::Outlines;
+    const QString file = m_dir.filePath(QStringLiteral("%1-outline.svg").arg(QTest::currentDataTag()));
+    SaveAsSVG(file, v);
+    QXmlStreamReader xml(ReadFileBytes(file));
+    int paths = 0;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != u"path")
+            continue;
+        ++paths;
+        const QXmlStreamAttributes a = xml.attributes();
+        // Filled, never stroked: a stroke width an editor keeps cannot thin it.
+        QCOMPARE(a.value(QLatin1String("fill")).toString(), v.Foreground.name());
+        QVERIFY(!a.hasAttribute(QLatin1String("stroke")) && !a.hasAttribute(QLatin1String("stroke-width")));
+        QVERIFY2(QRegularExpression(QStringLiteral("^M\\d+ \\d+([hv]-?\\d+)+z(m-?\\d+[ -]\\d+([hv]-?\\d+)+z)*$"))
+                     .match(a.value(QLatin1String("d")))
+                     .hasMatch(),
+                 qPrintable(a.value(QLatin1String("d")).left(200).toString()));
+    }
+    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+    QCOMPARE(paths, 1);
+    CheckRenderings(Format::Svg, file, v, row.Text);
+}
+
+void TestVectorWriters::pdfBleed()
+{
+    VectorSymbol v = Fixture({QStringLiteral("##.."), QStringLiteral("#..#"), QStringLiteral(".##.")});
+    v.ModuleMm = 2.0;
+    v.Background = QColor(200, 40, 40);
+    v.BleedMm = 3.0;
+    const QString file = m_dir.filePath(QStringLiteral("bleed.pdf"));
+    SaveAsPDF(file, v);
+    const QString bytes = QString::fromLatin1(ReadFileBytes(file));
+    const auto box = [&bytes](const char *name) {
+        const QRegularExpressionMatch m =
+            QRegularExpression(QStringLiteral("/%1\\[([-0-9. ]+)\\]").arg(QLatin1String(name))).match(bytes);
+        QList<double> values;
+        for (const QString &part : m.captured(1).split(u' ', Qt::SkipEmptyParts))
+            values << part.toDouble();
+        return values;
+    };
+    const double bleed = 3.0 * kPointsPerMm;
+    const double w = v.WidthMm() * kPointsPerMm, h = v.HeightMm() * kPointsPerMm;
+    const QList<QList<double>> want = {{0, 0, w + 2 * bleed, h + 2 * bleed}, {bleed, bleed, bleed + w, bleed + h},
+                                       {0, 0, w + 2 * bleed, h + 2 * bleed}};
+    const char *names[] = {"MediaBox", "TrimBox", "BleedBox"};
+    for (int i = 0; i < 3; ++i) {
+        const QList<double> got = box(names[i]);
+        QCOMPARE(got.size(), 4);
+        for (int j = 0; j < 4; ++j)
+            QVERIFY2(std::abs(got[j] - want[i][j]) < 1e-3, names[i]);
+    }
+    QByteArray said;
+    QVERIFY(Run(QStringLiteral("qpdf"), {QStringLiteral("--check"), file}, &said).isEmpty());
+    QVERIFY2(!said.contains("WARNING"), said.constData());
+    // The background reaches the page's corners; the modules sit inside the trim.
+    const int dpi = 254; // 10 pixels a millimetre
+    const Rendering r = Render(Format::Pdf, file, dpi);
+    QVERIFY2(r.Error.isEmpty(), qPrintable(r.Error));
+    QCOMPARE(r.Image.width(), qRound((v.WidthMm() + 6.0) * 10));
+    QCOMPARE(r.Image.pixelColor(1, 1), v.Background);
+    QCOMPARE(r.Image.pixelColor(r.Image.width() - 2, r.Image.height() - 2), v.Background);
+    const QImage inside = r.Image.copy(30, 30, r.Image.width() - 60, r.Image.height() - 60);
+    QCOMPARE(GridMismatch(inside, v, v.ModuleMm * 10, 0), QString());
+}
+
 void TestVectorWriters::pdf()
 {
     const RowSymbol row = CurrentRowSymbol();
@@ -531,6 +604,12 @@ void TestVectorWriters::eps()
     }
     QVERIFY(hiRes);
     QVERIFY(!bytes.contains("image"));
+    // The DSC page count matches the page marked: epstool's check passes.
+    QVERIFY(lines.contains("%%Pages: 1") && lines.contains("%%Page: 1 1"));
+    QByteArray said;
+    const QString checked = Run(QStringLiteral("epstool"), {QStringLiteral("--test-eps"), file}, &said);
+    QVERIFY2(checked.isEmpty(), qPrintable(checked));
+    QVERIFY2(said.contains("PASS"), said.constData());
 
     CheckRenderings(Format::Eps, file, v, row.Text);
 }
@@ -559,7 +638,9 @@ void TestVectorWriters::svgHasNoSeams()
     v.ModuleMm = 1.0;
     const QByteArray svg = SvgDocument(v);
     QVERIFY2(svg.contains(axis.toLatin1()), svg.constData());
-    const QString file = m_dir.filePath(QStringLiteral("seams-%1.svg").arg(QTest::currentDataTag()));
+    for (SvgStyle style : {SvgStyle::Strokes, SvgStyle::Outlines}) {
+    v.Svg = style;
+    const QString file = m_dir.filePath(QStringLiteral("seams-%1-%2.svg").arg(QTest::currentDataTag()).arg(int(style)));
     SaveAsSVG(file, v);
     // 100 dpi: 3.94 pixels a module, so every edge between two lines of
     // modules falls inside a pixel row or column.
@@ -583,6 +664,7 @@ void TestVectorWriters::svgHasNoSeams()
         }
     }
     QVERIFY(checked > 300);
+    }
 }
 
 void TestVectorWriters::compactness()
@@ -598,6 +680,12 @@ void TestVectorWriters::compactness()
     // segno writes 56,577 bytes of SVG, zint 490 KB.
     const QByteArray svg = SvgDocument(v);
     QVERIFY2(svg.size() <= 56000, qPrintable(QString::number(svg.size())));
+    // Outlines take more text than runs: every corner is a command.
+    v.Svg = SvgStyle::Outlines;
+    const QByteArray outlined = SvgDocument(v);
+    qInfo("version 40: SVG %lld bytes as runs, %lld as outlines", (long long)svg.size(), (long long)outlined.size());
+    QVERIFY2(outlined.size() <= 80000, qPrintable(QString::number(outlined.size())));
+    v.Svg = SvgStyle::Strokes;
     // The background costs a rectangle, nothing more.
     v.Transparent = true;
     QVERIFY(SvgDocument(v).size() < svg.size());

@@ -3,6 +3,7 @@
 #include "generation/regeneration.h"
 #include "generation/symbolgenerator.h"
 #include "scan/scancheck.h"
+#include "scan/scanrequest.h"
 
 #include <QTest>
 #include <algorithm>
@@ -102,6 +103,7 @@ private slots:
     void otherDataIsNamed();
     void bytesNotUtf8ComeBackExactly();
     void checksRunSideBySide();
+    void requestOutlivesTheNextRegeneration();
 };
 
 void TestScanCheck::verdicts_data()
@@ -233,6 +235,25 @@ void TestScanCheck::checksRunSideBySide()
         QCOMPARE(together[i].Verdict, alone[i % cases.size()].Verdict);
         QCOMPARE(together[i].Reason, alone[i % cases.size()].Reason);
     }
+}
+
+void TestScanCheck::requestOutlivesTheNextRegeneration()
+{
+    // The window's way: a request goes to a worker while the GUI thread
+    // regenerates into its cycle's image again (same size, so the buffer is
+    // reused). The request's pixels are its own: the worker reads nothing the
+    // GUI thread writes.
+    RegenerationCycle cycle;
+    cycle.Settings = Settings(BARCODE_QRCODE, kBlack, kWhite, 0, 1.0f);
+    QVERIFY(cycle.Regenerate(QStringLiteral("worker's copy")).Ok);
+    const ScanRequest request = MakeScanRequest(cycle, QStringLiteral("worker's copy"));
+    QVERIFY(request.Framed.constBits() != cycle.FramedImage().constBits());
+    ScanCheck check;
+    std::thread worker([&check, request] { check = RunScanRequest(request); });
+    for (int i = 0; i < 20; ++i)
+        QVERIFY(cycle.Regenerate(QStringLiteral("GUI's own %1").arg(i % 10)).Ok);
+    worker.join();
+    QCOMPARE(check.Verdict, ScanVerdict::Decodes);
 }
 
 QTEST_GUILESS_MAIN(TestScanCheck)
