@@ -14,6 +14,7 @@
 #include <QHash>
 
 #include <condition_variable>
+#include <cstdio>
 #include <deque>
 #include <functional>
 #include <map>
@@ -40,6 +41,8 @@ struct Job {
 struct Outcome {
     qint64 Line = 0;
     QString Error;
+    QString Target;
+    QString Grade; ///< the grade's table, when asked for and measured
 };
 
 /// Worker threads, each with its own RegenerationCycle (a zint symbol and
@@ -47,8 +50,9 @@ struct Outcome {
 /// are handed to `deliver` in submission order, on the submitting thread.
 class SymbolPool {
 public:
-    SymbolPool(int threads, const GenerationSettings &settings, bool verify, std::function<void(const Outcome &)> deliver)
-        : m_settings(settings), m_verify(verify), m_deliver(std::move(deliver)), m_window(size_t(threads) * 8 + 16)
+    SymbolPool(int threads, const GenerationSettings &settings, const SymbolChecks &checks,
+               std::function<void(const Outcome &)> deliver)
+        : m_settings(settings), m_checks(checks), m_deliver(std::move(deliver)), m_window(size_t(threads) * 8 + 16)
     {
         for (int i = 0; i < threads; ++i)
             m_threads.emplace_back([this] { Work(); });
@@ -112,9 +116,10 @@ private:
             auto [sequence, job] = std::move(m_jobs.front());
             m_jobs.pop_front();
             lock.unlock();
-            Outcome outcome{job.Line, job.Error};
+            Outcome outcome{job.Line, job.Error, job.Target, QString()};
             if (outcome.Error.isEmpty())
-                outcome.Error = MakeSymbolFile(cycle, job.Text, job.Format, job.Target, m_verify);
+                outcome.Error = MakeSymbolFile(cycle, job.Text, job.Format, job.Target, m_checks,
+                                               m_checks.Grade ? &outcome.Grade : nullptr);
             lock.lock();
             m_done.emplace(sequence, std::move(outcome));
             m_outcomeReady.notify_one();
@@ -122,7 +127,7 @@ private:
     }
 
     const GenerationSettings m_settings;
-    const bool m_verify;
+    const SymbolChecks m_checks;
     const std::function<void(const Outcome &)> m_deliver;
     const size_t m_window;
     std::mutex m_mutex;
@@ -358,8 +363,15 @@ ExitStatus RunBatch(const CliOptions &options, Reporter &reporter)
     qint64 failed = 0;
     {
         const int threads = options.Jobs > 0 ? options.Jobs : int(qMax(1u, std::thread::hardware_concurrency()));
-        SymbolPool pool(threads, options.Settings, options.Verify, [&](const Outcome &outcome) {
+        SymbolPool pool(threads, options.Settings, options.Checks, [&](const Outcome &outcome) {
             ++items;
+            if (options.Checks.Grade && !outcome.Grade.isEmpty()) {
+                // One line an item: its file's name and the table's last line.
+                const QStringList lines = outcome.Grade.split(u'\n', Qt::SkipEmptyParts);
+                const QString line = QFileInfo(outcome.Target).fileName() + QStringLiteral(": ") + lines.last()
+                                   + u'\n';
+                std::fputs(line.toLocal8Bit().constData(), stdout);
+            }
             if (!outcome.Error.isEmpty()) {
                 ++failed;
                 reporter.Message(outcome.Error, inputName, outcome.Line);

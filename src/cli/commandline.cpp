@@ -62,7 +62,11 @@ ExitStatus WriteToStdout(RegenerationCycle &cycle, const QString &text, const Cl
         reporter.Message(QStringLiteral("no temporary folder: %1").arg(folder.errorString()));
         return ExitStatus::ItemsFailed;
     }
-    error = MakeSymbolFile(cycle, text, format.Format, target, o.Verify);
+    QString grade;
+    error = MakeSymbolFile(cycle, text, format.Format, target, o.Checks, &grade);
+    // The symbol's own bytes go to standard output: the grade to standard error.
+    if (o.Checks.Grade)
+        std::fputs(grade.toLocal8Bit().constData(), stderr);
     if (error.isEmpty() && CopyToStdout(target, error))
         return ExitStatus::Done;
     reporter.Message(error);
@@ -113,7 +117,12 @@ ExitStatus RunSingle(const CliOptions &o, Reporter &reporter)
         reporter.Message(QStringLiteral("the file exists; give --force to replace it"), target);
         return ExitStatus::ItemsFailed;
     }
-    error = MakeSymbolFile(cycle, text, format->Format, target, o.Verify);
+    QString grade;
+    error = MakeSymbolFile(cycle, text, format->Format, target, o.Checks, &grade);
+    if (o.Checks.Grade) {
+        std::fputs(grade.toLocal8Bit().constData(), stdout);
+        std::fflush(stdout);
+    }
     if (error.isEmpty())
         return ExitStatus::Done;
     reporter.Message(error, source);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/symbolfile.h"
 #include "export/exportformat.h"
 #include "generation/generationsettings.h"
 #include "text/payloads.h"
@@ -39,7 +40,7 @@ struct CliOptions {
     bool Bytes = false;                ///< --bytes: print what --read finds as its exact bytes
     QStringList Images;                ///< the images --read reads
 
-    bool Verify = false;
+    SymbolChecks Checks;               ///< --verify, --grade, --min-grade, --allow-inverted
     bool Force = false;
     bool Quiet = false;
     bool Help = false;

@@ -39,7 +39,7 @@ inline constexpr double kModuleMmMinimum = 0.1;
 inline constexpr double kModuleMmMaximum = 10.0;
 
 /// The values that shape every symbol. A plain value type: the encoder
-/// adapter reads all of it but the last two fields (they shape the outputs,
+/// adapter reads all of it but the last three fields (they shape the outputs,
 /// not the encoding) on every generation and keeps no copy.
 struct GenerationSettings {
     ::Symbology Symbology = ::Symbology::None;
@@ -70,6 +70,10 @@ struct GenerationSettings {
     /// True: the background is left see-through where a format can hold it
     /// (PNG, TIFF, GIF, SVG, PDF, EPS); BMP, JPEG and the metafiles stay opaque.
     bool TransparentBackground = false;
+    /// The page or screen the symbol will lie on: the scan check puts it
+    /// around the image and, with a transparent background, under it. It
+    /// shapes no output.
+    ColorRef PageColor = 0x00FFFFFF;
 };
 
 /// A colour's channels, 0 to 255 each.
