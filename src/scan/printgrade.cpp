@@ -162,6 +162,7 @@ struct Samples {
 struct AxisFit {
     double Pitch = 1;
     double Deviation = 0;
+    double WidthSpread = 0; ///< widest less narrowest module between two measured edges, in modules
 };
 
 AxisFit FitEdges(Reflectance &reflectance, const ModuleMatrix &ideal, const ModuleGrid &grid, double threshold,
@@ -224,6 +225,16 @@ AxisFit FitEdges(Reflectance &reflectance, const ModuleMatrix &ideal, const Modu
     fit.Pitch = sxx > 0 ? sxy / sxx : 1;
     for (size_t i = 0; i < n; ++i)
         fit.Deviation = std::max(fit.Deviation, std::abs(places[i] - (mp + fit.Pitch * (ks[i] - mk))));
+    double narrowest = 0, widest = 0;
+    bool any = false;
+    for (size_t i = 1; i < n; ++i)
+        if (ks[i] == ks[i - 1] + 1) {
+            const double width = places[i] - places[i - 1];
+            narrowest = any ? std::min(narrowest, width) : width;
+            widest = any ? std::max(widest, width) : width;
+            any = true;
+        }
+    fit.WidthSpread = any ? widest - narrowest : 0;
     return fit;
 }
 
@@ -498,7 +509,14 @@ PrintGrade MeasurePrintGrade(const QImage &grey, int outside, const ModuleMatrix
     const AxisFit across = FitEdges(reflectance, ideal, grid, threshold, true);
     const AxisFit down = FitEdges(reflectance, ideal, grid, threshold, false);
     const double axial = std::abs(across.Pitch - down.Pitch) / ((across.Pitch + down.Pitch) / 2);
-    const double gridDeviation = std::hypot(across.Deviation, down.Deviation);
+    // ISO's grid non-uniformity, the edges' largest deviation from a regular
+    // grid, stays small when modules alternate 1 and 2 pixels (at 1.5
+    // pixels a module, 0.24 of a module, grade A), yet resampled by a camera
+    // such modules are two thirds and four thirds wide and phone-like copies
+    // fail. So the spread of the module widths counts as well: 0.67 there
+    // (grade D), 0.45 at 2.2 pixels (B), none at whole pixels.
+    const double gridDeviation = std::max(std::hypot(across.Deviation, down.Deviation),
+                                          std::max(across.WidthSpread, down.WidthSpread));
     grade[GradeParameter::AxialNonUniformity] = {GradeAtMost(axial, kAxialGrades), axial};
     grade[GradeParameter::GridNonUniformity] = {GradeAtMost(gridDeviation, kGridGrades), gridDeviation};
 

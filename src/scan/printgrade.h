@@ -58,7 +58,8 @@ enum class GradeParameter {
     FixedPatternDamage, ///< finder patterns, separators, timing, format and version information,
                         ///< the quiet zone
     AxialNonUniformity,
-    GridNonUniformity,
+    GridNonUniformity,  ///< the edges' largest deviation from a regular grid, or the spread of
+                        ///< module widths where larger (modules drawn unevenly)
     UnusedErrorCorrection,
 };
 inline constexpr int kGradeParameterCount = 7;

@@ -167,8 +167,10 @@ void TestPrintGrade::crafted_data()
     // 0.8-module aperture (1.2 pixels) of a 1-pixel module takes in its
     // neighbours: some modules land on the wrong side of the threshold (one
     // codeword of 9 lost: UEC 89 %), and the modulation's codeword rule
-    // holds only grade C.
-    row("zoom 0.75", Settings(kBlack, kWhite, 0.75f), none, 0, 1.0, 4, 2, 4, 4, 1 - 1 / 9.0, 4, 2, false);
+    // holds only grade C. Module widths of 2/3 and 4/3, measured at the
+    // threshold crossings a little wider apart still: a spread above 0.75,
+    // grid grade F.
+    row("zoom 0.75", Settings(kBlack, kWhite, 0.75f), none, 0, 1.0, 4, 2, 4, 0, 1 - 1 / 9.0, 4, 0, false);
     row("zoom 1.5", Settings(kBlack, kWhite, 1.5f), none, 0, -1, 4, kAny, kAny, kAny, -1, kAny, kAny, false);
     // A see-through background shows the page: white, or black (black
     // modules on black: no contrast at all).
