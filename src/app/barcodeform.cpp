@@ -44,6 +44,10 @@
 
 namespace {
 
+const QString kScanCheckHint = QStringLiteral(
+    "Whether the image decodes to the text, read by two barcode readers on its page, and its print-quality "
+    "grade after ISO/IEC 15415.");
+
 QFont Bold(QFont f)
 {
     f.setBold(true);
@@ -163,7 +167,14 @@ void TfrmBarcode::FormCreate()
     // test run also uses; nothing to switch on here.
     m_cycle = RegenerationCycle();
     m_scanCheck = std::make_unique<ScanCheckRunner>();
-    m_scanCheck->OnVerdict = [this](const ScanCheck &check) { lblScanCheck->setText(check.Text); };
+    m_scanCheck->OnVerdict = [this](const ScanCheck &check) {
+        lblScanCheck->setText(check.Text);
+        // The grade's whole table on hovering, in a fixed-width font so that
+        // its columns line up.
+        lblScanCheck->setToolTip(check.Details.isEmpty()
+                                     ? kScanCheckHint
+                                     : QStringLiteral("<pre>%1</pre>").arg(check.Details.trimmed().toHtmlEscaped()));
+    };
     m_inputEdit = std::make_unique<TInputEdit>(Panel9);
     m_inputEdit->OnChange = [this](QWidget *sender) { eInputDataChange(sender); };
     m_inputEdit->SetKind(int(EditorKind::SingleLine));
@@ -527,7 +538,7 @@ QWidget *TfrmBarcode::CreatePreviewPanel()
         label->setWordWrap(true);
     }
     SetHint(lblReadout, QStringLiteral("The symbol as encoded: version, error correction, mask and how full it is."));
-    SetHint(lblScanCheck, QStringLiteral("Whether the image decodes to the text, checked with a barcode reader."));
+    SetHint(lblScanCheck, kScanCheckHint);
 
     auto *layout = new QVBoxLayout(group);
     layout->setContentsMargins(3, 0, 3, 3);
@@ -604,6 +615,7 @@ QWidget *TfrmBarcode::CreateInputArea()
 
     m_symbolOptions = new SymbolOptionsBox(pcData);
     m_symbolOptions->OnChange = [this] { Guarded([this] { SymbolOptionsChange(); }); };
+    m_symbolOptions->ChoosePageColour = [this](const QColor &initial) { return m_dialogs.ChooseColor(this, initial); };
     pcData->addTab(m_symbolOptions, QStringLiteral("Symbol"));
     Panel3->setMinimumHeight(150);
     return Panel3;

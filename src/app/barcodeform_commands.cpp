@@ -130,7 +130,9 @@ void TfrmBarcode::StartScanCheck(bool ok, const QString &text)
         return;
     }
     lblScanCheck->setText(QStringLiteral("Checking whether it scans\u2026"));
-    m_scanCheck->Start(MakeScanRequest(m_cycle, text));
+    ScanRequest request = MakeScanRequest(m_cycle, text);
+    request.PrintedSize = true; // the print size box always holds one
+    m_scanCheck->Start(std::move(request));
 }
 
 void TfrmBarcode::ShowStatusMessage(const QString &message)

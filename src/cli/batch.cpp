@@ -16,6 +16,7 @@
 
 #include <condition_variable>
 #include <csignal>
+#include <cstdio>
 #include <deque>
 #include <functional>
 #include <map>
@@ -42,6 +43,8 @@ struct Job {
 struct Outcome {
     qint64 Line = 0;
     QString Error;
+    QString Target;
+    QString Grade; ///< the grade's table, when asked for and measured
     bool Skipped = false; ///< not made: the batch was interrupted before it started
 };
 
@@ -50,8 +53,9 @@ struct Outcome {
 /// are handed to `deliver` in submission order, on the submitting thread.
 class SymbolPool {
 public:
-    SymbolPool(int threads, const GenerationSettings &settings, bool verify, std::function<void(const Outcome &)> deliver)
-        : m_settings(settings), m_verify(verify), m_deliver(std::move(deliver)), m_window(size_t(threads) * 8 + 16)
+    SymbolPool(int threads, const GenerationSettings &settings, const SymbolChecks &checks,
+               std::function<void(const Outcome &)> deliver)
+        : m_settings(settings), m_checks(checks), m_deliver(std::move(deliver)), m_window(size_t(threads) * 8 + 16)
     {
         for (int i = 0; i < threads; ++i)
             m_threads.emplace_back([this] { Work(); });
@@ -115,13 +119,14 @@ private:
             auto [sequence, job] = std::move(m_jobs.front());
             m_jobs.pop_front();
             lock.unlock();
-            Outcome outcome{job.Line, job.Error};
+            Outcome outcome{job.Line, job.Error, job.Target, QString()};
             // After SIGINT or SIGTERM only the items already being written
             // are completed; the queued ones are dropped.
             if (InterruptWatch::Received())
                 outcome.Skipped = true;
             else if (outcome.Error.isEmpty())
-                outcome.Error = MakeSymbolFile(cycle, job.Text, job.Format, job.Target, m_verify);
+                outcome.Error = MakeSymbolFile(cycle, job.Text, job.Format, job.Target, m_checks,
+                                               m_checks.Grade ? &outcome.Grade : nullptr);
             lock.lock();
             m_done.emplace(sequence, std::move(outcome));
             m_outcomeReady.notify_one();
@@ -129,7 +134,7 @@ private:
     }
 
     const GenerationSettings m_settings;
-    const bool m_verify;
+    const SymbolChecks m_checks;
     const std::function<void(const Outcome &)> m_deliver;
     const size_t m_window;
     std::mutex m_mutex;
@@ -397,10 +402,17 @@ ExitStatus RunBatch(const CliOptions &options, Reporter &reporter)
     const InterruptWatch interrupts;
     {
         const int threads = options.Jobs > 0 ? options.Jobs : int(qMax(1u, std::thread::hardware_concurrency()));
-        SymbolPool pool(threads, options.Settings, options.Verify, [&](const Outcome &outcome) {
+        SymbolPool pool(threads, options.Settings, options.Checks, [&](const Outcome &outcome) {
             if (outcome.Skipped)
                 return;
             ++items;
+            if (options.Checks.Grade && !outcome.Grade.isEmpty()) {
+                // One line an item: its file's name and the table's last line.
+                const QStringList lines = outcome.Grade.split(u'\n', Qt::SkipEmptyParts);
+                const QString line = QFileInfo(outcome.Target).fileName() + QStringLiteral(": ") + lines.last()
+                                   + u'\n';
+                std::fputs(line.toLocal8Bit().constData(), stdout);
+            }
             if (!outcome.Error.isEmpty()) {
                 ++failed;
                 reporter.Message(outcome.Error, inputName, outcome.Line);

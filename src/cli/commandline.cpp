@@ -73,7 +73,11 @@ ExitStatus WriteToStdout(RegenerationCycle &cycle, const QString &text, const Cl
         reporter.Message(QStringLiteral("no temporary folder: %1").arg(folder.errorString()));
         return ExitStatus::ItemsFailed;
     }
-    error = MakeSymbolFile(cycle, text, format.Format, target, o.Verify);
+    QString grade;
+    error = MakeSymbolFile(cycle, text, format.Format, target, o.Checks, &grade);
+    // The symbol's own bytes go to standard output: the grade to standard error.
+    if (o.Checks.Grade)
+        std::fputs(grade.toLocal8Bit().constData(), stderr);
     if (error.isEmpty() && CopyToStdout(target, error))
         return ExitStatus::Done;
     reporter.Message(error);
@@ -105,7 +109,7 @@ ExitStatus WriteSequence(const CliOptions &o, const QString &text, ExportFormat 
     for (int i = 0; i < count; ++i) {
         RegenerationCycle cycle;
         cycle.Settings = sequence.Settings[size_t(i)];
-        const QString error = MakeSymbolFile(cycle, sequence.Texts[size_t(i)], format, names[i], o.Verify);
+        const QString error = MakeSymbolFile(cycle, sequence.Texts[size_t(i)], format, names[i], o.Checks);
         if (!error.isEmpty()) {
             reporter.Message(error, source);
             return ExitStatus::ItemsFailed;
@@ -163,7 +167,12 @@ ExitStatus RunSingle(const CliOptions &o, Reporter &reporter)
         reporter.Message(QStringLiteral("the file exists; give --force to replace it"), target);
         return ExitStatus::ItemsFailed;
     }
-    error = MakeSymbolFile(cycle, text, format->Format, target, o.Verify);
+    QString grade;
+    error = MakeSymbolFile(cycle, text, format->Format, target, o.Checks, &grade);
+    if (o.Checks.Grade) {
+        std::fputs(grade.toLocal8Bit().constData(), stdout);
+        std::fflush(stdout);
+    }
     if (error.isEmpty())
         return ExitStatus::Done;
     reporter.Message(error, source);

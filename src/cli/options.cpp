@@ -175,6 +175,16 @@ const OptionRow kOptions[] = {
          o.Settings.BackgroundColor = *colour;
          return QString();
      }},
+    {nullptr, "--page-colour", "RRGGBB",
+     "the page the symbol lies on, for --verify and --grade: around the image, and under a --transparent "
+     "background (default FFFFFF)",
+     [](CliOptions &o, Pending &, const QString &v) {
+         const auto colour = ParseColour(v);
+         if (!colour)
+             return Bad(QStringLiteral("--page-colour"), v, QStringLiteral("six hex digits RRGGBB"));
+         o.Settings.PageColor = *colour;
+         return QString();
+     }},
     {nullptr, "--border", "KIND", "none (default), top-bottom or all",
      [](CliOptions &o, Pending &, const QString &v) {
          if (v == QLatin1String("none"))
@@ -221,6 +231,7 @@ const OptionRow kOptions[] = {
              || std::fabs(hundredths - std::round(hundredths)) > 1e-6)
              return Bad(QStringLiteral("--module-mm"), v, QStringLiteral("0.1 to 10 in steps of 0.01"));
          o.Settings.ModuleMillimetres = QString::number(mm, 'f', 2).toDouble();
+         o.Checks.PrintedSize = true;
          return QString();
      }},
     {nullptr, "--transparent", nullptr, "a see-through background where the format can have one (not bmp, jpg, emf, wmf)",
@@ -413,8 +424,25 @@ const OptionRow kOptions[] = {
          o.Jobs = *jobs;
          return QString();
      }},
-    {nullptr, "--verify", nullptr, "scan each symbol back; one that does not read as its own text fails",
-     [](CliOptions &o, Pending &, const QString &) { o.Verify = true; return QString(); }},
+    {nullptr, "--verify", nullptr,
+     "scan each symbol back with two decoders; one that does not read as its own text, or reads only as "
+     "light on dark, fails",
+     [](CliOptions &o, Pending &, const QString &) { o.Checks.Verify = true; return QString(); }},
+    {nullptr, "--allow-inverted", nullptr, "with --verify: accept light modules on a dark ground",
+     [](CliOptions &o, Pending &, const QString &) { o.Checks.AllowInverted = true; return QString(); }},
+    {nullptr, "--grade", nullptr,
+     "print each symbol's print-quality grade after ISO/IEC 15415: the parameter table and 'grade: A (4.0)' "
+     "(a batch: one line an item, with its file name)",
+     [](CliOptions &o, Pending &, const QString &) { o.Checks.Grade = true; return QString(); }},
+    {nullptr, "--min-grade", "GRADE", "A, B, C or D: a symbol graded below it fails and is not written",
+     [](CliOptions &o, Pending &, const QString &v) {
+         static const QString kGrades = QStringLiteral("FDCBA");
+         const qsizetype grade = v.size() == 1 ? kGrades.indexOf(v.at(0).toUpper()) : -1;
+         if (grade < 1)
+             return Bad(QStringLiteral("--min-grade"), v, QStringLiteral("A, B, C or D"));
+         o.Checks.MinGrade = int(grade);
+         return QString();
+     }},
     {nullptr, "--force", nullptr, "replace existing files (without it an existing file is an error)",
      [](CliOptions &o, Pending &, const QString &) { o.Force = true; return QString(); }},
     {"-q", "--quiet", nullptr, "no progress line and no summary",
@@ -591,8 +619,8 @@ QString CheckSheetCombination(const CliOptions &o)
         return QStringLiteral("--sheet writes a PDF: %1 does not end in .pdf").arg(o.Output);
     if (!o.NameColumn.isEmpty() || !o.NameTemplate.isEmpty() || o.OutputDir != QLatin1String("."))
         return QStringLiteral("--name, --name-column and --output-dir do not go with --sheet (it writes one file)");
-    if (o.Verify)
-        return QStringLiteral("--verify does not go with --sheet");
+    if (o.Checks.Any())
+        return QStringLiteral("--verify and --grade do not go with --sheet");
     if (!o.Caption.isEmpty() && !o.CaptionColumn.isEmpty())
         return QStringLiteral("give either --caption or --caption-column, not both");
     const bool batch = !o.BatchFile.isEmpty();

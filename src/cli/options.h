@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/symbolfile.h"
 #include "export/exportformat.h"
 #include "export/labelsheet.h"
 #include "generation/generationsettings.h"
@@ -58,7 +59,7 @@ struct CliOptions {
     QString CaptionColumn;             ///< --caption-column: a table's column of captions
     long long Count = 0;               ///< --count: labels of one symbol; 0: the rest of the first sheet
 
-    bool Verify = false;
+    SymbolChecks Checks;               ///< --verify, --grade, --min-grade, --allow-inverted
     bool Force = false;
     bool Quiet = false;
     bool Help = false;

@@ -2,6 +2,7 @@
 
 #include "export/exporterror.h"
 #include "export/pathcompletion.h"
+#include "scan/printgrade.h"
 #include "scan/scanrequest.h"
 #include "text/payloads.h"
 
@@ -9,7 +10,7 @@
 #include <new>
 
 QString MakeSymbolFile(RegenerationCycle &cycle, const QString &text, ExportFormat format, const QString &target,
-                       bool verify)
+                       const SymbolChecks &checks, QString *grade)
 {
     try {
         // A payment code brings its standard's rules, as in the window.
@@ -17,12 +18,22 @@ QString MakeSymbolFile(RegenerationCycle &cycle, const QString &text, ExportForm
         const RegenerationResult result = cycle.Regenerate(text);
         if (!result.Ok)
             return result.Message.isEmpty() ? QStringLiteral("the symbol could not be made") : result.Message;
-        if (verify) {
+        if (checks.Any()) {
             // The window's scan check, on this thread: only an image that
-            // reads back as exactly the text's bytes is written.
-            const ScanCheck check = RunScanRequest(MakeScanRequest(cycle, text));
-            if (check.Verdict != ScanVerdict::Decodes)
+            // passes what was asked is written.
+            ScanRequest request = MakeScanRequest(cycle, text);
+            request.PrintedSize = checks.PrintedSize && checks.Grade;
+            const ScanCheck check = RunScanRequest(request);
+            if (grade && check.Grade.Measured)
+                *grade = check.Details;
+            if (checks.Verify && check.Verdict != ScanVerdict::Decodes)
                 return QStringLiteral("scan check: ") + check.Text;
+            if (checks.Verify && check.Reason == ScanReason::LightOnDark && !checks.AllowInverted)
+                return QStringLiteral("scan check: light on dark, which many phone readers do not read "
+                                      "(--allow-inverted accepts it)");
+            if (checks.MinGrade >= 0 && check.Grade.Overall < checks.MinGrade)
+                return QStringLiteral("grade %1 is below the minimum %2: %3")
+                    .arg(GradeText(check.Grade.Overall), QChar::fromLatin1(GradeLetter(checks.MinGrade)), check.Text);
         }
         WriteExport(format, target, ExportPictureOf(cycle));
         return QString();

@@ -131,6 +131,10 @@ struct GenerationSettings {
     /// version and size rules shape the encoding, the cross and the print
     /// size the outputs.
     SymbolRules Rules;
+    /// The page or screen the symbol will lie on: the scan check puts it
+    /// around the image and, with a transparent background, under it. It
+    /// shapes no output.
+    ColorRef PageColor = 0x00FFFFFF;
 };
 
 /// A colour's channels, 0 to 255 each.

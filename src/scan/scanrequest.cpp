@@ -8,7 +8,7 @@
 
 namespace {
 
-// The raster's 2-pixel frame, in modules.
+// The raster's 2-pixel frame.
 constexpr double kFramePixels = 2.0;
 
 } // namespace
@@ -37,19 +37,36 @@ ScanRequest MakeScanRequest(const RegenerationCycle &cycle, const QString &text)
     context.ModulePixels = 2.0 * std::max(double(s.Scale), 0.5);
     const bool zoned = s.QuietZone == QuietZone::Standard || s.BorderKind != BorderKind::None;
     context.QuietZoneModules = (zoned ? StandardQuietZone(s.Symbology) : 0) + kFramePixels / context.ModulePixels;
+    context.Page = ToQColor(s.PageColor);
+    context.Transparent = s.TransparentBackground;
     if (const zint_symbol *symbol = cycle.Symbol())
-        if (const auto info = DescribeSymbol(*symbol))
+        if (const auto info = DescribeSymbol(*symbol)) {
             context.Version = info->Version;
+            context.Level = info->Level;
+            context.Mask = info->Mask;
+            context.Ideal = MatrixOf(*symbol);
+            const QSize raster = request.Framed.size() - QSize(2, 2) * int(kFramePixels);
+            context.Grid = GridOfRaster(context.Ideal.Size, raster, context.ModulePixels, s.Rotation,
+                                        QPointF(kFramePixels, kFramePixels));
+        }
     return request;
 }
 
 ScanCheck RunScanRequest(const ScanRequest &request)
 {
-    const auto withQuietZone = [&request] {
-        RegenerationCycle cycle;
-        cycle.Settings = request.Settings;
-        cycle.Settings.QuietZone = QuietZone::Standard;
-        return cycle.Regenerate(request.Text).Ok ? cycle.FramedImage() : QImage();
-    };
-    return CheckScan(request.Framed, request.Expected, request.Context, withQuietZone);
+    ScanCheck check = CheckScan(request.Framed, request.Expected, request.Context);
+    if (!request.PrintedSize || check.Verdict != ScanVerdict::Decodes)
+        return check;
+    const GenerationSettings &s = request.Settings;
+    const ScanContext &context = request.Context;
+    const bool zoned = s.QuietZone == QuietZone::Standard || s.BorderKind != BorderKind::None;
+    check.Printed = ReadPrinted(context.Ideal, context.Symbology, s.ModuleMillimetres, context.Foreground,
+                                context.Transparent ? context.Page : context.Background,
+                                zoned ? StandardQuietZone(context.Symbology) : 0, request.Expected);
+    if (!check.Printed.Text.isEmpty()) {
+        check.Text += QStringLiteral(" \u00b7 ") + check.Printed.Text;
+        AddDetail(check, QStringLiteral("printed at %1 mm a module: %2")
+                             .arg(QString::number(s.ModuleMillimetres, 'f', 2), check.Printed.Text));
+    }
+    return check;
 }

@@ -210,6 +210,7 @@ private slots:
     void progressOnlyOnATerminal();
     void windowProgramHandsOver();
     void verifyRefusesUnreadableSymbols();
+    void gradeAndMinimumGrade();
     void readPrintsWhatImagesHold();
     void paymentTemplatesKeepTheirRules();
     void splitWritesASequenceAndReadMergesIt();
@@ -625,16 +626,71 @@ void TestCli::verifyRefusesUnreadableSymbols()
     QTemporaryDir dir;
     Run run = RunCli({"--verify", "--fg", "808080", "--bg", "818181", "-o", "a.png", "low contrast"}, dir.path());
     QCOMPARE(run.Status, 1);
-    QCOMPARE(run.Err, QStringLiteral("tessaly: scan check: Does not scan: foreground and background are too close in "
-                                     "luminance (1.0:1, at least 3:1).\n"));
+    QCOMPARE(run.Err, QStringLiteral("tessaly: scan check: Does not scan (grade F): symbol contrast 0 % (1.0:1); "
+                                     "choose darker modules.\n"));
     QVERIFY(Snapshot(dir.path()).isEmpty());
 
+    // Light on dark reads, but many phone readers do not invert: refused
+    // unless allowed.
     WriteFile(dir.filePath("in.txt"), "plain\nrotated\n");
-    run = RunCli({"--verify", "--fg", "FFFFFF", "--bg", "000000", "--rotate", "90", "--border", "all", "--batch",
-                  "in.txt", "-s", "microqr"},
-                 dir.path());
+    const QStringList lightOnDark = {"--verify", "--fg", "FFFFFF", "--bg", "000000", "--rotate", "90",
+                                     "--border", "all", "--batch", "in.txt", "-s", "microqr"};
+    run = RunCli(lightOnDark, dir.path());
+    QCOMPARE(run.Status, 1);
+    QVERIFY2(run.Err.contains(QLatin1String("in.txt:1: scan check: light on dark")), qPrintable(run.Err));
+    QCOMPARE(Snapshot(dir.path()).keys(), QStringList{QStringLiteral("/in.txt")});
+    run = RunCli(lightOnDark + QStringList{"--allow-inverted"}, dir.path());
     QCOMPARE(run.Err, QString());
     QCOMPARE(run.Status, 0);
+}
+
+void TestCli::gradeAndMinimumGrade()
+{
+    QTemporaryDir dir;
+    // The table, then the grade on the last line.
+    Run run = RunCli({"--grade", "-o", "a.png", "graded"}, dir.path());
+    QCOMPARE(run.Status, 0);
+    const QList<QByteArray> lines = run.Out.trimmed().split('\n');
+    QVERIFY2(lines.size() >= 8, run.Out.constData());
+    QVERIFY(lines.first().startsWith("decode "));
+    QCOMPARE(lines.last(), QByteArray("grade: A (4.0)"));
+    QVERIFY(run.Out.contains("symbol contrast") && run.Out.contains("unused error correction"));
+
+    // Grey 140 on white: symbol contrast 45 %, grade C. Below B it fails and
+    // is not written; C passes.
+    run = RunCli({"--min-grade", "B", "--fg", "8C8C8C", "-o", "b.png", "grey"}, dir.path());
+    QCOMPARE(run.Status, 1);
+    QVERIFY2(run.Err.startsWith(QLatin1String("tessaly: grade C (2.0) is below the minimum B: Grade C (2.0): symbol "
+                                              "contrast 45 %")),
+             qPrintable(run.Err));
+    QVERIFY(!QFile::exists(dir.filePath("b.png")));
+    QCOMPARE(RunCli({"--min-grade", "c", "--fg", "8C8C8C", "-o", "b.png", "grey"}, dir.path()).Status, 0);
+
+    // A see-through background on a black page: black on black.
+    run = RunCli({"--min-grade", "D", "--transparent", "--page-colour", "000000", "-o", "c.png", "page"},
+                 dir.path());
+    QCOMPARE(run.Status, 1);
+    QVERIFY(!QFile::exists(dir.filePath("c.png")));
+    QCOMPARE(RunCli({"--min-grade", "A", "--transparent", "--page-colour", "#FFFFFF", "-o", "c.png", "page"},
+                    dir.path())
+                 .Status,
+             0);
+
+    // A batch: one line an item, its file's name and its grade.
+    WriteFile(dir.filePath("in.txt"), "one\ntwo\n");
+    run = RunCli({"--grade", "--batch", "in.txt", "--name", "g{n}.png"}, dir.path());
+    QCOMPARE(run.Status, 0);
+    QCOMPARE(run.Out, QByteArray("g1.png: grade: A (4.0)\ng2.png: grade: A (4.0)\n"));
+
+    // A print size given: the printed model's line joins the table.
+    run = RunCli({"--grade", "--module-mm", "0.1", "-o", "d.png", "tiny"}, dir.path());
+    QVERIFY2(run.Out.contains("printed at 0.10 mm a module: modules too small to print at this size"),
+             run.Out.constData());
+    run = RunCli({"--grade", "--module-mm", "0.5", "-o", "e.png", "fine"}, dir.path());
+    QVERIFY2(run.Out.contains("printed at 0.50 mm a module: reads from "), run.Out.constData());
+
+    QCOMPARE(RunCli({"--min-grade", "E", "-o", "f.png", "x"}, dir.path()).Status, 2);
+    QCOMPARE(RunCli({"--page-colour", "white", "-o", "f.png", "x"}, dir.path()).Status, 2);
 }
 
 void TestCli::readPrintsWhatImagesHold()
