@@ -13,6 +13,7 @@
 #include "preview/previewimage.h"
 #include "statuspanel.h"
 #include "scancheckrunner.h"
+#include "styleoptions.h"
 #include "symboloptions.h"
 
 #include <QAction>
@@ -598,6 +599,14 @@ QWidget *TfrmBarcode::CreateInputArea()
     m_symbolOptions = new SymbolOptionsBox(pcData);
     m_symbolOptions->OnChange = [this] { Guarded([this] { SymbolOptionsChange(); }); };
     pcData->addTab(m_symbolOptions, QStringLiteral("Symbol"));
+    m_styleOptions = new StyleOptionsBox(m_dialogs, pcData);
+    m_styleOptions->OnChange = [this] {
+        Guarded([this] {
+            m_styleOptions->Apply(m_cycle.Settings);
+            Regenerate();
+        });
+    };
+    pcData->addTab(m_styleOptions, QStringLiteral("Style"));
     Panel3->setMinimumHeight(150);
     return Panel3;
 }

@@ -12,6 +12,7 @@
 #include "scancheckrunner.h"
 #include "statuspanel.h"
 #include "symboloptions.h"
+#include "export/styledsymbol.h"
 #include "generation/statustexts.h"
 #include "generation/symbolinfo.h"
 #include "preview/previewimage.h"
@@ -69,9 +70,14 @@ void TfrmBarcode::ShowReadout(bool ok, const QString &text)
         return;
     }
     // The print size is the whole picture's, as the vector files state it.
-    const QSize modules = VectorSymbolSize(*m_cycle.Symbol(), m_cycle.Settings.Rotation);
-    lblReadout->setText(ReadoutText(*info, FillOf(*info, EncoderBytes(text))) + u'\n'
-                        + PrintSizeText(m_cycle.Settings.ModuleMillimetres, modules.width(), modules.height()));
+    QSize modules = VectorSymbolSize(*m_cycle.Symbol(), m_cycle.Settings.Rotation);
+    if (const auto &styled = m_cycle.Styled())
+        modules = styled->Size.toSize();
+    QString readout = ReadoutText(*info, FillOf(*info, EncoderBytes(text))) + u'\n'
+        + PrintSizeText(m_cycle.Settings.ModuleMillimetres, modules.width(), modules.height());
+    if (!m_cycle.StyleNote().isEmpty())
+        readout += u'\n' + m_cycle.StyleNote();
+    lblReadout->setText(readout);
 }
 
 void TfrmBarcode::StartScanCheck(bool ok, const QString &text)

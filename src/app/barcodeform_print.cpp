@@ -11,7 +11,8 @@ void TfrmBarcode::actPrintExecute()
         m_dialogs.ShowError(this, QStringLiteral("No image!"));
         return;
     }
-    PrintJob job(ExportPictureOf(m_cycle).Vector, m_printOptions);
+    const ExportPicture picture = ExportPictureOf(m_cycle);
+    PrintJob job(picture.Vector, m_printOptions, picture.Styled);
     m_dialogs.Print(this, job);
     m_printOptions = job.Options;
     if (job.Failed())

@@ -17,6 +17,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <optional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -34,6 +35,7 @@ struct Job {
     QString Text;
     QString Target;
     ExportFormat Format = ExportFormat::PNG;
+    std::optional<QString> Caption; ///< the caption column's field; nullopt: the options' caption
     QString Error;
 };
 
@@ -113,6 +115,7 @@ private:
             m_jobs.pop_front();
             lock.unlock();
             Outcome outcome{job.Line, job.Error};
+            cycle.Settings.Style.Caption = job.Caption.value_or(m_settings.Style.Caption);
             if (outcome.Error.isEmpty())
                 outcome.Error = MakeSymbolFile(cycle, job.Text, job.Format, job.Target, m_verify);
             lock.lock();
@@ -185,6 +188,7 @@ struct ItemMaker {
     QDir OutputDir;
     int TextIndex = 0;
     int NameIndex = -1;
+    int CaptionIndex = -1;
     const PayloadTemplate *Template = nullptr;
     std::vector<std::pair<QString, int>> FieldColumns; ///< the template's fields found in the header
     NameSet Taken;
@@ -206,7 +210,8 @@ struct ItemMaker {
         if (record.TooLong)
             return QStringLiteral("the item holds more than %1 bytes; the largest symbol holds at most 7089 "
                                   "characters (2953 bytes)").arg(kMaxTextFileBytes);
-        if (TextIndex >= record.Fields.size() || NameIndex >= record.Fields.size())
+        if (TextIndex >= record.Fields.size() || NameIndex >= record.Fields.size()
+            || CaptionIndex >= record.Fields.size())
             return QStringLiteral("the row has %1 fields, fewer than the header").arg(record.Fields.size());
         QString error;
         if (Options.Layout == BatchLayout::Lines) {
@@ -224,6 +229,8 @@ struct ItemMaker {
         } else {
             job.Text = record.Fields.at(TextIndex);
         }
+        if (CaptionIndex >= 0)
+            job.Caption = record.Fields.at(CaptionIndex);
         const QString name = Names.Expand({Number, job.Text, NameIndex >= 0 ? record.Fields.at(NameIndex) : QString()}, error);
         if (name.isEmpty())
             return error;
@@ -342,9 +349,12 @@ ExitStatus RunBatch(const CliOptions &options, Reporter &reporter)
             }
         }
         maker.NameIndex = options.NameColumn.isEmpty() ? -1 : ColumnOf(header->Fields, options.NameColumn);
-        if (maker.TextIndex < 0 || (!options.NameColumn.isEmpty() && maker.NameIndex < 0)) {
+        maker.CaptionIndex = options.CaptionColumn.isEmpty() ? -1 : ColumnOf(header->Fields, options.CaptionColumn);
+        const bool captionMissing = !options.CaptionColumn.isEmpty() && maker.CaptionIndex < 0;
+        if (maker.TextIndex < 0 || (!options.NameColumn.isEmpty() && maker.NameIndex < 0) || captionMissing) {
             reporter.Message(QStringLiteral("no column named '%1' (the header has: %2)")
-                                 .arg(maker.TextIndex < 0 ? options.TextColumn : options.NameColumn,
+                                 .arg(maker.TextIndex < 0 ? options.TextColumn
+                                          : captionMissing ? options.CaptionColumn : options.NameColumn,
                                       QStringList(header->Fields).join(QStringLiteral(", "))),
                              inputName, header->Line);
             return ExitStatus::BadUsage;

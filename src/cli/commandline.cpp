@@ -9,10 +9,12 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <memory>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -235,6 +237,18 @@ int RunCommandLine(int argc, char **argv)
     }
     if (o.Read)
         return int(RunRead(o, reporter));
+    // A caption's letters and an SVG logo's text need the font database,
+    // which lives in a QGuiApplication; the offscreen platform needs no display.
+    std::unique_ptr<QGuiApplication> fonts;
+    if (!qGuiApp && (!o.Settings.Style.IsPlain() || !o.CaptionColumn.isEmpty())) {
+        static int fontArgc = 3;
+        static char programName[] = "tessaly", platformOption[] = "-platform", platform[] = "offscreen";
+        static char *fontArgv[] = {programName, platformOption, platform, nullptr};
+        // Its start-up talks of a runtime folder it does not need here.
+        const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+        fonts = std::make_unique<QGuiApplication>(fontArgc, fontArgv);
+        qInstallMessageHandler(previous);
+    }
     KeepImageMemoryInHeap();
     return int(o.BatchFile.isEmpty() ? RunSingle(o, reporter) : RunBatch(o, reporter));
 }

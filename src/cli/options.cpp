@@ -1,6 +1,7 @@
 #include "options.h"
 
 #include "export/pathcompletion.h"
+#include "generation/symbolstyle.h"
 #include "generation/symbologycatalogue.h"
 #include "preview/previewimage.h"
 
@@ -191,6 +192,89 @@ const OptionRow kOptions[] = {
      }},
     {nullptr, "--transparent", nullptr, "a see-through background where the format can have one (not bmp, jpg, emf, wmf)",
      [](CliOptions &o, Pending &, const QString &) { o.Settings.TransparentBackground = true; return QString(); }},
+    {nullptr, "--module-shape", "SHAPE", "the modules' shape: square (default), dot or rounded",
+     [](CliOptions &o, Pending &, const QString &v) {
+         const auto shape = StyleChoiceNamed(kModuleShapes, v);
+         if (!shape)
+             return Bad(QStringLiteral("--module-shape"), v, StyleChoiceNames(kModuleShapes));
+         o.Settings.Style.Modules = ModuleShape(*shape);
+         return QString();
+     }},
+    {nullptr, "--module-size", "FACTOR",
+     "a dot's diameter or a rounded bar's thickness as a share of a module, 0.5 to 1 in steps of 0.05 (default 1)",
+     [](CliOptions &o, Pending &, const QString &v) {
+         bool ok = false;
+         const double factor = v.toDouble(&ok);
+         const double twentieths = factor * 20.0;
+         if (!ok || !(factor >= kModuleSizeMinimum && factor <= kModuleSizeMaximum)
+             || std::fabs(twentieths - std::round(twentieths)) > 1e-6)
+             return Bad(QStringLiteral("--module-size"), v, QStringLiteral("0.5 to 1 in steps of 0.05"));
+         o.Settings.Style.ModuleSize = std::round(twentieths) / 20.0;
+         return QString();
+     }},
+    {nullptr, "--finder-shape", "SHAPE", "the finder patterns' shape: square (default), rounded or circle",
+     [](CliOptions &o, Pending &, const QString &v) {
+         const auto shape = StyleChoiceNamed(kFinderShapes, v);
+         if (!shape)
+             return Bad(QStringLiteral("--finder-shape"), v, StyleChoiceNames(kFinderShapes));
+         o.Settings.Style.Finders = FinderShape(*shape);
+         return QString();
+     }},
+    {nullptr, "--finder-colour", "RRGGBB", "the finder patterns' colour (default: the foreground colour)",
+     [](CliOptions &o, Pending &, const QString &v) {
+         const auto colour = ParseColour(v);
+         if (!colour)
+             return Bad(QStringLiteral("--finder-colour"), v, QStringLiteral("six hex digits RRGGBB"));
+         o.Settings.Style.FinderColour = *colour;
+         return QString();
+     }},
+    {nullptr, "--logo", "FILE",
+     "a PNG, JPEG or SVG image centred on the symbol; the modules under it are cleared, and the error "
+     "correction must cover them (with --ecc auto the level is raised until it does)",
+     [](CliOptions &o, Pending &, const QString &v) {
+         if (v.isEmpty())
+             return QStringLiteral("--logo needs a file name");
+         o.Settings.Style.LogoFile = v;
+         return QString();
+     }},
+    {nullptr, "--logo-size", "PCT", "the logo's longer side in per cent of the symbol's width, 5 to 30 (default 20)",
+     [](CliOptions &o, Pending &, const QString &v) {
+         const auto percent = IntIn(v, kLogoSizeMinimum, kLogoSizeMaximum);
+         if (!percent)
+             return Bad(QStringLiteral("--logo-size"), v, QStringLiteral("5 to 30"));
+         o.Settings.Style.LogoSizePercent = *percent;
+         return QString();
+     }},
+    {nullptr, "--logo-margin", "N", "modules cleared round the logo, 0 to 4 (default 1)",
+     [](CliOptions &o, Pending &, const QString &v) {
+         const auto margin = IntIn(v, 0, kLogoMarginMaximum);
+         if (!margin)
+             return Bad(QStringLiteral("--logo-margin"), v, QStringLiteral("0 to 4"));
+         o.Settings.Style.LogoMargin = *margin;
+         return QString();
+     }},
+    {nullptr, "--caption", "TEXT", "a caption under the symbol, in the foreground colour",
+     [](CliOptions &o, Pending &, const QString &v) { o.Settings.Style.Caption = v; return QString(); }},
+    {nullptr, "--caption-column", "NAME", "in a CSV/TSV batch: the column holding each item's caption",
+     [](CliOptions &o, Pending &, const QString &v) { o.CaptionColumn = v; return QString(); }},
+    {nullptr, "--caption-place", "PLACE", "below (default) or above the symbol",
+     [](CliOptions &o, Pending &, const QString &v) {
+         const auto place = StyleChoiceNamed(kCaptionPlaces, v);
+         if (!place)
+             return Bad(QStringLiteral("--caption-place"), v, StyleChoiceNames(kCaptionPlaces));
+         o.Settings.Style.CaptionPlacement = CaptionPlace(*place);
+         return QString();
+     }},
+    {nullptr, "--caption-size", "N", "the caption's font size in modules, 2 to 12 (default 4)",
+     [](CliOptions &o, Pending &, const QString &v) {
+         const auto size = IntIn(v, kCaptionSizeMinimum, kCaptionSizeMaximum);
+         if (!size)
+             return Bad(QStringLiteral("--caption-size"), v, QStringLiteral("2 to 12"));
+         o.Settings.Style.CaptionSize = *size;
+         return QString();
+     }},
+    {nullptr, "--frame", nullptr, "a frame round the symbol and its caption, in the foreground colour",
+     [](CliOptions &o, Pending &, const QString &) { o.Settings.Style.Frame = true; return QString(); }},
     {"-i", "--input", "FILE", "read the text of the symbol from FILE ('-' for standard input)",
      [](CliOptions &o, Pending &, const QString &v) { o.InputFile = v; return QString(); }},
     {nullptr, "--template", "ID",
@@ -348,8 +432,9 @@ QString CheckCombination(const CliOptions &o)
         if (!o.Text && o.InputFile.isEmpty() && o.Template.isEmpty())
             return QStringLiteral("no text: give TEXT or --input FILE");
         if (o.Layout != BatchLayout::Lines || !o.TextColumn.isEmpty() || !o.NameColumn.isEmpty()
-            || !o.NameTemplate.isEmpty() || o.OutputDir != QLatin1String("."))
-            return QStringLiteral("--csv, --tsv, --text-column, --name-column, --name and --output-dir need --batch");
+            || !o.CaptionColumn.isEmpty() || !o.NameTemplate.isEmpty() || o.OutputDir != QLatin1String("."))
+            return QStringLiteral("--csv, --tsv, --text-column, --name-column, --caption-column, --name and "
+                                  "--output-dir need --batch");
         if (o.Output == QLatin1String("-") || o.Format)
             return QString();
         if (!ExtensionOf(o.Output).isEmpty() && !ExportFormatOfPath(o.Output))
@@ -361,6 +446,8 @@ QString CheckCombination(const CliOptions &o)
         return QStringLiteral("a batch takes its texts from --batch FILE, not from TEXT or --input");
     if (o.Layout == BatchLayout::Lines && (!o.TextColumn.isEmpty() || !o.NameColumn.isEmpty()))
         return QStringLiteral("--text-column and --name-column need --csv or --tsv");
+    if (o.Layout == BatchLayout::Lines && !o.CaptionColumn.isEmpty())
+        return QStringLiteral("--caption-column needs --csv or --tsv");
     return QString();
 }
 

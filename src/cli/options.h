@@ -29,6 +29,7 @@ struct CliOptions {
     BatchLayout Layout = BatchLayout::Lines;
     QString TextColumn;                ///< empty: the first column
     QString NameColumn;                ///< empty: none
+    QString CaptionColumn;             ///< --caption-column: each item's caption; empty: none
     QString NameTemplate;              ///< --name; empty: DefaultNameTemplate()
     QString OutputDir = QStringLiteral(".");
     int Jobs = 0;                      ///< 0: one per core

@@ -11,6 +11,7 @@ ExportPicture ExportPictureOf(const RegenerationCycle &cycle)
         picture.Vector = VectorSymbolFrom(*cycle.Symbol(), settings.Rotation);
         picture.Vector.ModuleMm = settings.ModuleMillimetres;
         picture.Vector.Transparent = settings.TransparentBackground;
+        picture.Styled = cycle.Styled();
     }
     picture.Transparent = settings.TransparentBackground;
     picture.Background = settings.BackgroundColor;

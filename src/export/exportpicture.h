@@ -5,6 +5,9 @@
 
 #include <QImage>
 #include <QString>
+#include <memory>
+
+struct StyledSymbol;
 
 class RegenerationCycle;
 
@@ -24,6 +27,10 @@ struct ExportPicture {
     bool Transparent = false;
     /// The background colour of Framed; read only when Transparent.
     ColorRef Background = 0x00FFFFFF;
+    /// The styled picture when the symbol has a style (Framed is then its
+    /// raster): the vector formats, the clipboard's SVG and printing draw it
+    /// in place of Vector. Null for a plain symbol.
+    std::shared_ptr<const StyledSymbol> Styled;
 };
 
 /// The picture of the cycle's last run: its framed image, the module grid of

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "symbolstyle.h"
+
 #include <QByteArray>
 #include <QColor>
 #include <cstdint>
@@ -70,6 +72,9 @@ struct GenerationSettings {
     /// True: the background is left see-through where a format can hold it
     /// (PNG, TIFF, GIF, SVG, PDF, EPS); BMP, JPEG and the metafiles stay opaque.
     bool TransparentBackground = false;
+    /// Module and finder shapes, logo, caption and frame: drawn by the
+    /// program from the module matrix; at its start values zint's picture.
+    SymbolStyle Style;
 };
 
 /// A colour's channels, 0 to 255 each.
