@@ -66,8 +66,12 @@ void AddFinder(QPainterPath &path, QPointF corner, FinderShape shape)
         AddRounded(path, eye, 1.0);
         break;
     case FinderShape::Circle:
-        AddRounded(path, outer, 3.5);
-        AddRounded(path, hole, 2.5, true);
+        // The ring's corners are rounded almost to a circle, its sides left
+        // flat for one module: zbar fits straight lines to a finder's edges,
+        // and on true circles its fit fails at some scales (4 of 106 scales
+        // of one symbol, none with this ring). The eye is a true circle.
+        AddRounded(path, outer, 3.0);
+        AddRounded(path, hole, 2.0, true);
         AddRounded(path, eye, 1.5);
         break;
     }
@@ -146,6 +150,14 @@ std::vector<QPoint> FinderCorners(bool microQr, int width)
     if (microQr)
         return {QPoint(0, 0)};
     return {QPoint(0, 0), QPoint(width - 7, 0), QPoint(0, width - 7)};
+}
+
+/// The cells from `a` to `b` (both included, in any order). QRect's own
+/// normalized() moves corners given the wrong way round by one.
+QRect CellSpan(QPoint a, QPoint b)
+{
+    return QRect(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
+                 QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y())));
 }
 
 bool InFinder(bool microQr, int width, int column, int row)
@@ -290,7 +302,7 @@ StyledSymbol StyledSymbolFrom(const zint_symbol &encoded, const GenerationSettin
     std::fill(modules.Dark.begin(), modules.Dark.end(), 0);
     const QPoint a = VectorSymbolCell(encoded, rotation, 0, 0);
     const QPoint b = VectorSymbolCell(encoded, rotation, width - 1, rows - 1);
-    const QRect symbolCells = QRect(a, b).normalized();
+    const QRect symbolCells = CellSpan(a, b);
     for (int y = symbolCells.top(); y <= symbolCells.bottom(); ++y)
         for (int x = symbolCells.left(); x <= symbolCells.right(); ++x) {
             const std::size_t i = std::size_t(y) * std::size_t(rest.Width) + std::size_t(x);
@@ -312,10 +324,13 @@ StyledSymbol StyledSymbolFrom(const zint_symbol &encoded, const GenerationSettin
     AddModules(foreground, modules, style.Modules, style.Modules == ModuleShape::Square ? 1.0 : style.ModuleSize);
     QPainterPath finders;
     finders.setFillRule(Qt::WindingFill);
+    // ZXing-C++ finds no Micro QR symbol whose finder pattern is rounded or
+    // round (every module shape measured), so Micro QR keeps its square one.
+    const FinderShape finderShape = microQr ? FinderShape::Square : style.Finders;
     for (const QPoint corner : FinderCorners(microQr, width)) {
         const QPoint c0 = VectorSymbolCell(encoded, rotation, corner.x(), corner.y());
         const QPoint c1 = VectorSymbolCell(encoded, rotation, corner.x() + 6, corner.y() + 6);
-        AddFinder(finders, QRectF(QRect(c0, c1).normalized()).topLeft(), style.Finders);
+        AddFinder(finders, QPointF(CellSpan(c0, c1).topLeft()), finderShape);
     }
     foreground.translate(shift);
     finders.translate(shift);

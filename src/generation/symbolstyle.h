@@ -14,7 +14,8 @@ enum class ModuleShape : int { Square = 0, Dot = 1, Rounded = 2 };
 /// The shape of the finder patterns (the three 7 x 7 squares of QR Code, the
 /// one of Micro QR): square as the standard draws them, rounded corners, or
 /// concentric circles. Every shape keeps the 1:1:3:1:1 proportions along any
-/// line through the centre, which is what readers look for.
+/// line through the centre, which is what readers look for. Micro QR keeps
+/// its square finder pattern whatever is chosen (readers miss it otherwise).
 enum class FinderShape : int { Square = 0, Rounded = 1, Circle = 2 };
 
 /// Where a caption goes: under the symbol or above it.

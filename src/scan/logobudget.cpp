@@ -3,6 +3,7 @@
 #include "export/styledsymbol.h"
 
 #include <cmath>
+#include <cstdlib>
 
 double LogoCost::WeakestUse() const
 {
@@ -19,13 +20,17 @@ LogoCost CostOfLogo(const SymbolLayout &layout, double percent, double aspect, i
 {
     LogoCost cost;
     const std::vector<std::uint8_t> cleared = LogoClearedModules(layout.Size, layout.Size, percent, aspect, margin);
+    const int centre = layout.Size / 2;
     for (size_t at = 0; at < cleared.size(); ++at) {
         if (!cleared[at])
             continue;
         ++cost.ClearedModules;
+        const int row = int(at) / layout.Size;
+        const int column = int(at) % layout.Size;
         const ModuleRole role = layout.Roles[at];
-        cost.ClearsFixedPatterns |= role != ModuleRole::Data && role != ModuleRole::Remainder
-            && role != ModuleRole::Alignment;
+        const bool centreAlignment = role == ModuleRole::Alignment && std::abs(row - centre) <= 2
+            && std::abs(column - centre) <= 2;
+        cost.ClearsFixedPatterns |= role != ModuleRole::Data && role != ModuleRole::Remainder && !centreAlignment;
     }
     cost.Covered = layout.Size > 0 ? double(cost.ClearedModules) / (double(layout.Size) * layout.Size) : 0.0;
     cost.Budget = CountErrors(layout, cleared);

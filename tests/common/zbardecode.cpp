@@ -5,6 +5,8 @@
 #include <cstring>
 #include <memory>
 
+using namespace zbar;
+
 std::optional<QByteArray> ZbarDecode(const QImage &image)
 {
     QImage gray = image.convertToFormat(QImage::Format_Grayscale8);

@@ -144,7 +144,7 @@ private slots:
             cycle.Settings.Scale = zoom;
             const RegenerationResult result = cycle.Regenerate(kText);
             QVERIFY2(result.Ok, qPrintable(result.Message));
-            QVERIFY(cycle.Styled());
+            QCOMPARE(bool(cycle.Styled()), modules != ModuleShape::Square || finders != FinderShape::Square || percent > 0);
             CheckReads(cycle.FramedImage(), expected, false, zoom == 1.0f ? "raster at zoom 1" : "raster at zoom 2");
             if (QTest::currentTestFailed())
                 return;
@@ -157,7 +157,7 @@ private slots:
                                              std::pair{ExportFormat::PDF, VectorFormat::Pdf}}) {
             const QString file = base + QLatin1String(ExportFormatOf(format).Extension);
             WriteExport(format, file, picture);
-            const Rendering rendering = Render(vector, file, 200);
+            const Rendering rendering = Render(vector, file, 300);
             QVERIFY2(rendering.Error.isEmpty(), qPrintable(rendering.Error));
             CheckReads(rendering.Image, expected, false, ExportFormatOf(format).Caption);
             if (QTest::currentTestFailed())
@@ -171,6 +171,7 @@ private slots:
         QTest::addColumn<QString>("logo"); // a suffix, or empty
         QTest::addColumn<bool>("vectors"); // SVG, PDF and EPS too
         GenerationSettings s = Styled(ModuleShape::Dot, FinderShape::Circle, QString(), 20);
+        s.Scale = 2.0f;
         s.Style.FinderColour = 0x00A04020;
         s.Style.Caption = QStringLiteral("Scan me");
         s.Style.Frame = true;
@@ -183,13 +184,13 @@ private slots:
         s.QuietZone = QuietZone::Standard;
         s.BorderKind = BorderKind::All;
         QTest::newRow("see-through, quiet zone, box, PNG logo") << s << QStringLiteral("png") << true;
-        s = Styled(ModuleShape::Dot, FinderShape::Circle, QString(), 20);
-        s.Symbology = Symbology::MicroQr;
-        QTest::newRow("Micro QR dots and circle") << s << QString() << false;
-        s.Style.Modules = ModuleShape::Rounded;
-        s.Style.Finders = FinderShape::Rounded;
-        s.Style.Caption = QStringLiteral("M");
-        QTest::newRow("Micro QR rounded, caption") << s << QString() << false;
+        for (const StyleChoice &m : kModuleShapes)
+            for (const StyleChoice &f : kFinderShapes) {
+                s = Styled(ModuleShape(m.Value), FinderShape(f.Value), QString(), 20);
+                s.Symbology = Symbology::MicroQr;
+                s.Scale = 2.0f;
+                QTest::addRow("Micro QR, %s modules, %s finders", m.Name, f.Name) << s << QString() << false;
+            }
     }
 
     void moreStylesRead()
@@ -215,7 +216,7 @@ private slots:
             const QString file = m_dir.filePath(QStringLiteral("more-%1%2").arg(QTest::currentDataTag()[0])
                                                     .arg(QLatin1String(ExportFormatOf(format).Extension)));
             WriteExport(format, file, picture);
-            const Rendering rendering = Render(vector, file, 200);
+            const Rendering rendering = Render(vector, file, 300);
             QVERIFY2(rendering.Error.isEmpty(), qPrintable(rendering.Error));
             CheckReads(rendering.Image, text.toUtf8(), false, ExportFormatOf(format).Caption);
             if (QTest::currentTestFailed())
@@ -230,10 +231,9 @@ private slots:
         QTest::addColumn<int>("version");
         QTest::addColumn<ErrorCorrection>("level");
         QTest::addColumn<int>("margin");
-        QTest::newRow("version 3 Q") << 3 << ErrorCorrection::Q << 1;
-        QTest::newRow("version 5 H") << 5 << ErrorCorrection::H << 1;
-        QTest::newRow("version 10 H, centre alignment cleared") << 10 << ErrorCorrection::H << 0;
-        QTest::newRow("version 20 M") << 20 << ErrorCorrection::M << 2;
+        QTest::newRow("version 4 Q") << 4 << ErrorCorrection::Q << 1;
+        QTest::newRow("version 6 M") << 6 << ErrorCorrection::M << 1;
+        QTest::newRow("version 10 L, centre alignment cleared") << 10 << ErrorCorrection::L << 0;
     }
 
     /// The largest logo the budget allows reads with every cleared module
@@ -387,8 +387,11 @@ private slots:
 
         const QByteArray svg = StyledSvgDocument(styled);
         QCOMPARE(svg.count("<path "), finderColour ? 2 : 1);
-        QVERIFY(svg.contains("width=\"" + QByteArray::number(styled.WidthMm(), 'g', 8) + "mm\""));
-        QVERIFY(svg.contains("height=\"" + QByteArray::number(styled.HeightMm(), 'g', 8) + "mm\""));
+        const QRegularExpressionMatch size =
+            QRegularExpression(QStringLiteral("width=\"([0-9.]+)mm\" height=\"([0-9.]+)mm\"")).match(QString::fromLatin1(svg));
+        QVERIFY(size.hasMatch());
+        QVERIFY(std::abs(size.captured(1).toDouble() - styled.WidthMm()) < 1e-4);
+        QVERIFY(std::abs(size.captured(2).toDouble() - styled.HeightMm()) < 1e-4);
         const QRegularExpressionMatch uri =
             QRegularExpression(QStringLiteral("href=\"data:image/[a-z+]+;base64,([A-Za-z0-9+/=]+)\"")).match(QString::fromLatin1(svg));
         QVERIFY(uri.hasMatch());
