@@ -432,9 +432,10 @@ QString CheckCombination(const CliOptions &o)
         if (!o.Text && o.InputFile.isEmpty() && o.Template.isEmpty())
             return QStringLiteral("no text: give TEXT or --input FILE");
         if (o.Layout != BatchLayout::Lines || !o.TextColumn.isEmpty() || !o.NameColumn.isEmpty()
-            || !o.CaptionColumn.isEmpty() || !o.NameTemplate.isEmpty() || o.OutputDir != QLatin1String("."))
-            return QStringLiteral("--csv, --tsv, --text-column, --name-column, --caption-column, --name and "
-                                  "--output-dir need --batch");
+            || !o.NameTemplate.isEmpty() || o.OutputDir != QLatin1String("."))
+            return QStringLiteral("--csv, --tsv, --text-column, --name-column, --name and --output-dir need --batch");
+        if (!o.CaptionColumn.isEmpty())
+            return QStringLiteral("--caption-column needs --batch (a caption of its own: --caption)");
         if (o.Output == QLatin1String("-") || o.Format)
             return QString();
         if (!ExtensionOf(o.Output).isEmpty() && !ExportFormatOfPath(o.Output))
