@@ -228,6 +228,57 @@ Surroundings SurroundingsOf(const SymbolStyle &style, double contentWidth)
 
 } // namespace
 
+std::vector<StyledLayer> StyledLayers(const StyledSymbol &styled)
+{
+    QPainterPath foreground;
+    foreground.setFillRule(Qt::WindingFill);
+    AddModules(foreground, styled.Modules, styled.Shape, styled.ModuleSize);
+    foreground.translate(styled.Shift);
+    foreground.addPath(styled.Rest);
+    std::vector<StyledLayer> layers;
+    if (styled.FinderColour == styled.Foreground) {
+        foreground.addPath(styled.Finders);
+        layers.push_back({foreground, styled.Foreground});
+    } else {
+        layers.push_back({foreground, styled.Foreground});
+        layers.push_back({styled.Finders, styled.FinderColour});
+    }
+    return layers;
+}
+
+QPainterPath ModuleCellShape(ModuleShape shape, double size, bool left, bool right, bool up, bool down)
+{
+    QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
+    const double inset = (1.0 - size) / 2.0;
+    const double radius = size / 2.0;
+    switch (shape) {
+    case ModuleShape::Square:
+        AddRounded(path, QRectF(0, 0, 1, 1), 0);
+        break;
+    case ModuleShape::Dot:
+        AddRounded(path, QRectF(inset, inset, size, size), radius);
+        break;
+    case ModuleShape::Rounded:
+        // The same bars as AddModules draws, cut to this cell: a bar that
+        // goes on into a neighbour runs out past the edge.
+        if (left || right) {
+            const double x0 = left ? -1.0 : inset;
+            const double x1 = right ? 2.0 : 1.0 - inset;
+            AddRounded(path, QRectF(x0, inset, x1 - x0, size), radius);
+        }
+        if (up || down) {
+            const double y0 = up ? -1.0 : inset;
+            const double y1 = down ? 2.0 : 1.0 - inset;
+            AddRounded(path, QRectF(inset, y0, size, y1 - y0), radius);
+        }
+        if (!left && !right && !up && !down)
+            AddRounded(path, QRectF(inset, inset, size, size), radius);
+        break;
+    }
+    return path;
+}
+
 std::vector<std::uint8_t> LogoClearedModules(int width, int rows, double percent, double aspect, int margin)
 {
     std::vector<std::uint8_t> cleared(std::size_t(std::max(width, 0)) * std::size_t(std::max(rows, 0)), 0);
@@ -318,10 +369,9 @@ StyledSymbol StyledSymbolFrom(const zint_symbol &encoded, const GenerationSettin
     const QPointF shift(around.Inset, around.Inset + (above ? around.Band : 0.0));
     styled.Size = QSizeF(grid.Width + 2 * around.Inset, grid.Height + 2 * around.Inset + around.Band);
 
-    QPainterPath foreground;
-    foreground.setFillRule(Qt::WindingFill);
-    AddOutlines(foreground, bars);
-    AddModules(foreground, modules, style.Modules, style.Modules == ModuleShape::Square ? 1.0 : style.ModuleSize);
+    QPainterPath foregroundRest;
+    foregroundRest.setFillRule(Qt::WindingFill);
+    AddOutlines(foregroundRest, bars);
     QPainterPath finders;
     finders.setFillRule(Qt::WindingFill);
     // ZXing-C++ finds no Micro QR symbol whose finder pattern is rounded or
@@ -332,31 +382,30 @@ StyledSymbol StyledSymbolFrom(const zint_symbol &encoded, const GenerationSettin
         const QPoint c1 = VectorSymbolCell(encoded, rotation, corner.x() + 6, corner.y() + 6);
         AddFinder(finders, QPointF(CellSpan(c0, c1).topLeft()), finderShape);
     }
-    foreground.translate(shift);
+    foregroundRest.translate(shift);
     finders.translate(shift);
 
     const double margin = kVectorMarginModules;
     if (style.Frame) {
         const QRectF outer(margin, margin, styled.Size.width() - 2 * margin, styled.Size.height() - 2 * margin);
-        AddRounded(foreground, outer, 0);
-        AddRounded(foreground, outer.adjusted(kFrameThickness, kFrameThickness, -kFrameThickness, -kFrameThickness), 0,
+        AddRounded(foregroundRest, outer, 0);
+        AddRounded(foregroundRest, outer.adjusted(kFrameThickness, kFrameThickness, -kFrameThickness, -kFrameThickness), 0,
                    true);
     }
     if (!style.Caption.isEmpty()) {
         const double left = margin + around.Inset;
         const double top = above ? margin + around.Inset
                                  : margin + around.Inset + innerHeight + kCaptionGap;
-        AddCaption(foreground, style.Caption, left, innerWidth, top, around.CaptionEm);
+        AddCaption(foregroundRest, style.Caption, left, innerWidth, top, around.CaptionEm);
     }
-
-    const QColor finderColour = style.FinderColour ? ToQColor(*style.FinderColour) : grid.Foreground;
-    if (finderColour == grid.Foreground) {
-        foreground.addPath(finders);
-        styled.Layers.push_back({foreground, grid.Foreground});
-    } else {
-        styled.Layers.push_back({foreground, grid.Foreground});
-        styled.Layers.push_back({finders, finderColour});
-    }
+    styled.Foreground = grid.Foreground;
+    styled.FinderColour = style.FinderColour ? ToQColor(*style.FinderColour) : grid.Foreground;
+    styled.Modules = std::move(modules);
+    styled.Shape = style.Modules;
+    styled.ModuleSize = style.Modules == ModuleShape::Square ? 1.0 : style.ModuleSize;
+    styled.Shift = shift;
+    styled.Rest = foregroundRest;
+    styled.Finders = finders;
 
     if (logo) {
         const QSizeF natural = logo->NaturalSize();

@@ -2,6 +2,7 @@
 
 #include "generation/generationsettings.h"
 #include "generation/logoimage.h"
+#include "vectorsymbol.h"
 
 #include <QColor>
 #include <QPainterPath>
@@ -30,9 +31,20 @@ struct StyledSymbol {
     double ModuleMm = 0.5;
     QColor Background{255, 255, 255};
     bool Transparent = false;
-    /// The foreground first, then the finder patterns when they have a colour
-    /// of their own. Every path has the winding fill rule.
-    std::vector<StyledLayer> Layers;
+    QColor Foreground{0, 0, 0};
+    QColor FinderColour{0, 0, 0};
+    /// The pieces the picture is drawn from (StyledLayers joins them into
+    /// one path per colour): the styled modules as cells of the module grid
+    /// (VectorSymbolFrom's, its finder patterns, cleared modules and border
+    /// bars taken out), drawn in Shape at ModuleSize with the grid's cell
+    /// (0, 0) at Shift; the rest of the foreground (border bars, frame,
+    /// caption) and the finder patterns as paths in picture units.
+    VectorSymbol Modules;
+    ModuleShape Shape = ModuleShape::Square;
+    double ModuleSize = 1.0;
+    QPointF Shift;
+    QPainterPath Rest;
+    QPainterPath Finders;
     /// The logo, drawn last into LogoRect (its aspect kept); null for none.
     std::shared_ptr<const LogoImage> Logo;
     QRectF LogoRect;
@@ -63,6 +75,19 @@ struct StyledSymbol {
 /// style has a caption (fonts).
 StyledSymbol StyledSymbolFrom(const zint_symbol &encoded, const GenerationSettings &settings,
                               const std::shared_ptr<const LogoImage> &logo);
+
+/// The picture's paths, one per colour: the foreground (the modules in their
+/// shape, border bars, frame, caption; the finder patterns too when they
+/// share its colour), then the finder patterns in their own colour. Every
+/// path has the winding fill rule.
+std::vector<StyledLayer> StyledLayers(const StyledSymbol &styled);
+
+/// The shape a styled module fills inside its cell, the cell being
+/// (0, 0) to (1, 1): for Rounded it depends on which of its neighbours
+/// (left, right, up, down) are dark, and the parts that join a neighbour
+/// run out past the cell's edge (a painter clipped to the cell draws
+/// exactly the module's share of the joined shape).
+QPainterPath ModuleCellShape(ModuleShape shape, double size, bool left, bool right, bool up, bool down);
 
 /// The symbol modules (`column`, `row`, before rotation) cleared by a logo of
 /// `percent` of the symbol's width with the given aspect (width / height) and

@@ -358,7 +358,7 @@ QByteArray StyledSvgDocument(const StyledSymbol &s)
         svg.append(s.Background.toRgb().name().toLatin1());
         svg.append("\"/>\n");
     }
-    for (const StyledLayer &layer : s.Layers) {
+    for (const StyledLayer &layer : StyledLayers(s)) {
         if (layer.Path.isEmpty())
             continue;
         svg.append("<path fill=\"");
@@ -405,7 +405,7 @@ QByteArray StyledPdfDocument(const StyledSymbol &s)
         AppendPoint(c, QPointF(s.Size.width(), s.Size.height()));
         c.append(" re f\n");
     }
-    for (const StyledLayer &layer : s.Layers) {
+    for (const StyledLayer &layer : StyledLayers(s)) {
         if (layer.Path.isEmpty())
             continue;
         AppendRgbFractions(c, layer.Colour);
@@ -486,7 +486,7 @@ QByteArray StyledEpsDocument(const StyledSymbol &s)
         AppendPoint(ps, QPointF(s.Size.width(), s.Size.height()));
         ps.append(" rectfill\n");
     }
-    for (const StyledLayer &layer : s.Layers) {
+    for (const StyledLayer &layer : StyledLayers(s)) {
         if (layer.Path.isEmpty())
             continue;
         AppendRgbFractions(ps, layer.Colour);

@@ -110,7 +110,7 @@ bool RegenerationCycle::ApplyStyle(const QString &text, const QImage &zintRaster
     // without the margin.
     const QSize grid = VectorSymbolSize(*m_symbol, Settings.Rotation);
     const double pixelsPerModule = double(raster.width()) / double(grid.width() - 2 * kVectorMarginModules);
-    m_framed = RenderStyledRaster(*styled, pixelsPerModule);
+    RenderStyledRaster(m_framed, *styled, pixelsPerModule);
     m_styled = std::move(styled);
     return true;
 }

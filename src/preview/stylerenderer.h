@@ -18,6 +18,7 @@ void PaintStyledSymbol(QPainter &painter, const StyledSymbol &styled, const QRec
 /// painted even when Transparent (the writers make it see-through, as for
 /// zint's raster). Shapes are antialiased on an opaque background; on a
 /// see-through one they keep hard edges, so that every pixel is either
-/// background or ink and nothing shows a halo on the page. Throws
+/// background or ink and nothing shows a halo on the page. `image` keeps
+/// its memory when it already has the size (MakeWritableImage). Throws
 /// std::bad_alloc when the image cannot be had.
-QImage RenderStyledRaster(const StyledSymbol &styled, double pixelsPerModule);
+void RenderStyledRaster(QImage &image, const StyledSymbol &styled, double pixelsPerModule);
