@@ -31,6 +31,7 @@ class StatusPanel;
 class StyleOptionsBox;
 class SymbolOptionsBox;
 class ScanCheckRunner;
+class ScreenReadCommand;
 struct PayloadTemplate;
 class TInputEdit;
 
@@ -144,6 +145,7 @@ private:
     void actAboutExecute();
     void actOpenImageExecute();
     void actPasteImageExecute();
+    void actReadScreenExecute();
     bool ApplyReadSymbol(const QByteArray &bytes, Symbology symbology);
     void WatchEditorDrops();
     void btnLoadFromFileClick();
@@ -161,6 +163,7 @@ private:
     bool m_generationError = false; ///< the last regeneration left a message
     std::unique_ptr<TInputEdit> m_inputEdit;
     std::unique_ptr<ScanCheckRunner> m_scanCheck;
+    std::unique_ptr<ScreenReadCommand> m_screenRead;
     std::vector<std::unique_ptr<CSymbologyItem>> m_items;
     QString m_savePath;
     int m_regenerations = 0;
@@ -185,6 +188,7 @@ private:
     QAction *actDecreaseSize = nullptr;
     QAction *actOpenImage = nullptr;
     QAction *actPasteImage = nullptr;
+    QAction *actReadScreen = nullptr;
 
     // Controls.
     QMenu *Export1 = nullptr;
