@@ -111,15 +111,17 @@ StyleOptionsBox::StyleOptionsBox(Dialogs &dialogs, QWidget *parent) : QWidget(pa
     grid->addWidget(seLogoSize, 3, 1);
     grid->addWidget(seLogoMargin, 3, 2);
     seLogoMargin->setAccessibleName(QStringLiteral("Logo margin"));
+    seModuleShapeSize->setAccessibleName(QStringLiteral("Module size"));
+    btnFinderColour->setAccessibleName(QStringLiteral("Finder colour"));
     label(QStringLiteral("Ca&ption:"), edCaption, 4, 0);
     grid->addWidget(edCaption, 4, 1);
-    grid->addWidget(cbCaptionPlace, 4, 2);
-    cbCaptionPlace->setAccessibleName(QStringLiteral("Caption place"));
+    label(QStringLiteral("Caption pla&ce:"), cbCaptionPlace, 6, 0);
+    grid->addWidget(cbCaptionPlace, 6, 1);
     label(QStringLiteral("Caption si&ze:"), seCaptionSize, 5, 0);
     grid->addWidget(seCaptionSize, 5, 1);
     grid->addWidget(chkFrame, 5, 2);
     grid->setColumnStretch(1, 1);
-    grid->setRowStretch(6, 1);
+    grid->setRowStretch(7, 1);
 
     for (QComboBox *combo : {cbModuleShape, cbFinderShape, cbCaptionPlace})
         connect(combo, &QComboBox::activated, this, [this] { Changed(); });
