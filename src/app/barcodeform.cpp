@@ -14,6 +14,7 @@
 #include "statuspanel.h"
 #include "scancheckrunner.h"
 #include "screenreadcommand.h"
+#include "styleoptions.h"
 #include "symboloptions.h"
 
 #include <QAction>
@@ -617,6 +618,14 @@ QWidget *TfrmBarcode::CreateInputArea()
     m_symbolOptions->OnChange = [this] { Guarded([this] { SymbolOptionsChange(); }); };
     m_symbolOptions->ChoosePageColour = [this](const QColor &initial) { return m_dialogs.ChooseColor(this, initial); };
     pcData->addTab(m_symbolOptions, QStringLiteral("Symbol"));
+    m_styleOptions = new StyleOptionsBox(m_dialogs, pcData);
+    m_styleOptions->OnChange = [this] {
+        Guarded([this] {
+            m_styleOptions->Apply(m_cycle.Settings);
+            Regenerate();
+        });
+    };
+    pcData->addTab(m_styleOptions, QStringLiteral("Style"));
     Panel3->setMinimumHeight(150);
     return Panel3;
 }

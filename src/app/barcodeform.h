@@ -28,6 +28,7 @@ class QTabWidget;
 class QToolBar;
 class QToolButton;
 class StatusPanel;
+class StyleOptionsBox;
 class SymbolOptionsBox;
 class ScanCheckRunner;
 class ScreenReadCommand;
@@ -226,6 +227,7 @@ private:
     QLabel *statusPanel2 = nullptr;
     QLabel *statusPanel3 = nullptr;
     SymbolOptionsBox *m_symbolOptions = nullptr;
+    StyleOptionsBox *m_styleOptions = nullptr;
     QLabel *lblReadout = nullptr;   ///< what the last encoding made
     QLabel *lblScanCheck = nullptr; ///< whether the framed image scans
 };

@@ -12,6 +12,7 @@
 #include "scancheckrunner.h"
 #include "statuspanel.h"
 #include "symboloptions.h"
+#include "export/styledsymbol.h"
 #include "generation/statustexts.h"
 #include "generation/symbolinfo.h"
 #include "export/exportpicture.h"
@@ -82,7 +83,9 @@ void TfrmBarcode::ShowReadout(bool ok, const QString &text)
         return;
     }
     // The print size is the whole picture's, as the vector files state it.
-    const QSize modules = VectorSymbolSize(*m_cycle.Symbol(), m_cycle.Settings.Rotation);
+    QSize modules = VectorSymbolSize(*m_cycle.Symbol(), m_cycle.Settings.Rotation);
+    if (const auto &styled = m_cycle.Styled())
+        modules = styled->Size.toSize();
     const double moduleMm = PrintModuleMm(m_cycle.Settings, *m_cycle.Symbol());
     QString printSize = PrintSizeText(moduleMm, modules.width(), modules.height());
     if (moduleMm != m_cycle.Settings.ModuleMillimetres)
@@ -90,7 +93,10 @@ void TfrmBarcode::ShowReadout(bool ok, const QString &text)
                                     "not at %2 mm per module)")
                          .arg(m_cycle.Settings.Rules.SymbolMm)
                          .arg(QString::number(m_cycle.Settings.ModuleMillimetres, 'f', 2));
-    lblReadout->setText(ReadoutText(*info, FillOf(*info, EncoderBytes(text))) + u'\n' + printSize);
+    QString readout = ReadoutText(*info, FillOf(*info, EncoderBytes(text))) + u'\n' + printSize;
+    if (!m_cycle.StyleNote().isEmpty())
+        readout += u'\n' + m_cycle.StyleNote();
+    lblReadout->setText(readout);
 }
 
 bool TfrmBarcode::ShowSequence(const QString &text)

@@ -21,7 +21,8 @@ void TfrmBarcode::actPrintExecute()
         return;
     }
     // A sequence prints on one page, side by side.
-    PrintJob job(m_sequence.empty() ? ExportPictureOf(m_cycle).Vector : SequencePicture().Vector, m_printOptions);
+    const ExportPicture picture = m_sequence.empty() ? ExportPictureOf(m_cycle) : SequencePicture();
+    PrintJob job(picture.Vector, m_printOptions, m_sequence.empty() ? picture.Styled : nullptr);
     m_dialogs.Print(this, job);
     m_printOptions = job.Options;
     if (job.Failed())

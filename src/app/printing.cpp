@@ -1,5 +1,7 @@
 #include "printing.h"
 
+#include "preview/stylerenderer.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -15,12 +17,17 @@ constexpr double kMmPerInch = 25.4;
 
 } // namespace
 
-PrintJob::PrintJob(VectorSymbol symbol, PrintOptions options) : Options(options), m_symbol(std::move(symbol)) {}
+PrintJob::PrintJob(VectorSymbol symbol, PrintOptions options, std::shared_ptr<const StyledSymbol> styled)
+    : Options(options), m_symbol(std::move(symbol)), m_styled(std::move(styled))
+{
+}
 
 PrintLayout PrintJob::LayoutFor(const QPrinter &printer) const
 {
     const QRectF area = printer.pageLayout().paintRect(QPageLayout::Millimeter);
-    return LayOutPrint(area.size(), QSizeF(m_symbol.WidthMm(), m_symbol.HeightMm()), Options);
+    const QSizeF size = m_styled ? QSizeF(m_styled->WidthMm(), m_styled->HeightMm())
+                                 : QSizeF(m_symbol.WidthMm(), m_symbol.HeightMm());
+    return LayOutPrint(area.size(), size, Options);
 }
 
 bool PrintJob::PrintOn(QPrinter &printer)
@@ -39,7 +46,12 @@ bool PrintJob::PrintOn(QPrinter &printer)
     const double dotsPerMm = printer.resolution() / kMmPerInch;
     painter.scale(dotsPerMm, dotsPerMm);
     painter.setRenderHint(QPainter::Antialiasing);
-    PaintPrintLayout(painter, m_symbol, layout);
+    if (m_styled) {
+        for (const QRectF &copy : layout.Copies)
+            PaintStyledSymbol(painter, *m_styled, copy);
+    } else {
+        PaintPrintLayout(painter, m_symbol, layout);
+    }
     m_failed = !painter.end();
     return !m_failed;
 }

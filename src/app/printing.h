@@ -3,6 +3,10 @@
 #include "export/printlayout.h"
 #include "export/vectorsymbol.h"
 
+#include <memory>
+
+struct StyledSymbol;
+
 class QPrinter;
 class QWidget;
 
@@ -10,7 +14,8 @@ class QWidget;
 /// print dialogs work on. The options are the user's and change with them.
 class PrintJob {
 public:
-    PrintJob(VectorSymbol symbol, PrintOptions options);
+    /// `styled`, when given, is what prints (its size, its shapes) in place of `symbol`.
+    PrintJob(VectorSymbol symbol, PrintOptions options, std::shared_ptr<const StyledSymbol> styled = nullptr);
 
     const VectorSymbol &Symbol() const { return m_symbol; }
     PrintOptions Options;
@@ -28,6 +33,7 @@ public:
 
 private:
     VectorSymbol m_symbol;
+    std::shared_ptr<const StyledSymbol> m_styled;
     bool m_failed = false;
 };
 

@@ -20,6 +20,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <optional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -37,6 +38,7 @@ struct Job {
     QString Text;
     QString Target;
     ExportFormat Format = ExportFormat::PNG;
+    std::optional<QString> Caption; ///< the caption column's field; nullopt: the options' caption
     QString Error;
 };
 
@@ -120,6 +122,7 @@ private:
             m_jobs.pop_front();
             lock.unlock();
             Outcome outcome{job.Line, job.Error, job.Target, QString()};
+            cycle.Settings.Style.Caption = job.Caption.value_or(m_settings.Style.Caption);
             // After SIGINT or SIGTERM only the items already being written
             // are completed; the queued ones are dropped.
             if (InterruptWatch::Received())
@@ -197,6 +200,7 @@ struct ItemMaker {
     QDir OutputDir;
     RecordTexts Texts{Options};
     int NameIndex = -1;
+    int CaptionIndex = -1;
     NameSet Taken;
     qint64 Number = 0;
 
@@ -212,11 +216,14 @@ struct ItemMaker {
     QString Fill(const InputRecord &record, Job &job)
     {
         QString error;
-        if (record.Error.isEmpty() && !record.TooLong && NameIndex >= record.Fields.size())
+        if (record.Error.isEmpty() && !record.TooLong
+            && (NameIndex >= record.Fields.size() || CaptionIndex >= record.Fields.size()))
             return QStringLiteral("the row has %1 fields, fewer than the header").arg(record.Fields.size());
         job.Text = Texts.TextOf(record, error);
         if (!error.isEmpty())
             return error;
+        if (CaptionIndex >= 0)
+            job.Caption = record.Fields.at(CaptionIndex);
         const QString name = Names.Expand({Number, job.Text, NameIndex >= 0 ? record.Fields.at(NameIndex) : QString()}, error);
         if (name.isEmpty())
             return error;
@@ -385,9 +392,13 @@ ExitStatus RunBatch(const CliOptions &options, Reporter &reporter)
         }
         error = maker.Texts.UseHeader(header->Fields);
         maker.NameIndex = options.NameColumn.isEmpty() ? -1 : ColumnOf(header->Fields, options.NameColumn);
+        maker.CaptionIndex = options.CaptionColumn.isEmpty() ? -1 : ColumnOf(header->Fields, options.CaptionColumn);
         if (error.isEmpty() && !options.NameColumn.isEmpty() && maker.NameIndex < 0)
             error = QStringLiteral("no column named '%1' (the header has: %2)")
                         .arg(options.NameColumn, QStringList(header->Fields).join(QStringLiteral(", ")));
+        if (error.isEmpty() && !options.CaptionColumn.isEmpty() && maker.CaptionIndex < 0)
+            error = QStringLiteral("no column named '%1' (the header has: %2)")
+                        .arg(options.CaptionColumn, QStringList(header->Fields).join(QStringLiteral(", ")));
         if (!error.isEmpty()) {
             reporter.Message(error, inputName, header->Line);
             return ExitStatus::BadUsage;

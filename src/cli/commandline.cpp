@@ -22,6 +22,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -449,6 +450,18 @@ int RunCommand(int argc, char **argv)
     }
     if (o.ReadScreen)
         return int(RunReadScreen(argc, argv, o, reporter));
+    // A caption's letters and an SVG logo's text need the font database,
+    // which lives in a QGuiApplication; the offscreen platform needs no display.
+    std::unique_ptr<QGuiApplication> fonts;
+    if (!qGuiApp && (!o.Settings.Style.IsPlain() || !o.CaptionColumn.isEmpty())) {
+        static int fontArgc = 3;
+        static char programName[] = "tessaly", platformOption[] = "-platform", platform[] = "offscreen";
+        static char *fontArgv[] = {programName, platformOption, platform, nullptr};
+        // Its start-up talks of a runtime folder it does not need here.
+        const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+        fonts = std::make_unique<QGuiApplication>(fontArgc, fontArgv);
+        qInstallMessageHandler(previous);
+    }
     KeepImageMemoryInHeap();
     // Without --force a file is never replaced, even one another program
     // makes while the symbol is being encoded.

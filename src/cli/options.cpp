@@ -2,6 +2,7 @@
 
 #include "export/colourmodel.h"
 #include "export/pathcompletion.h"
+#include "generation/symbolstyle.h"
 #include "generation/symbologycatalogue.h"
 #include "preview/previewimage.h"
 
@@ -321,18 +322,14 @@ const OptionRow kOptions[] = {
     {nullptr, "--fit", nullptr,
      "scale a symbol that does not fit its label down until it does (and say so); without it such a label fails",
      [](CliOptions &o, Pending &, const QString &) { o.Labels.FitToLabel = true; return QString(); }},
-    {nullptr, "--caption", "TEXT", "the same caption under every label's symbol",
-     [](CliOptions &o, Pending &, const QString &v) { o.Caption = v; return QString(); }},
-    {nullptr, "--caption-column", "NAME", "the table's column holding each label's caption",
-     [](CliOptions &o, Pending &, const QString &v) { o.CaptionColumn = v; return QString(); }},
-    {nullptr, "--caption-size", "PT",
-     "the caption's size, 4 to 72 points (default 8); a caption wider than the label is shrunk to fit, down to 4 "
+    {nullptr, "--caption-pt", "PT",
+     "label sheets: the caption's size, 4 to 72 points (default 8); a caption wider than the label is shrunk to fit, down to 4 "
      "points, and clipped at the label's padding below that",
      [](CliOptions &o, Pending &, const QString &v) {
          bool ok = false;
          const double pt = v.toDouble(&ok);
          if (!ok || !(pt >= kCaptionMinimumPt && pt <= 72.0))
-             return Bad(QStringLiteral("--caption-size"), v, QStringLiteral("4 to 72"));
+             return Bad(QStringLiteral("--caption-pt"), v, QStringLiteral("4 to 72"));
          o.Labels.CaptionPt = pt;
          return QString();
      }},
@@ -346,6 +343,93 @@ const OptionRow kOptions[] = {
          o.Count = *count;
          return QString();
      }},
+    {nullptr, "--module-shape", "SHAPE", "the modules' shape: square (default), dot or rounded",
+     [](CliOptions &o, Pending &, const QString &v) {
+         const auto shape = StyleChoiceNamed(kModuleShapes, v);
+         if (!shape)
+             return Bad(QStringLiteral("--module-shape"), v, StyleChoiceNames(kModuleShapes));
+         o.Settings.Style.Modules = ModuleShape(*shape);
+         return QString();
+     }},
+    {nullptr, "--module-size", "FACTOR",
+     "a dot's diameter or a rounded bar's thickness as a share of a module, 0.5 to 1 in steps of 0.05 (default 1)",
+     [](CliOptions &o, Pending &, const QString &v) {
+         bool ok = false;
+         const double factor = v.toDouble(&ok);
+         const double twentieths = factor * 20.0;
+         if (!ok || !(factor >= kModuleSizeMinimum && factor <= kModuleSizeMaximum)
+             || std::fabs(twentieths - std::round(twentieths)) > 1e-6)
+             return Bad(QStringLiteral("--module-size"), v, QStringLiteral("0.5 to 1 in steps of 0.05"));
+         o.Settings.Style.ModuleSize = std::round(twentieths) / 20.0;
+         return QString();
+     }},
+    {nullptr, "--finder-shape", "SHAPE", "the finder patterns' shape: square (default), rounded or circle",
+     [](CliOptions &o, Pending &, const QString &v) {
+         const auto shape = StyleChoiceNamed(kFinderShapes, v);
+         if (!shape)
+             return Bad(QStringLiteral("--finder-shape"), v, StyleChoiceNames(kFinderShapes));
+         o.Settings.Style.Finders = FinderShape(*shape);
+         return QString();
+     }},
+    {nullptr, "--finder-colour", "RRGGBB", "the finder patterns' colour (default: the foreground colour)",
+     [](CliOptions &o, Pending &, const QString &v) {
+         const auto colour = ParseColour(v);
+         if (!colour)
+             return Bad(QStringLiteral("--finder-colour"), v, QStringLiteral("six hex digits RRGGBB"));
+         o.Settings.Style.FinderColour = *colour;
+         return QString();
+     }},
+    {nullptr, "--logo", "FILE",
+     "a PNG, JPEG or SVG image centred on the symbol; the modules under it are cleared, and the error "
+     "correction must cover them (with --ecc auto the level is raised until it does)",
+     [](CliOptions &o, Pending &, const QString &v) {
+         if (v.isEmpty())
+             return QStringLiteral("--logo needs a file name");
+         o.Settings.Style.LogoFile = v;
+         return QString();
+     }},
+    {nullptr, "--logo-size", "PCT", "the logo's longer side in per cent of the symbol's width, 5 to 30 (default 20)",
+     [](CliOptions &o, Pending &, const QString &v) {
+         const auto percent = IntIn(v, kLogoSizeMinimum, kLogoSizeMaximum);
+         if (!percent)
+             return Bad(QStringLiteral("--logo-size"), v, QStringLiteral("5 to 30"));
+         o.Settings.Style.LogoSizePercent = *percent;
+         return QString();
+     }},
+    {nullptr, "--logo-margin", "N", "modules cleared round the logo, 0 to 4 (default 1)",
+     [](CliOptions &o, Pending &, const QString &v) {
+         const auto margin = IntIn(v, 0, kLogoMarginMaximum);
+         if (!margin)
+             return Bad(QStringLiteral("--logo-margin"), v, QStringLiteral("0 to 4"));
+         o.Settings.Style.LogoMargin = *margin;
+         return QString();
+     }},
+    {nullptr, "--caption", "TEXT", "a caption under the symbol (on a label sheet: under each label's symbol), in the foreground colour",
+     [](CliOptions &o, Pending &, const QString &v) {
+         o.Settings.Style.Caption = v;
+         o.Caption = v; // a label sheet's caption line
+         return QString();
+     }},
+    {nullptr, "--caption-column", "NAME", "in a CSV/TSV batch (or a label sheet's): the column holding each item's caption",
+     [](CliOptions &o, Pending &, const QString &v) { o.CaptionColumn = v; return QString(); }},
+    {nullptr, "--caption-place", "PLACE", "below (default) or above the symbol",
+     [](CliOptions &o, Pending &, const QString &v) {
+         const auto place = StyleChoiceNamed(kCaptionPlaces, v);
+         if (!place)
+             return Bad(QStringLiteral("--caption-place"), v, StyleChoiceNames(kCaptionPlaces));
+         o.Settings.Style.CaptionPlacement = CaptionPlace(*place);
+         return QString();
+     }},
+    {nullptr, "--caption-size", "N", "the caption's font size in modules, 2 to 12 (default 4)",
+     [](CliOptions &o, Pending &, const QString &v) {
+         const auto size = IntIn(v, kCaptionSizeMinimum, kCaptionSizeMaximum);
+         if (!size)
+             return Bad(QStringLiteral("--caption-size"), v, QStringLiteral("2 to 12"));
+         o.Settings.Style.CaptionSize = *size;
+         return QString();
+     }},
+    {nullptr, "--frame", nullptr, "a frame round the symbol and its caption, in the foreground colour",
+     [](CliOptions &o, Pending &, const QString &) { o.Settings.Style.Frame = true; return QString(); }},
     {"-i", "--input", "FILE", "read the text of the symbol from FILE ('-' for standard input)",
      [](CliOptions &o, Pending &, const QString &v) { o.InputFile = v; return QString(); }},
     {nullptr, "--template", "ID",
@@ -694,6 +778,8 @@ QString CheckCombination(const CliOptions &o)
         if (o.Layout != BatchLayout::Lines || !o.TextColumn.isEmpty() || !o.NameColumn.isEmpty()
             || !o.NameTemplate.isEmpty() || o.OutputDir != QLatin1String("."))
             return QStringLiteral("--csv, --tsv, --text-column, --name-column, --name and --output-dir need --batch");
+        if (!o.CaptionColumn.isEmpty())
+            return QStringLiteral("--caption-column needs --batch (a caption of its own: --caption)");
         if (o.Output == QLatin1String("-") || o.Format)
             return QString();
         if (!ExtensionOf(o.Output).isEmpty() && !ExportFormatOfPath(o.Output))
@@ -705,6 +791,8 @@ QString CheckCombination(const CliOptions &o)
         return QStringLiteral("a batch takes its texts from --batch FILE, not from TEXT or --input");
     if (o.Layout == BatchLayout::Lines && (!o.TextColumn.isEmpty() || !o.NameColumn.isEmpty()))
         return QStringLiteral("--text-column and --name-column need --csv or --tsv");
+    if (o.Layout == BatchLayout::Lines && !o.CaptionColumn.isEmpty())
+        return QStringLiteral("--caption-column needs --csv or --tsv");
     return QString();
 }
 

@@ -37,6 +37,7 @@ struct CliOptions {
     BatchLayout Layout = BatchLayout::Lines;
     QString TextColumn;                ///< empty: the first column
     QString NameColumn;                ///< empty: none
+    QString CaptionColumn;             ///< --caption-column: each item's caption; empty: none
     QString NameTemplate;              ///< --name; empty: DefaultNameTemplate()
     QString OutputDir = QStringLiteral(".");
     int Jobs = 0;                      ///< 0: one per core
@@ -56,7 +57,6 @@ struct CliOptions {
     QString Sheet;                     ///< --sheet: a preset's name or "custom"; empty: no label sheet
     LabelSheetOptions Labels;          ///< the sheet and its layout, from --sheet and the options after it
     QString Caption;                   ///< --caption: the same caption on every label
-    QString CaptionColumn;             ///< --caption-column: a table's column of captions
     long long Count = 0;               ///< --count: labels of one symbol; 0: the rest of the first sheet
 
     SymbolChecks Checks;               ///< --verify, --grade, --min-grade, --allow-inverted

@@ -1,6 +1,7 @@
 #include "exportformat.h"
 
 #include "pathcompletion.h"
+#include "styledvector.h"
 
 #include <QStringList>
 
@@ -20,6 +21,10 @@ void WriteExport(ExportFormat format, const QString &path, const ExportPicture &
     const QString target = CompletedTarget(row, path);
     const bool variant = row.Variant.Extension &&
         ExtensionOf(target).compare(QLatin1String(row.Variant.Extension), Qt::CaseInsensitive) == 0;
+    if (picture.Styled && row.Draws == PictureSource::ModuleGrid) {
+        WriteStyledVector(format, target, picture);
+        return;
+    }
     (variant ? row.Variant.Write : row.Write)(target, picture);
 }
 

@@ -27,6 +27,7 @@ ExportPicture ExportPictureOf(const RegenerationCycle &cycle)
         picture.Vector.Colours = settings.ColourModel;
         picture.Vector.Svg = settings.SvgStyle;
         picture.Vector.BleedMm = settings.BleedMillimetres;
+        picture.Styled = cycle.Styled();
     }
     picture.Colours = settings.ColourModel;
     picture.Transparent = settings.TransparentBackground;

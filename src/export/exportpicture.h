@@ -5,6 +5,9 @@
 
 #include <QImage>
 #include <QString>
+#include <memory>
+
+struct StyledSymbol;
 
 class RegenerationCycle;
 struct zint_symbol;
@@ -28,6 +31,10 @@ struct ExportPicture {
     /// How TIFF, PDF and EPS write the colours (the other formats stay RGB);
     /// like Transparent, it decides over Vector's own.
     ColourModel Colours = ColourModel::Rgb;
+    /// The styled picture when the symbol has a style (Framed is then its
+    /// raster): the vector formats, the clipboard's SVG and printing draw it
+    /// in place of Vector. Null for a plain symbol.
+    std::shared_ptr<const StyledSymbol> Styled;
 };
 
 /// The printed edge of one module of `encoded`: Rules.SymbolMm over the

@@ -3,6 +3,7 @@
 #include "generation/generationsettings.h"
 
 #include <QColor>
+#include <QPoint>
 #include <QSize>
 #include <cstdint>
 #include <vector>
@@ -76,3 +77,9 @@ VectorSymbol VectorSymbolFrom(const zint_symbol &encoded, int rotation);
 /// building the grid; 0 x 0 where it gives an empty picture for the symbol's
 /// layout (a colour it refuses is not checked).
 QSize VectorSymbolSize(const zint_symbol &encoded, int rotation);
+
+/// Where module (`column`, `row`) of the encoded symbol (zint's encoded_data,
+/// before rotation) lies in the picture VectorSymbolFrom makes for the same
+/// arguments: its cell, rotation and margin applied. (-1, -1) where that
+/// picture is empty for the symbol's layout.
+QPoint VectorSymbolCell(const zint_symbol &encoded, int rotation, int column, int row);

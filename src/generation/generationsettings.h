@@ -1,5 +1,7 @@
 #pragma once
 
+#include "symbolstyle.h"
+
 #include <QByteArray>
 #include <QColor>
 #include <cstdint>
@@ -135,6 +137,9 @@ struct GenerationSettings {
     /// around the image and, with a transparent background, under it. It
     /// shapes no output.
     ColorRef PageColor = 0x00FFFFFF;
+    /// Module and finder shapes, logo, caption and frame: drawn by the
+    /// program from the module matrix; at its start values zint's picture.
+    SymbolStyle Style;
 };
 
 /// A colour's channels, 0 to 255 each.

@@ -54,7 +54,16 @@ RegenerationResult RegenerationCycle::Regenerate(const QString &text)
     RegenerationResult result;
     QImage raster;
     m_succeeded = false;
+    m_styled.reset();
+    m_styleNote.clear();
     result.Ok = GenerateSymbol(m_symbol, Settings, text, raster, result.Message);
+    if (result.Ok && !Settings.Style.IsPlain()) {
+        result.Ok = ApplyStyle(text, raster, result.Message);
+        if (result.Ok)
+            result.RasterSize = m_framed.size() - QSize(4, 4);
+        m_succeeded = result.Ok;
+        return result;
+    }
     if (result.Ok) {
         result.RasterSize = raster.size();
         ComposeFramedImage(m_framed, raster, Settings.BackgroundColor);

@@ -223,6 +223,8 @@ private slots:
     void unwritableStandardOutput_data();
     void unwritableStandardOutput();
     void readsLargeImages();
+    void styledSymbols();
+    void captionColumn();
 };
 
 void TestCli::invocations_data()
@@ -385,6 +387,16 @@ void TestCli::badValues_data()
                                                    "into --output-dir)");
     row("batch option alone", {"--csv"}, "--csv, --tsv, --text-column, --name-column, --name and --output-dir "
                                          "need --batch");
+    row("module shape", {"--module-shape", "star"}, "--module-shape 'star': expected square|dot|rounded");
+    row("module size", {"--module-size", "0.4"}, "--module-size '0.4': expected 0.5 to 1 in steps of 0.05");
+    row("finder shape", {"--finder-shape", "dot"}, "--finder-shape 'dot': expected square|rounded|circle");
+    row("finder colour", {"--finder-colour", "red"}, "--finder-colour 'red': expected six hex digits RRGGBB");
+    row("logo size 31", {"--logo-size", "31"}, "--logo-size '31': expected 5 to 30");
+    row("logo size 4", {"--logo-size", "4"}, "--logo-size '4': expected 5 to 30");
+    row("logo margin", {"--logo-margin", "5"}, "--logo-margin '5': expected 0 to 4");
+    row("caption size", {"--caption-size", "1"}, "--caption-size '1': expected 2 to 12");
+    row("caption place", {"--caption-place", "left"}, "--caption-place 'left': expected below|above");
+    row("caption column alone", {"--caption-column", "c"}, "--caption-column needs --batch (a caption of its own: --caption)");
     QTest::newRow("missing value") << QStringList{"-o", "a.png", "x", "--zoom"} << "--zoom needs a value (FACTOR)";
     QTest::newRow("no output") << QStringList{"x"}
                                << "nothing to write: give --output FILE (or -o - for standard output) or --batch FILE";
@@ -999,3 +1011,72 @@ void TestCli::readsLargeImages()
 
 QTEST_GUILESS_MAIN(TestCli)
 #include "tst_cli.moc"
+
+namespace {
+
+QString WriteLogoPng(const QString &folder)
+{
+    QImage logo(40, 40, QImage::Format_ARGB32);
+    logo.fill(QColor(200, 30, 30));
+    const QString path = QDir(folder).filePath(QStringLiteral("logo.png"));
+    logo.save(path);
+    return path;
+}
+
+} // namespace
+
+void TestCli::styledSymbols()
+{
+    QTemporaryDir dir;
+    WriteLogoPng(dir.path());
+    const QString text = QStringLiteral("https://example.org/styled/0123456789");
+    Run run = RunCli({"--module-shape", "dot", "--finder-shape", "circle", "--finder-colour", "2040A0", "--logo",
+                      "logo.png", "--logo-size", "15", "--caption", "Scan me", "--frame", "-o", "a.png", text},
+                     dir.path());
+    QVERIFY2(run.Status == 0, qPrintable(run.Err));
+    const Decoded decoded = DecodeSymbol(QImage(dir.filePath("a.png")));
+    QVERIFY(decoded.Valid);
+    QCOMPARE(decoded.Text, text);
+
+    // A fixed level that cannot hold the logo: the item fails, naming the size that fits.
+    run = RunCli({"--ecc", "L", "--logo", "logo.png", "--logo-size", "30", "-o", "b.png", text}, dir.path());
+    QCOMPARE(run.Status, 1);
+    QVERIFY2(QRegularExpression(QStringLiteral("needs more error correction than level L gives: (the largest logo "
+                                               "that fits at level L is \\d+ %|no logo of 5 % or more fits)"))
+                 .match(run.Err)
+                 .hasMatch(),
+             qPrintable(run.Err));
+    QVERIFY(!QFileInfo::exists(dir.filePath("b.png")));
+
+    run = RunCli({"--logo", "missing.png", "-o", "c.png", text}, dir.path());
+    QCOMPARE(run.Status, 1);
+    QVERIFY2(run.Err.contains(QStringLiteral("Logo missing.png: ")), qPrintable(run.Err));
+
+    // True shapes: one path per colour, the logo's bytes embedded.
+    run = RunCli({"--module-shape", "rounded", "--finder-colour", "2040A0", "--logo", "logo.png", "-o", "d.svg", text},
+                 dir.path());
+    QVERIFY2(run.Status == 0, qPrintable(run.Err));
+    QFile svg(dir.filePath("d.svg"));
+    QVERIFY(svg.open(QIODevice::ReadOnly));
+    const QByteArray bytes = svg.readAll();
+    QCOMPARE(bytes.count("<path "), 2);
+    QVERIFY(bytes.contains("data:image/png;base64,"));
+}
+
+void TestCli::captionColumn()
+{
+    QTemporaryDir dir;
+    WriteFile(dir.filePath("in.csv"), "text,label\nfirst,Table 1\nsecond,A longer caption\n");
+    const Run run = RunCli({"--batch", "in.csv", "--csv", "--caption-column", "label", "--name", "{text}.png"},
+                           dir.path());
+    QVERIFY2(run.Status == 0, qPrintable(run.Err));
+    const QImage first(dir.filePath("first.png"));
+    const QImage second(dir.filePath("second.png"));
+    QCOMPARE(DecodeSymbol(first).Text, QStringLiteral("first"));
+    QCOMPARE(DecodeSymbol(second).Text, QStringLiteral("second"));
+    // A caption makes the picture taller than the symbol alone.
+    QVERIFY(first.height() > first.width());
+    const Run missing = RunCli({"--batch", "in.csv", "--csv", "--caption-column", "nope"}, dir.path());
+    QCOMPARE(missing.Status, 2);
+    QVERIFY2(missing.Err.contains(QStringLiteral("no column named 'nope'")), qPrintable(missing.Err));
+}

@@ -148,14 +148,14 @@ void TestLabels::sheets_data()
         << QPointF() << 0.5 << true << 8.0;
     QTest::newRow("5160 down from row 2 column 2, offset")
         << QStringList{"--sheet", "5160", "--order", "down", "--start", "2,2", "--offset", "0.8,-0.6", "--module-mm",
-                       "0.4", "--caption-column", "caption", "--caption-size", "6"}
+                       "0.4", "--caption-column", "caption", "--caption-pt", "6"}
         << 1 << 12 << 11 << true << QPointF(0.8, -0.6) << 0.4 << true << 6.0;
     QTest::newRow("custom sheet with gaps, border and crop marks")
         << QStringList{"--sheet", "custom", "--sheet-page", "120x160", "--sheet-margins", "12,8", "--sheet-label",
                        "48x40", "--sheet-pitch", "54x44", "--sheet-grid", "2x3", "--module-mm", "0.6"}
         << 2 << 8 << 0 << false << QPointF() << 0.6 << false << 8.0;
     QTest::newRow("L7651 small modules")
-        << QStringList{"--sheet", "l7651", "--module-mm", "0.3", "--caption-column", "caption", "--caption-size", "5"}
+        << QStringList{"--sheet", "l7651", "--module-mm", "0.3", "--caption-column", "caption", "--caption-pt", "5"}
         << 3 << 7 << 0 << false << QPointF() << 0.3 << true << 5.0;
     QTest::newRow("5167 fitted to the label")
         << QStringList{"--sheet", "5167", "--fit", "--start", "1,4"} << 4 << 5 << 3 << false << QPointF() << 0.0
