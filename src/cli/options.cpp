@@ -615,12 +615,13 @@ QString ResolveSheet(CliOptions &o, const Pending &p)
     const bool sizes = !p.SheetPage.isEmpty() || !p.SheetMargins.isEmpty() || !p.SheetLabel.isEmpty()
                        || !p.SheetPitch.isEmpty() || !p.SheetGrid.isEmpty();
     if (o.Sheet.isEmpty()) {
-        if (sizes || !p.Start.isEmpty() || !o.Caption.isEmpty() || !o.CaptionColumn.isEmpty() || o.Count != 0
+        // --caption and --caption-column also caption a symbol of its own.
+        if (sizes || !p.Start.isEmpty() || o.Count != 0
             || o.Labels.Border || o.Labels.CropMarks || o.Labels.FitToLabel || !o.Labels.OffsetMm.isNull()
             || o.Labels.Order != LabelOrder::Across || !o.Labels.CaptionFont.isEmpty()
             || o.Labels.CaptionPt != kCaptionDefaultPt)
             return QStringLiteral("the label options (--sheet-*, --start, --offset, --order, --label-border, "
-                                  "--crop-marks, --fit, --caption*, --count) need --sheet");
+                                  "--crop-marks, --fit, --caption-pt, --caption-font, --count) need --sheet");
         return QString();
     }
     SheetGeometry &sheet = o.Labels.Sheet;
