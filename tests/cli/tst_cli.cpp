@@ -592,15 +592,17 @@ void TestCli::progressOnlyOnATerminal()
     if (QStandardPaths::findExecutable(QStringLiteral("script")).isEmpty())
         QSKIP("script(1) is not installed");
     QTemporaryDir dir;
+    // Enough items that the batch outlasts the first redraw (100 ms) on a
+    // fast machine.
     QByteArray lines;
-    for (int i = 0; i < 400; ++i)
+    for (int i = 0; i < 4000; ++i)
         lines += "progress " + QByteArray::number(i) + '\n';
     WriteFile(dir.filePath("in.txt"), lines);
     const QString command = QStringLiteral(TESSALY_CLI " --batch in.txt --jobs 1 --force");
     Run run = RunProgram(QStringLiteral("script"), {"-q", "-e", "-c", command, "/dev/null"}, dir.path());
     QCOMPARE(run.Status, 0);
     const QString shown = QString::fromUtf8(run.Out);
-    QVERIFY2(shown.contains(QRegularExpression(QStringLiteral(R"(\r\d+/400 symbols, \d+/s, \d+:\d\d left)"))),
+    QVERIFY2(shown.contains(QRegularExpression(QStringLiteral(R"(\r\d+/4000 symbols, \d+/s, \d+:\d\d left)"))),
              qPrintable(shown));
     QVERIFY(shown.endsWith(QStringLiteral("\r\x1b[K"))); // the line is gone at the end
 
