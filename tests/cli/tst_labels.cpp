@@ -335,7 +335,7 @@ void TestLabels::refusals_data()
     QTest::newRow("start off the sheet") << QStringList{"x", "--sheet", "L7163", "--start", "8,1", "-o", "a.pdf"} << 2
                                          << "--start '8,1'";
     QTest::newRow("not a pdf") << QStringList{"x", "--sheet", "L7163", "-o", "a.png"} << 2 << "does not end in .pdf";
-    QTest::newRow("label options need a sheet") << QStringList{"x", "--caption", "c", "-o", "a.png"} << 2 << "need --sheet";
+    QTest::newRow("label options need a sheet") << QStringList{"x", "--label-border", "-o", "a.png"} << 2 << "need --sheet";
     QTest::newRow("too large without fit")
         << QStringList{"x", "--sheet", "5167", "--module-mm", "1", "-o", "a.pdf"} << 1 << "does not fit the label";
 }

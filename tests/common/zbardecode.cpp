@@ -7,7 +7,7 @@
 
 using namespace zbar;
 
-std::optional<QByteArray> ZbarDecode(const QImage &image)
+std::optional<QByteArray> ZbarDecodeFirst(const QImage &image)
 {
     QImage gray = image.convertToFormat(QImage::Format_Grayscale8);
     const int factor = gray.width() < 200 ? 4 : 1;

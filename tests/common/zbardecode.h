@@ -7,4 +7,4 @@
 /// What zbar reads from `image` (any format): the first QR Code's exact
 /// bytes, or nullopt. zbar reads no Micro QR. The image gets the same white
 /// margin and small-image upscaling as DecodeSymbol.
-std::optional<QByteArray> ZbarDecode(const QImage &image);
+std::optional<QByteArray> ZbarDecodeFirst(const QImage &image);

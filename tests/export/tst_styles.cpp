@@ -78,7 +78,7 @@ void CheckReads(const QImage &image, const QByteArray &expected, bool microQr, c
     QCOMPARE(zxing.Bytes, expected);
     if (microQr)
         return;
-    const auto zbar = ZbarDecode(image);
+    const auto zbar = ZbarDecodeFirst(image);
     QVERIFY2(zbar, qPrintable(QStringLiteral("zbar cannot read the %1").arg(QLatin1String(where))));
     QCOMPARE(Shown(*zbar), Shown(expected));
 }
@@ -262,7 +262,7 @@ private slots:
         const QImage beyond = ForcedWrong(*cycle.Symbol(), *layout, largest + 1, margin);
         const Decoded zxing = DecodeSymbol(beyond);
         QVERIFY(!zxing.Valid || zxing.Bytes != expected);
-        const auto zbar = ZbarDecode(beyond);
+        const auto zbar = ZbarDecodeFirst(beyond);
         QVERIFY(!zbar || *zbar != expected);
 
         // The window and the command line refuse the larger logo at this
