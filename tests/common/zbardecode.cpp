@@ -1,11 +1,7 @@
 #include "zbardecode.h"
+#include <algorithm>
 
-#include <zbar.h>
-
-#include <cstring>
-#include <memory>
-
-using namespace zbar;
+#include "scan/zbarreader.h"
 
 std::optional<QByteArray> ZbarDecodeFirst(const QImage &image)
 {
@@ -13,26 +9,13 @@ std::optional<QByteArray> ZbarDecodeFirst(const QImage &image)
     const int factor = gray.width() < 200 ? 4 : 1;
     if (factor > 1)
         gray = gray.scaled(gray.size() * factor, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    // Tightly packed, as zbar's Y800 wants it.
-    const int width = gray.width() + 40;
-    const int height = gray.height() + 40;
-    QByteArray pixels(qsizetype(width) * height, char(0xFF));
+    // A white margin of 20 pixels round the picture, as DecodeSymbol gives.
+    QImage padded(gray.width() + 40, gray.height() + 40, QImage::Format_Grayscale8);
+    padded.fill(0xFF);
     for (int y = 0; y < gray.height(); ++y)
-        std::memcpy(pixels.data() + qsizetype(y + 20) * width + 20, gray.constScanLine(y), size_t(gray.width()));
-
-    std::unique_ptr<zbar_image_scanner_t, decltype(&zbar_image_scanner_destroy)> scanner(zbar_image_scanner_create(),
-                                                                                         &zbar_image_scanner_destroy);
-    zbar_image_scanner_set_config(scanner.get(), ZBAR_NONE, ZBAR_CFG_ENABLE, 0);
-    zbar_image_scanner_set_config(scanner.get(), ZBAR_QRCODE, ZBAR_CFG_ENABLE, 1);
-    zbar_image_scanner_set_config(scanner.get(), ZBAR_QRCODE, ZBAR_CFG_BINARY, 1);
-    std::unique_ptr<zbar_image_t, decltype(&zbar_image_destroy)> frame(zbar_image_create(), &zbar_image_destroy);
-    zbar_image_set_format(frame.get(), zbar_fourcc('Y', '8', '0', '0'));
-    zbar_image_set_size(frame.get(), unsigned(width), unsigned(height));
-    zbar_image_set_data(frame.get(), pixels.constData(), unsigned(pixels.size()), nullptr);
-    if (zbar_scan_image(scanner.get(), frame.get()) <= 0)
+        std::copy_n(gray.constScanLine(y), gray.width(), padded.scanLine(y + 20) + 20);
+    const std::vector<QByteArray> found = ZbarDecode(padded);
+    if (found.empty())
         return std::nullopt;
-    const zbar_symbol_t *symbol = zbar_image_first_symbol(frame.get());
-    if (!symbol)
-        return std::nullopt;
-    return QByteArray(zbar_symbol_get_data(symbol), int(zbar_symbol_get_data_length(symbol)));
+    return found.front();
 }
