@@ -1,5 +1,6 @@
 #include "batch.h"
 
+#include "commandline.h"
 #include "export/safefile.h"
 #include "nametemplate.h"
 #include "escapes.h"
@@ -14,6 +15,7 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <cerrno>
 #include <condition_variable>
 #include <csignal>
 #include <cstdio>
@@ -234,6 +236,10 @@ struct ItemMaker {
         job.Target = TargetFor(*format, OutputDir.filePath(name), error);
         if (job.Target.isEmpty())
             return error;
+        // A name with folders in it ("sub/{n}.png") makes them inside the
+        // output folder (Expand has refused any that would leave it).
+        if (name.contains(u'/') && !QDir().mkpath(QFileInfo(job.Target).path()))
+            return QStringLiteral("%1: cannot make its folder: %2").arg(job.Target, qt_error_string(errno));
         if (Names.CanRepeat() && !Taken.Insert(job.Target))
             return QStringLiteral("%1: an earlier item already has this name").arg(job.Target);
         if (!Options.Force && TargetNameTaken(job.Target))
@@ -337,6 +343,8 @@ QString RecordTexts::TextOf(const InputRecord &record, QString &error) const
     }
     QString text;
     if (Options.Layout == BatchLayout::Lines) {
+        if (Options.Binary)
+            return record.Fields.at(0);
         if (!Unescape(record.Fields.at(0), text, error))
             return QString();
         return text;
@@ -346,14 +354,51 @@ QString RecordTexts::TextOf(const InputRecord &record, QString &error) const
         for (const auto &[key, column] : FieldColumns)
             if (column < record.Fields.size())
                 fields.insert(key, record.Fields.at(column));
-        const ComposedPayload payload = Template->Compose(fields);
-        if (!payload.Ok()) {
-            error = payload.Error;
-            return QString();
-        }
-        return NormalizeLineBreaks(payload.Text);
+        return ComposedText(*Template, fields, error);
     }
     return record.Fields.at(TextIndex);
+}
+
+QString ComposedText(const PayloadTemplate &payloadTemplate, const PayloadFields &fields, QString &error)
+{
+    // The window's form names a field by its label; here the user typed a
+    // key, so the key is what a message names.
+    QStringList keys;
+    for (const PayloadField &field : payloadTemplate.Fields)
+        keys << QLatin1String(field.Key);
+    for (auto it = fields.cbegin(); it != fields.cend(); ++it)
+        if (!payloadTemplate.Field(it.key())) {
+            error = QStringLiteral("no field '%1' (the fields: %2)").arg(it.key(), keys.join(QStringLiteral(", ")));
+            return QString();
+        }
+    for (const PayloadField &field : payloadTemplate.Fields)
+        if (field.Required && fields.value(QLatin1String(field.Key)).trimmed().isEmpty()) {
+            error = QStringLiteral("the field '%1' is required (the fields: %2)")
+                        .arg(QLatin1String(field.Key), keys.join(QStringLiteral(", ")));
+            return QString();
+        }
+    const ComposedPayload payload = payloadTemplate.Compose(fields);
+    if (!payload.Ok()) {
+        error = payload.Error;
+        return QString();
+    }
+    return NormalizeLineBreaks(payload.Text);
+}
+
+QString SingleText(const CliOptions &o, QString &error, QString *warning, QString *source)
+{
+    error.clear();
+    if (!o.Template.isEmpty()) {
+        const QString text = ComposedText(*PayloadTemplateById(o.Template), o.Fields, error);
+        if (!error.isEmpty())
+            error = QStringLiteral("--template %1: %2").arg(o.Template, error);
+        return text;
+    }
+    if (o.Text)
+        return o.Binary ? *o.Text : NormalizeLineBreaks(*o.Text);
+    if (source)
+        *source = StreamName(o.InputFile);
+    return ReadTextInput(o.InputFile, error, warning, o.Binary);
 }
 
 ExitStatus RunBatch(const CliOptions &options, Reporter &reporter)
@@ -366,8 +411,10 @@ ExitStatus RunBatch(const CliOptions &options, Reporter &reporter)
         reporter.Message(error);
         return ExitStatus::BadUsage;
     }
-    if (!QFileInfo(options.OutputDir).isDir()) {
-        reporter.Message(QStringLiteral("no such folder (--output-dir)"), options.OutputDir);
+    // A missing folder is made, with its parents, as `mkdir -p` would.
+    if (!QFileInfo(options.OutputDir).isDir() && !QDir().mkpath(options.OutputDir)) {
+        reporter.Message(QStringLiteral("cannot make the folder (--output-dir): %1").arg(qt_error_string(errno)),
+                         options.OutputDir);
         return ExitStatus::BadUsage;
     }
     QFile input;
@@ -375,7 +422,7 @@ ExitStatus RunBatch(const CliOptions &options, Reporter &reporter)
         reporter.Message(error, inputName);
         return ExitStatus::BadUsage;
     }
-    RecordReader reader(input, options.Layout);
+    RecordReader reader(input, options.Layout, options.Delimiter, options.Binary);
     bool warned = false;
     const auto warnOnce = [&] {
         if (!warned && !reader.Warning().isEmpty())

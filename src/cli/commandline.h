@@ -20,5 +20,6 @@ int RunCommandLine(int argc, char **argv);
 /// before it is read. Unlike the window it reads pipes and FIFOs, as a
 /// command line is expected to. On failure `error` says why and the result
 /// is empty. `warning`, when given, is set to UnmarkedUtf16Warning() for
-/// text that looks like UTF-16 without a byte-order mark.
-QString ReadTextInput(const QString &path, QString &error, QString *warning = nullptr);
+/// text that looks like UTF-16 without a byte-order mark. `binary`: the bytes
+/// as they are (TextForBytes), no mark, code page or line break looked at.
+QString ReadTextInput(const QString &path, QString &error, QString *warning = nullptr, bool binary = false);

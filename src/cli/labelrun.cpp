@@ -65,21 +65,6 @@ bool OpenBatch(QFile &file, const QString &path, QString &error)
     return true;
 }
 
-QString SingleText(const CliOptions &o, QString &error)
-{
-    if (!o.Template.isEmpty()) {
-        const ComposedPayload payload = PayloadTemplateById(o.Template)->Compose(o.Fields);
-        if (!payload.Ok()) {
-            error = QStringLiteral("--template %1: %2").arg(o.Template, payload.Error);
-            return QString();
-        }
-        return NormalizeLineBreaks(payload.Text);
-    }
-    if (o.Text)
-        return NormalizeLineBreaks(*o.Text);
-    return ReadTextInput(o.InputFile, error);
-}
-
 } // namespace
 
 ExitStatus RunLabelSheet(const CliOptions &o, Reporter &reporter)
@@ -163,7 +148,7 @@ ExitStatus RunLabelSheet(const CliOptions &o, Reporter &reporter)
             reporter.Message(error, inputName);
             return ExitStatus::BadUsage;
         }
-        RecordReader reader(input, o.Layout);
+        RecordReader reader(input, o.Layout, o.Delimiter, o.Binary);
         RecordTexts texts{o};
         int captionIndex = -1;
         if (o.Layout != BatchLayout::Lines) {

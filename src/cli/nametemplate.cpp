@@ -2,15 +2,36 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kSlugLength = 40;
 constexpr int kMaxNumberWidth = 20;
 
-bool SlugKeeps(QChar c)
+/// Letters, digits and their combining marks of every script, '-' and '_'.
+/// A mark counts only after a kept character: an accent on its own is no name.
+bool SlugKeeps(char32_t c, bool afterKept)
 {
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'-'
-        || c == u'_';
+    if (c == U'-' || c == U'_')
+        return true;
+    switch (QChar::category(c)) {
+    case QChar::Letter_Uppercase:
+    case QChar::Letter_Lowercase:
+    case QChar::Letter_Titlecase:
+    case QChar::Letter_Modifier:
+    case QChar::Letter_Other:
+    case QChar::Number_DecimalDigit:
+    case QChar::Number_Letter:
+    case QChar::Number_Other:
+        return true;
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+        return afterKept;
+    default:
+        return false;
+    }
 }
 
 /// "" or what is wrong with a control character in `text` (C0, DEL or C1):
@@ -60,22 +81,32 @@ QString UnsafeName(const QString &name)
 
 QString Slug(const QString &text)
 {
+    // NFC first: "ü" typed as u + combining diaeresis names the same file as
+    // the precomposed one.
+    const QString composed = text.normalized(QString::NormalizationForm_C);
     QString slug;
+    qsizetype characters = 0;
     bool gap = false;
-    for (QChar c : text) {
-        if (slug.size() >= kSlugLength)
-            break;
-        if (!SlugKeeps(c)) {
+    bool afterKept = false;
+    for (char32_t c : composed.toUcs4()) {
+        if (!SlugKeeps(c, afterKept)) {
             gap = true;
+            afterKept = false;
             continue;
         }
-        if (gap && !slug.isEmpty())
+        if (characters >= kSlugLength)
+            break;
+        if (gap && !slug.isEmpty()) {
             slug += u'-';
+            ++characters;
+            if (characters >= kSlugLength)
+                break;
+        }
         gap = false;
-        slug += c;
+        afterKept = true;
+        slug += QString::fromUcs4(&c, 1);
+        ++characters;
     }
-    if (slug.size() > kSlugLength)
-        slug.truncate(kSlugLength);
     while (slug.endsWith(u'-'))
         slug.chop(1);
     while (slug.startsWith(u'-'))
@@ -153,6 +184,7 @@ std::optional<NameTemplate> NameTemplate::Parse(const QString &pattern, QString 
         return std::nullopt;
     }
     t.m_canRepeat = !number || data;
+    t.m_usesName = std::any_of(t.m_pieces.begin(), t.m_pieces.end(), [](const Piece &p) { return p.What == Kind::Name; });
     return t;
 }
 

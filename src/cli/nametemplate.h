@@ -30,6 +30,8 @@ public:
     /// Whether two different items can get the same name: false only when the
     /// name varies with {n} alone.
     bool CanRepeat() const { return m_canRepeat; }
+    /// Whether the template holds {name}.
+    bool UsesName() const { return m_usesName; }
 
 private:
     enum class Kind { Literal, Number, Text, Name };
@@ -40,9 +42,12 @@ private:
     };
     std::vector<Piece> m_pieces;
     bool m_canRepeat = true;
+    bool m_usesName = false;
 };
 
-/// A short file-name-safe form of `text`: ASCII letters and digits, '-' and
-/// '_' kept, every other run of characters one '-', no '-' at either end, at
-/// most 40 characters; "item" when nothing is left.
+/// A short file-name-safe form of `text` in NFC: letters and digits of every
+/// script (with their combining marks), '-' and '_' kept, every other run of
+/// characters (spaces, punctuation, symbols, controls) one '-', no '-' at
+/// either end, at most 40 characters (code points); "item" when nothing is
+/// left. "Grüße aus Köln" is "Grüße-aus-Köln".
 QString Slug(const QString &text);

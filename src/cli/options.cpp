@@ -1,5 +1,7 @@
 #include "options.h"
 
+#include "nametemplate.h"
+
 #include "export/colourmodel.h"
 #include "export/pathcompletion.h"
 #include "generation/symbolstyle.h"
@@ -7,6 +9,7 @@
 #include "preview/previewimage.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -19,6 +22,7 @@ struct Pending {
     // The custom sheet's sizes and the start position, read once the sheet
     // is known.
     QString SheetPage, SheetMargins, SheetLabel, SheetPitch, SheetGrid, Start;
+    bool BorderWidth = false; ///< --border-width was given
 };
 
 using Apply = QString (*)(CliOptions &options, Pending &pending, const QString &value);
@@ -142,14 +146,40 @@ const OptionRow kOptions[] = {
              return Bad(QStringLiteral("--eci"), v, QStringLiteral("utf8 or none"));
          return QString();
      }},
-    {nullptr, "--quiet-zone", "ZONE", "none (default) or standard (4 modules for QR Code, 2 for Micro QR)",
+    {nullptr, "--quiet-zone", "ZONE",
+     "none (default), standard (4 modules for QR Code, 2 for Micro QR) or N modules, 0 to 20; the image "
+     "also carries a 1-module light frame, except with --scale",
      [](CliOptions &o, Pending &, const QString &v) {
-         if (v == QLatin1String("none"))
+         o.Settings.WhitespaceWidth = o.Settings.WhitespaceHeight = 0;
+         if (v == QLatin1String("none")) {
              o.Settings.QuietZone = QuietZone::None;
-         else if (v == QLatin1String("standard"))
+         } else if (v == QLatin1String("standard")) {
              o.Settings.QuietZone = QuietZone::Standard;
-         else
-             return Bad(QStringLiteral("--quiet-zone"), v, QStringLiteral("none or standard"));
+         } else if (const auto modules = IntIn(v, 0, kQuietZoneModulesMaximum)) {
+             o.Settings.QuietZone = QuietZone::None;
+             o.Settings.WhitespaceWidth = o.Settings.WhitespaceHeight = *modules;
+         } else {
+             return Bad(QStringLiteral("--quiet-zone"), v, QStringLiteral("none, standard or 0 to 20"));
+         }
+         return QString();
+     }},
+    {nullptr, "--scale", "N",
+     "raster formats: N pixels a module, 1 to 100, and no light frame round the symbol (default: --zoom)",
+     [](CliOptions &o, Pending &, const QString &v) {
+         const auto pixels = IntIn(v, 1, kPixelsPerModuleMaximum);
+         if (!pixels)
+             return Bad(QStringLiteral("--scale"), v, QStringLiteral("1 to 100"));
+         o.Settings.PixelsPerModule = *pixels;
+         return QString();
+     }},
+    {nullptr, "--dpi", "N",
+     "raster formats: the resolution written into png, jpg, tif and bmp, 1 to 10000 dots per inch (default: "
+     "none; tif says 100); with --module-mm the pixels a module follow (rounded, the size that results is said)",
+     [](CliOptions &o, Pending &, const QString &v) {
+         const auto dpi = IntIn(v, 1, kDpiMaximum);
+         if (!dpi)
+             return Bad(QStringLiteral("--dpi"), v, QStringLiteral("1 to 10000"));
+         o.Settings.Dpi = *dpi;
          return QString();
      }},
     {nullptr, "--rotate", "DEGREES", "0 (default), 90, 180 or 270, clockwise",
@@ -199,11 +229,12 @@ const OptionRow kOptions[] = {
          return QString();
      }},
     {nullptr, "--border-width", "N", "border width in modules, 1 to 10 (default 1)",
-     [](CliOptions &o, Pending &, const QString &v) {
+     [](CliOptions &o, Pending &p, const QString &v) {
          const auto width = IntIn(v, 1, 10);
          if (!width)
              return Bad(QStringLiteral("--border-width"), v, QStringLiteral("1 to 10"));
          o.Settings.BorderWidth = *width;
+         p.BorderWidth = true;
          return QString();
      }},
     {nullptr, "--zoom", "FACTOR",
@@ -432,6 +463,9 @@ const OptionRow kOptions[] = {
      [](CliOptions &o, Pending &, const QString &) { o.Settings.Style.Frame = true; return QString(); }},
     {"-i", "--input", "FILE", "read the text of the symbol from FILE ('-' for standard input)",
      [](CliOptions &o, Pending &, const QString &v) { o.InputFile = v; return QString(); }},
+    {nullptr, "--binary", nullptr,
+     "TEXT, --input and batch items are raw bytes: no byte-order mark, no code page, no line-break change",
+     [](CliOptions &o, Pending &, const QString &) { o.Binary = true; return QString(); }},
     {nullptr, "--template", "ID",
      "compose the text from --field values: wifi, mecard, vcard, email, sms, phone, geo, event, url, epc "
      "(SEPA credit transfer), qrbill (Swiss QR-bill); in a "
@@ -446,6 +480,9 @@ const OptionRow kOptions[] = {
          o.Template = v;
          return QString();
      }},
+    {nullptr, "--list-fields", nullptr,
+     "with --template: list its fields (key, what it takes, whether it is required) and exit",
+     [](CliOptions &o, Pending &, const QString &) { o.ListFields = true; return QString(); }},
     {nullptr, "--split", "auto|N",
      "spread a text longer than one QR Code over a sequence of symbols (structured append): auto as few as "
      "hold it, N exactly 2 to 16; each is written to its own file, NAME-1ofN.EXT, ...",
@@ -484,14 +521,28 @@ const OptionRow kOptions[] = {
                                      QStringLiteral("X,Y,W,H (whole numbers, the width and height above 0)"));
      },
      true},
-    {nullptr, "--bytes", nullptr, "with --read or --read-screen: print each symbol's exact bytes, with no line break added",
+    {nullptr, "--bytes", nullptr, "with --read or --read-screen: print each symbol's exact bytes, with no line break added; of several images "
+     "each image's bytes follow 'IMAGE: LENGTH\\n' (no such line with --no-filename)",
      [](CliOptions &o, Pending &, const QString &) { o.Bytes = true; return QString(); }},
+    {nullptr, "--no-filename", nullptr, "with --read of several images: no 'IMAGE: ' before each text",
+     [](CliOptions &o, Pending &, const QString &) { o.NoFilename = true; return QString(); }},
     {nullptr, "--batch", "FILE", "one symbol per line of FILE ('-' for standard input), see BATCH",
      [](CliOptions &o, Pending &, const QString &v) { o.BatchFile = v; return QString(); }},
     {nullptr, "--csv", nullptr, "the batch is a CSV table with a header row",
      [](CliOptions &o, Pending &, const QString &) { o.Layout = BatchLayout::Csv; return QString(); }},
     {nullptr, "--tsv", nullptr, "the batch is a tab-separated table with a header row",
      [](CliOptions &o, Pending &, const QString &) { o.Layout = BatchLayout::Tsv; return QString(); }},
+    {nullptr, "--delimiter", "CHAR", "the table's separator: ',' ';' or tab ('\\t' or 'tab') (default: ',' with "
+     "--csv, tab with --tsv)",
+     [](CliOptions &o, Pending &, const QString &v) {
+         if (v == QLatin1String(",") || v == QLatin1String(";"))
+             o.Delimiter = char(v.at(0).unicode());
+         else if (v == QLatin1String("\\t") || v == QLatin1String("\t") || v.compare(QLatin1String("tab"), Qt::CaseInsensitive) == 0)
+             o.Delimiter = '\t';
+         else
+             return Bad(QStringLiteral("--delimiter"), v, QStringLiteral("',', ';' or tab"));
+         return QString();
+     }},
     {nullptr, "--text-column", "NAME", "the table's column holding the text (default: the first)",
      [](CliOptions &o, Pending &, const QString &v) { o.TextColumn = v; return QString(); }},
     {nullptr, "--name-column", "NAME", "the table's column holding each file's name, see {name}",
@@ -693,6 +744,79 @@ QString ResolveSheet(CliOptions &o, const Pending &p)
     return QString();
 }
 
+/// The command-line name of a format ("png", "wmf").
+QString FormatName(const NamedFormat &format)
+{
+    const ExportFormatInfo &row = ExportFormatOf(format.Format);
+    return QLatin1String(format.Variant ? row.Variant.Name : row.Name);
+}
+
+bool UsesNameField(const QString &pattern)
+{
+    QString error;
+    const auto names = NameTemplate::Parse(pattern, error);
+    return names && names->UsesName();
+}
+
+/// The format the output will have, as far as the options tell: --format,
+/// else the single output's extension (png without one), else the batch's
+/// --name extension; nullopt when it is not known before the items.
+std::optional<NamedFormat> ChosenFormat(const CliOptions &o)
+{
+    if (o.Format)
+        return o.Format;
+    if (!o.Sheet.isEmpty())
+        return NamedFormat{ExportFormat::PDF, false};
+    if (!o.Output.isEmpty()) {
+        if (o.Output == QLatin1String("-") || ExtensionOf(o.Output).isEmpty())
+            return NamedFormat{ExportFormat::PNG, false};
+        return ExportFormatOfPath(o.Output);
+    }
+    if (o.NameTemplate.isEmpty())
+        return o.NameColumn.isEmpty() ? std::optional<NamedFormat>(NamedFormat{ExportFormat::PNG, false}) : std::nullopt;
+    if (o.NameTemplate.endsWith(u'}'))
+        return std::nullopt;
+    return ExtensionOf(o.NameTemplate).isEmpty() ? NamedFormat{ExportFormat::PNG, false}
+                                                 : ExportFormatOfPath(o.NameTemplate);
+}
+
+/// Lines for standard error about options that change nothing in the chosen
+/// format, and the pixels a module that --module-mm and --dpi make (set here).
+QStringList SizesAndIdleOptions(CliOptions &o, const Pending &p)
+{
+    QStringList notes;
+    const std::optional<NamedFormat> format = ChosenFormat(o);
+    const bool raster = format && ExportFormatOf(format->Format).Draws == PictureSource::FramedImage
+        && format->Format != ExportFormat::EMF;
+    const bool vector = format && !raster;
+    const QString name = format ? FormatName(*format) : QString();
+    GenerationSettings &s = o.Settings;
+    if (s.TransparentBackground && format
+        && (format->Format == ExportFormat::BMP || format->Format == ExportFormat::JPG
+            || format->Format == ExportFormat::EMF))
+        notes << QStringLiteral("warning: --transparent does nothing in %1 (it has no see-through pixels)").arg(name);
+    if (p.BorderWidth && s.BorderKind == BorderKind::None)
+        notes << QStringLiteral("warning: --border-width does nothing without --border");
+    if (raster && o.Checks.PrintedSize && s.Dpi > 0 && s.PixelsPerModule == 0) {
+        // The nearest whole number of pixels a module; what that prints at
+        // is said, since it is rarely the size asked for.
+        const int pixels = std::max(1, int(std::lround(s.ModuleMillimetres * s.Dpi / 25.4)));
+        s.PixelsPerModule = std::min(pixels, kPixelsPerModuleMaximum);
+        notes << QStringLiteral("note: --module-mm %1 at --dpi %2 is %3 pixels a module, %4 mm printed")
+                     .arg(QString::number(s.ModuleMillimetres), QString::number(s.Dpi))
+                     .arg(s.PixelsPerModule)
+                     .arg(QString::number(s.PixelsPerModule * 25.4 / s.Dpi, 'f', 3));
+    } else if (raster && o.Checks.PrintedSize && !o.Checks.Grade) {
+        notes << QStringLiteral("warning: --module-mm does nothing in %1 without --dpi (a raster has pixels, "
+                                "not millimetres)").arg(name);
+    }
+    if (vector && s.PixelsPerModule > 0)
+        notes << QStringLiteral("warning: --scale does nothing in %1 (its size is --module-mm)").arg(name);
+    if (format && s.Dpi > 0 && (vector || format->Format == ExportFormat::GIF))
+        notes << QStringLiteral("warning: --dpi does nothing in %1").arg(name);
+    return notes;
+}
+
 QString CheckSheetCombination(const CliOptions &o)
 {
     if (o.Output.isEmpty())
@@ -749,6 +873,18 @@ QString CheckCombination(const CliOptions &o)
     }
     if (o.Bytes)
         return QStringLiteral("--bytes goes with --read or --read-screen");
+    if (o.NoFilename)
+        return QStringLiteral("--no-filename goes with --read");
+    if (o.Delimiter && o.Layout == BatchLayout::Lines)
+        return QStringLiteral("--delimiter needs --csv or --tsv");
+    if (o.Format && !o.Output.isEmpty() && o.Output != QLatin1String("-")) {
+        const auto named = ExportFormatOfPath(o.Output);
+        if (named && (named->Format != o.Format->Format || named->Variant != o.Format->Variant))
+            return QStringLiteral("%1 ends in %2, but --format names %3: give one format")
+                .arg(o.Output, ExtensionOf(o.Output), FormatName(*o.Format));
+    }
+    if (batch && o.NameColumn.isEmpty() && UsesNameField(o.NameTemplate))
+        return QStringLiteral("--name '%1' uses {name}, which needs --name-column").arg(o.NameTemplate);
     if (!o.Fields.isEmpty() && o.Template.isEmpty())
         return QStringLiteral("--field needs --template");
     if (!o.Template.isEmpty()) {
@@ -827,6 +963,7 @@ ParsedCommandLine ParseCommandLine(const QStringList &arguments)
                 return parsed;
             }
             o.Text = argument;
+            o.TextArgument = i;
             continue;
         }
         std::optional<QString> value;
@@ -861,24 +998,76 @@ ParsedCommandLine ParseCommandLine(const QStringList &arguments)
     }
     if (o.Help || o.Version)
         return parsed;
+    if (o.ListFields) {
+        if (o.Template.isEmpty())
+            parsed.Error = QStringLiteral("--list-fields needs --template ID");
+        return parsed;
+    }
     parsed.Error = CheckAgainstSymbology(o, pending);
     if (parsed.Error.isEmpty())
         parsed.Error = ResolveSheet(o, pending);
     if (parsed.Error.isEmpty())
         parsed.Error = CheckCombination(o);
+    if (parsed.Error.isEmpty())
+        parsed.Notes = SizesAndIdleOptions(o, pending);
     return parsed;
 }
 
+namespace {
+
+/// Qt's own command-line options (QGuiApplication, QApplication and the
+/// xcb platform), without their leading dash, and whether each takes a value.
+struct QtOption {
+    const char *Name;
+    bool TakesValue;
+};
+
+const QtOption kQtOptions[] = {
+    {"platform", true},  {"platformpluginpath", true}, {"platformtheme", true}, {"plugin", true},
+    {"qmljsdebugger", true}, {"qwindowgeometry", true}, {"qwindowicon", true}, {"qwindowtitle", true},
+    {"style", true},     {"stylesheet", true},         {"session", true},       {"display", true},
+    {"geometry", true},  {"title", true},              {"name", true},          {"visual", true},
+    {"reverse", false},  {"widgetcount", false},       {"nograb", false},       {"dograb", false},
+    {"sync", false},     {"fontengine", true},         {"ncols", true},         {"cmap", false},
+    {"graphicssystem", true},
+};
+
+/// The row of Qt's option `argument` ("-style", "--style", "-style=fusion"), or null.
+const QtOption *QtOptionNamed(const QString &argument)
+{
+    QStringView name(argument);
+    name = name.mid(name.startsWith(u"--") ? 2 : 1);
+    const qsizetype equals = name.indexOf(u'=');
+    if (equals >= 0)
+        name = name.left(equals);
+    for (const QtOption &option : kQtOptions)
+        if (name == QLatin1String(option.Name))
+            return &option;
+    return nullptr;
+}
+
+} // namespace
+
 bool AsksForCommandLine(const QStringList &arguments)
 {
-    for (const QString &argument : arguments) {
-        if (argument == QLatin1String("--"))
-            return true;
+    // Every argument that starts with '-' and is not one of Qt's own
+    // options belongs to the command line, a mistyped one too: its parser
+    // names the mistake and exits 2, where the window would open (or, with
+    // no display, abort) and leave a script waiting.
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
+        if (argument.size() < 2 || !argument.startsWith(u'-'))
+            continue;
         // "-ovalue" is not looked for: Qt's own -style and -title would read
         // as -s and -t with a value.
         std::optional<QString> value;
-        if (argument.startsWith(u'-') && Lookup(argument, value, false))
+        if (Lookup(argument, value, false))
             return true;
+        const QtOption *qt = QtOptionNamed(argument);
+        if (!qt)
+            return true;
+        if (qt->TakesValue && !argument.contains(u'='))
+            ++i;
     }
     return false;
 }

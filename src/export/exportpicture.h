@@ -28,6 +28,9 @@ struct ExportPicture {
     bool Transparent = false;
     /// The background colour of Framed; read only when Transparent.
     ColorRef Background = 0x00FFFFFF;
+    /// The raster's resolution in dots per inch, for PNG, JPEG, TIFF and BMP;
+    /// 0 none (each writes what it always did).
+    int Dpi = 0;
     /// How TIFF, PDF and EPS write the colours (the other formats stay RGB);
     /// like Transparent, it decides over Vector's own.
     ColourModel Colours = ColourModel::Rgb;

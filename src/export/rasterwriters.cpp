@@ -8,6 +8,7 @@
 
 #include <QHash>
 
+#include <cmath>
 #include <csetjmp>
 #include <cstdio>
 #include <memory>
@@ -36,17 +37,17 @@ namespace {
 // Every raster format here is encoded whole in memory and then put in place
 // by the safe write.
 void WriteEncoded(const QString &target, const ExportPicture &picture,
-                  QByteArray (*encode)(const QImage &rgb, const QString &target))
+                  QByteArray (*encode)(const QImage &rgb, int dpi, const QString &target))
 {
     const QImage rgb = Rgb888ForWriting(picture.Framed, target);
-    WriteFileSafely(target, encode(rgb, target));
+    WriteFileSafely(target, encode(rgb, picture.Dpi, target));
 }
 
 } // namespace
 
 namespace {
 
-QByteArray EncodeBmp(const QImage &rgb, const QString &)
+QByteArray EncodeBmp(const QImage &rgb, int dpi, const QString &)
 {
     constexpr quint32 fileHeaderSize = 14;
     const quint32 pixelOffset = fileHeaderSize + DibInfoHeaderSize;
@@ -57,7 +58,7 @@ QByteArray EncodeBmp(const QImage &rgb, const QString &)
     AppendLE32(out, quint32(fileSize));
     AppendLE32(out, 0); // bfReserved1, bfReserved2
     AppendLE32(out, pixelOffset);
-    AppendDibInfoHeader(out, rgb.size());
+    AppendDibInfoHeader(out, rgb.size(), dpi);
     AppendDibPixels(out, rgb);
     return out;
 }
@@ -128,7 +129,7 @@ void JpegTermSink(j_compress_ptr cinfo)
 // Returns false with trap.message set when libjpeg fails. cinfo, trap and sink
 // belong to the caller, which also destroys cinfo; this frame holds nothing a
 // longjmp could skip.
-bool CompressJpeg(jpeg_compress_struct &cinfo, JpegErrorTrap &trap, JpegSink &sink, const QImage &rgb)
+bool CompressJpeg(jpeg_compress_struct &cinfo, JpegErrorTrap &trap, JpegSink &sink, const QImage &rgb, int dpi)
 {
     cinfo.err = jpeg_std_error(&trap.pub);
     trap.pub.error_exit = &JpegErrorExit;
@@ -148,6 +149,11 @@ bool CompressJpeg(jpeg_compress_struct &cinfo, JpegErrorTrap &trap, JpegSink &si
     // quality differs from them.
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, 100, TRUE);
+    if (dpi > 0) {
+        cinfo.density_unit = 1; // dots per inch
+        cinfo.X_density = UINT16(dpi);
+        cinfo.Y_density = UINT16(dpi);
+    }
     jpeg_start_compress(&cinfo, TRUE);
     while (cinfo.next_scanline < cinfo.image_height) {
         // libjpeg reads the row and never writes to it.
@@ -158,7 +164,7 @@ bool CompressJpeg(jpeg_compress_struct &cinfo, JpegErrorTrap &trap, JpegSink &si
     return true;
 }
 
-QByteArray EncodeJpeg(const QImage &rgb, const QString &target)
+QByteArray EncodeJpeg(const QImage &rgb, int dpi, const QString &target)
 {
     QByteArray bytes;
     jpeg_compress_struct cinfo{};
@@ -169,7 +175,7 @@ QByteArray EncodeJpeg(const QImage &rgb, const QString &target)
     JpegErrorTrap trap{};
     JpegSink sink{};
     sink.bytes = &bytes;
-    if (!CompressJpeg(cinfo, trap, sink, rgb))
+    if (!CompressJpeg(cinfo, trap, sink, rgb, dpi))
         throw ExportError(WriteErrorMessage(target, QString::fromLocal8Bit(trap.message)));
     return bytes;
 }
@@ -220,13 +226,18 @@ void PngFlush(png_structp) {}
 // structures belong to the caller; this frame holds nothing a longjmp could skip.
 // `pixels` is RGB888 (colour type 2) or RGBA8888 (colour type 6): both hold
 // their bytes in the order PNG wants.
-bool WritePngImage(png_structp png, png_infop info, const QImage &pixels, int colourType)
+bool WritePngImage(png_structp png, png_infop info, const QImage &pixels, int colourType, int dpi)
 {
     if (setjmp(png_jmpbuf(png)))
         return false;
-    // Only IHDR is filled in, so the file holds no ancillary chunk.
+    // Only IHDR is filled in (and pHYs when a resolution is asked for), so
+    // the file holds no other ancillary chunk.
     png_set_IHDR(png, info, png_uint_32(pixels.width()), png_uint_32(pixels.height()), 8, colourType,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (dpi > 0) {
+        const auto perMetre = png_uint_32(std::lround(dpi / 0.0254));
+        png_set_pHYs(png, info, perMetre, perMetre, PNG_RESOLUTION_METER);
+    }
     png_write_info(png, info);
     for (int y = 0; y < pixels.height(); ++y)
         png_write_row(png, pixels.constScanLine(y));
@@ -234,7 +245,7 @@ bool WritePngImage(png_structp png, png_infop info, const QImage &pixels, int co
     return true;
 }
 
-QByteArray EncodePng(const QImage &pixels, const QString &target)
+QByteArray EncodePng(const QImage &pixels, int dpi, const QString &target)
 {
     const int colourType = pixels.format() == QImage::Format_RGBA8888 ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB;
     QByteArray bytes;
@@ -252,7 +263,7 @@ QByteArray EncodePng(const QImage &pixels, const QString &target)
     if (!info)
         throw std::bad_alloc();
     png_set_write_fn(png.get(), &bytes, &PngWrite, &PngFlush);
-    if (!WritePngImage(png.get(), info.get(), pixels, colourType)) {
+    if (!WritePngImage(png.get(), info.get(), pixels, colourType, dpi)) {
         QString reason = QString::fromLatin1(trap.message);
         if (trap.warning[0] != '\0')
             reason += QStringLiteral(" (%1)").arg(QString::fromLatin1(trap.warning));
@@ -267,7 +278,7 @@ void WritePNG(const QString &target, const ExportPicture &picture)
 {
     const QImage rgb = Rgb888ForWriting(picture.Framed, target);
     WriteFileSafely(target, EncodePng(picture.Transparent ? WithTransparentBackground(rgb, picture.Background) : rgb,
-                                      target));
+                                      picture.Dpi, target));
 }
 
 void SaveAsPNG(const QString &path, const QImage &image) { WriteExport(ExportFormat::PNG, path, ExportPicture{image}); }

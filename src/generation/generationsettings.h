@@ -54,6 +54,11 @@ inline constexpr int kEciUtf8 = 26;
 /// The range of GenerationSettings::ModuleMillimetres.
 inline constexpr double kModuleMmMinimum = 0.1;
 inline constexpr double kModuleMmMaximum = 10.0;
+/// The ranges of GenerationSettings::PixelsPerModule, Dpi and of a quiet zone
+/// in modules (WhitespaceWidth, WhitespaceHeight).
+inline constexpr int kPixelsPerModuleMaximum = 100;
+inline constexpr int kDpiMaximum = 10000;
+inline constexpr int kQuietZoneModulesMaximum = 20;
 
 /// What a kind of content demands of its symbol: the rules of a payment
 /// standard. The default demands nothing and changes nothing. The encoder
@@ -88,12 +93,21 @@ struct GenerationSettings {
     ::Symbology Symbology = ::Symbology::None;
     ColorRef BackgroundColor = 0x00FFFFFF;
     ColorRef ForegroundColor = 0x00000000;
-    int WhitespaceWidth = 0;           ///< no control edits it
+    int WhitespaceWidth = 0;           ///< the light margin left and right in modules (zint's whitespace_width); no control edits it
+    int WhitespaceHeight = 0;          ///< the same above and below (zint's whitespace_height); no control edits it
     int BarcodeHeight = 50;            ///< no control edits it
     ::BorderKind BorderKind = ::BorderKind::None;
     int BorderWidth = 1;               ///< 1 to 10 modules
     int Rotation = 0;                  ///< 0, 90, 180 or 270, clockwise
     float Scale = 1.0f;                ///< 0.01 to 2.00
+    /// 0: the raster follows Scale and carries the window's 1-module light
+    /// frame. 1 to kPixelsPerModuleMaximum: exactly that many pixels a module
+    /// (zint's scale is half of it) and no frame: the image is zint's raster.
+    int PixelsPerModule = 0;
+    /// The raster formats' resolution in dots per inch, written into PNG
+    /// (pHYs), JPEG (JFIF density), TIFF and BMP; 0: what each writes without
+    /// one. It changes no pixel.
+    int Dpi = 0;
 
     ::ErrorCorrection ErrorCorrection = ::ErrorCorrection::Auto;
     int Version = kAutoVersion;        ///< 0 auto; 1 to 40 for QR Code, 1 to 4 (M1 to M4) for Micro QR
