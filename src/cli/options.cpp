@@ -266,6 +266,18 @@ const OptionRow kOptions[] = {
          o.Checks.PrintedSize = true;
          return QString();
      }},
+    {nullptr, "--png", "KIND",
+     "png's pixels: rgb (default, 24-bit colour) or palette (an image of two colours as a 1-bit palette, "
+     "the see-through background as a tRNS entry; more colours stay rgb)",
+     [](CliOptions &o, Pending &, const QString &v) {
+         if (v == QLatin1String("rgb"))
+             o.Settings.PngKind = PngKind::Rgb;
+         else if (v == QLatin1String("palette"))
+             o.Settings.PngKind = PngKind::Palette;
+         else
+             return Bad(QStringLiteral("--png"), v, QStringLiteral("rgb or palette"));
+         return QString();
+     }},
     {nullptr, "--transparent", nullptr, "a see-through background where the format can have one (not bmp, jpg, emf, wmf)",
      [](CliOptions &o, Pending &, const QString &) { o.Settings.TransparentBackground = true; return QString(); }},
     {nullptr, "--colour-model", "MODEL",
@@ -812,6 +824,8 @@ QStringList SizesAndIdleOptions(CliOptions &o, const Pending &p)
     }
     if (vector && s.PixelsPerModule > 0)
         notes << QStringLiteral("warning: --scale does nothing in %1 (its size is --module-mm)").arg(name);
+    if (format && s.PngKind != PngKind::Rgb && format->Format != ExportFormat::PNG)
+        notes << QStringLiteral("warning: --png does nothing in %1").arg(name);
     if (format && s.Dpi > 0 && (vector || format->Format == ExportFormat::GIF))
         notes << QStringLiteral("warning: --dpi does nothing in %1").arg(name);
     return notes;

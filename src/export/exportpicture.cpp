@@ -37,5 +37,6 @@ ExportPicture ExportPictureOf(const RegenerationCycle &cycle)
     picture.Transparent = settings.TransparentBackground;
     picture.Background = settings.BackgroundColor;
     picture.Dpi = settings.Dpi;
+    picture.PngPalette = settings.PngKind == PngKind::Palette;
     return picture;
 }

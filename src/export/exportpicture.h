@@ -31,6 +31,8 @@ struct ExportPicture {
     /// The raster's resolution in dots per inch, for PNG, JPEG, TIFF and BMP;
     /// 0 none (each writes what it always did).
     int Dpi = 0;
+    /// PNG only: a 1-bit palette where the image has at most two colours.
+    bool PngPalette = false;
     /// How TIFF, PDF and EPS write the colours (the other formats stay RGB);
     /// like Transparent, it decides over Vector's own.
     ColourModel Colours = ColourModel::Rgb;

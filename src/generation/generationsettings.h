@@ -45,6 +45,11 @@ enum class ColourModel : int { Rgb = 0, Gray = 1, Cmyk = 2 };
 /// scaling cannot thin them, and a fill recolours as designers expect).
 enum class SvgStyle : int { Strokes = 0, Outlines = 1 };
 
+/// How a PNG file holds its pixels: 24-bit RGB (colour type 2; 6 with a
+/// see-through background), or for an image of at most two colours a 1-bit
+/// palette (colour type 3, the see-through background as a tRNS entry).
+enum class PngKind : int { Rgb = 0, Palette = 1 };
+
 /// The range of GenerationSettings::BleedMillimetres.
 inline constexpr double kBleedMmMaximum = 10.0;
 
@@ -108,6 +113,8 @@ struct GenerationSettings {
     /// (pHYs), JPEG (JFIF density), TIFF and BMP; 0: what each writes without
     /// one. It changes no pixel.
     int Dpi = 0;
+    /// PNG only: how the file holds its pixels; the window writes Rgb.
+    ::PngKind PngKind = ::PngKind::Rgb;
 
     ::ErrorCorrection ErrorCorrection = ::ErrorCorrection::Auto;
     int Version = kAutoVersion;        ///< 0 auto; 1 to 40 for QR Code, 1 to 4 (M1 to M4) for Micro QR
