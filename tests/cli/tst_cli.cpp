@@ -240,6 +240,7 @@ private slots:
     void listFields();
     void scaleAndResolution_data();
     void scaleAndResolution();
+    void pngKinds();
 };
 
 void TestCli::invocations_data()
@@ -1248,6 +1249,56 @@ void TestCli::scaleAndResolution()
     QCOMPARE(run0, 70);
     QCOMPARE(DecodeSymbol(image).Text, QStringLiteral("scaled"));
     QCOMPARE(qRound(StatedDpi(dir.filePath(name))), 300);
+}
+
+/// libpng's own encoding of `image` as RGB at its defaults (adaptive
+/// filters, zlib's default level): what PNG files cost before.
+QByteArray LibpngDefaultPng(const QImage &image)
+{
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+    png_image info{};
+    info.version = PNG_IMAGE_VERSION;
+    info.width = png_uint_32(rgb.width());
+    info.height = png_uint_32(rgb.height());
+    info.format = PNG_FORMAT_RGB;
+    png_alloc_size_t size = 0;
+    if (!png_image_write_get_memory_size(info, size, 0, rgb.constBits(), rgb.bytesPerLine(), nullptr))
+        return {};
+    QByteArray bytes(qsizetype(size), '\0');
+    if (!png_image_write_to_memory(&info, bytes.data(), &size, 0, rgb.constBits(), rgb.bytesPerLine(), nullptr))
+        return {};
+    bytes.truncate(qsizetype(size));
+    return bytes;
+}
+
+void TestCli::pngKinds()
+{
+    // The default: colour type 2, depth 8, no larger than libpng's defaults
+    // made it. --png palette: the same pixels as colour type 3, depth 1; with
+    // --transparent a tRNS entry makes the background see-through.
+    QTemporaryDir dir;
+    const QString text = QStringLiteral("https://example.org/products/2026/item-0042?ref=batch");
+    QCOMPARE(RunCli({"--zoom", "2", "-o", "rgb.png", text}, dir.path()).Status, 0);
+    QCOMPARE(RunCli({"--zoom", "2", "--png", "palette", "-o", "pal.png", text}, dir.path()).Status, 0);
+    QCOMPARE(RunCli({"--zoom", "2", "--png", "palette", "--transparent", "-o", "see.png", text}, dir.path()).Status, 0);
+    const QByteArray rgb = ReadFile(dir.filePath("rgb.png"));
+    const QByteArray palette = ReadFile(dir.filePath("pal.png"));
+    const QByteArray see = ReadFile(dir.filePath("see.png"));
+    QCOMPARE(rgb.mid(24, 2), QByteArray("\x08\x02", 2));
+    QCOMPARE(palette.mid(24, 2), QByteArray("\x01\x03", 2));
+    QVERIFY(!palette.contains("tRNS"));
+    QVERIFY(see.contains("tRNS"));
+    const QImage rgbImage = QImage::fromData(rgb, "PNG");
+    QCOMPARE(QImage::fromData(palette, "PNG").convertToFormat(QImage::Format_RGB888),
+             rgbImage.convertToFormat(QImage::Format_RGB888));
+    const QImage seeImage = QImage::fromData(see, "PNG").convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(qAlpha(seeImage.pixel(0, 0)), 0);
+    QCOMPARE(DecodeSymbol(rgbImage).Text, text);
+    QCOMPARE(ZbarReadAll(QImage::fromData(palette, "PNG")), std::vector<QByteArray>{text.toUtf8()});
+    const QByteArray before = LibpngDefaultPng(rgbImage);
+    QVERIFY(!before.isEmpty());
+    QVERIFY2(rgb.size() <= before.size(), qPrintable(QStringLiteral("%1 > %2").arg(rgb.size()).arg(before.size())));
+    QVERIFY(palette.size() < rgb.size());
 }
 
 QTEST_GUILESS_MAIN(TestCli)
