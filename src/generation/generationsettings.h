@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "symbolstyle.h"
 
 #include <QByteArray>
@@ -172,6 +174,10 @@ Rgb ChannelsOf(ColorRef colour);
 /// Six upper-case hex digits red, green, blue: 0x00336699 gives "996633".
 /// The top byte is ignored.
 QByteArray ColorText(ColorRef colour);
+
+/// ColorText's reverse: six hex digits RRGGBB, any case, a leading '#'
+/// allowed; nullopt for anything else.
+std::optional<ColorRef> ColorFromText(QString text);
 
 QColor ToQColor(ColorRef colour);
 ColorRef FromQColor(const QColor &colour);
