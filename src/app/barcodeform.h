@@ -32,6 +32,18 @@ class SymbolOptionsBox;
 class ScanCheckRunner;
 struct PayloadTemplate;
 class TInputEdit;
+class QMimeData;
+struct ReadResult;
+
+/// What a drop on the window (or on the editor) holds, by the one rule both
+/// use: the first local file among its URLs, else an image, else text. The
+/// editor takes text drops itself; files and images go to the window.
+struct DroppedContent {
+    enum Kinds { None, File, Image, Text };
+    Kinds Kind = None;
+    QString Path; ///< File only
+};
+DroppedContent ContentOfDrop(const QMimeData *data);
 
 /// The main window: it builds the controls, wires commands to handlers and
 /// shows what the regeneration cycle produces. Encoding, framing, preview
@@ -45,7 +57,9 @@ public:
 
     // State the other subsystems and the tests read.
     const GenerationSettings &Settings() const { return m_cycle.Settings; }
-    bool GenerationError() const { return m_generationError; }
+    /// True while the last regeneration left an encoder message (the cycle's
+    /// Failed()); false at creation.
+    bool GenerationError() const { return m_cycle.Failed(); }
     const QImage &FramedImage() const { return m_cycle.FramedImage(); }
     const QImage &PreviewImage() const { return m_preview; }
     TInputEdit &InputEdit() const { return *m_inputEdit; }
@@ -74,6 +88,9 @@ public:
     /// symbology selected; several give a list to pick from; none, a message,
     /// and the editor keeps its text. Returns whether the editor was filled.
     bool ReadSymbolFrom(const QImage &image, const QString &source);
+    /// The same for an image file (ReadSymbolsFromFile); a file that cannot
+    /// be read as an image shows the reader's message.
+    bool ReadSymbolFromFile(const QString &path);
     /// The same for an image file; a file that is no image loads as "Load" does.
     bool OpenDroppedFile(const QString &path);
     void CopyImageToClipboard();
@@ -100,6 +117,9 @@ private:
     QWidget *CreateInputArea();
     void CreateStatusBar();
     void FillSymbologyList();
+    /// The catalogue item of the symbology list's line `index` (each line
+    /// holds its Symbology id); nullptr for no line.
+    const CSymbologyItem *SymbologyItemAt(int index) const;
 
     /// Runs a handler; an exception it throws is shown in an error box.
     template <typename F> void Guarded(F &&handler)
@@ -119,7 +139,7 @@ private:
     void cbBorderTypeChange(int index);
     void seBorderWidthChange(int value);
     void SymbolOptionsChange();
-    void ShowReadout(bool ok, const QString &text);
+    void ShowReadout(const RegenerationResult &result);
     void StartScanCheck(bool ok, const QString &text);
     void tbScaleChange(int position);
     void sbNormalClick();
@@ -144,6 +164,7 @@ private:
     void actOpenImageExecute();
     void actPasteImageExecute();
     bool ApplyReadSymbol(const QByteArray &bytes, Symbology symbology);
+    bool ApplyReadResult(const ReadResult &read, const QString &source);
     void WatchEditorDrops();
     void btnLoadFromFileClick();
     void btnAdsClick();
@@ -157,7 +178,6 @@ private:
     Dialogs &m_dialogs;
     RegenerationCycle m_cycle;
     QImage m_preview;               ///< the framed image with corner marks, or the placard
-    bool m_generationError = false; ///< the last regeneration left a message
     std::unique_ptr<TInputEdit> m_inputEdit;
     std::unique_ptr<ScanCheckRunner> m_scanCheck;
     std::vector<std::unique_ptr<CSymbologyItem>> m_items;

@@ -14,6 +14,7 @@
 #include "symboloptions.h"
 #include "generation/statustexts.h"
 #include "generation/symbolinfo.h"
+#include "generation/zoom.h"
 #include "preview/previewimage.h"
 
 #include <QAction>
@@ -30,6 +31,22 @@
 // ---------------------------------------------------------------------------
 // Regeneration cycle
 
+namespace {
+
+// The readout's label wraps to its width; it may break a line only between
+// phrases (after ", " or ": "), never inside one ("mixed modes", "13 of 13
+// bytes"): every other space becomes a no-break space.
+QString KeepPhrasesWhole(const QString &text)
+{
+    QString kept = text;
+    for (qsizetype i = 1; i < kept.size(); ++i)
+        if (kept.at(i) == u' ' && kept.at(i - 1) != u',' && kept.at(i - 1) != u':')
+            kept[i] = QChar(QChar::Nbsp);
+    return kept;
+}
+
+} // namespace
+
 void TfrmBarcode::Regenerate()
 {
     ++m_regenerations;
@@ -42,36 +59,36 @@ void TfrmBarcode::Regenerate()
     } sizeOnExit{this, &rasterSize};
 
     const QString text = m_inputEdit->GetText();
-    const RegenerationResult result = m_cycle.Regenerate(text);
+    const RegenerationResult &result = m_cycle.Regenerate(text);
     rasterSize = result.RasterSize;
     ShowStatusMessage(result.Message);
-    statusPanel2->setText(CountsText(text));
+    statusPanel2->setText(CountsText(text, result.Bytes));
     if (result.Ok && m_cycle.Settings.TransparentBackground)
         ShowFramedImageSeeThrough(m_cycle.FramedImage(), m_preview, m_cycle.Settings.BackgroundColor);
     else if (result.Ok)
         ShowFramedImage(m_cycle.FramedImage(), m_preview);
     else
         m_preview = NoImagePlacard();
-    ShowReadout(result.Ok, text);
+    ShowReadout(result);
     PaintArea->setAccessibleDescription(result.Ok ? PreviewDescription(m_cycle.Settings.Symbology, text,
-                                                                       int(EncoderBytes(text).size()),
+                                                                       int(result.Bytes.size()),
                                                                        m_cycle.FramedImage().size())
                                                   : NoPreviewDescription(StatusText(result.Message)));
     StartScanCheck(result.Ok, text);
     PlacePreview();
 }
 
-void TfrmBarcode::ShowReadout(bool ok, const QString &text)
+void TfrmBarcode::ShowReadout(const RegenerationResult &result)
 {
-    const auto info = ok && m_cycle.Symbol() ? DescribeSymbol(*m_cycle.Symbol()) : std::nullopt;
+    const auto info = result.Ok && m_cycle.Symbol() ? DescribeSymbol(*m_cycle.Symbol()) : std::nullopt;
     if (!info) {
         lblReadout->setText(QString());
         return;
     }
     // The print size is the whole picture's, as the vector files state it.
     const QSize modules = VectorSymbolSize(*m_cycle.Symbol(), m_cycle.Settings.Rotation);
-    lblReadout->setText(ReadoutText(*info, FillOf(*info, EncoderBytes(text))) + u'\n'
-                        + PrintSizeText(m_cycle.Settings.ModuleMillimetres, modules.width(), modules.height()));
+    lblReadout->setText(KeepPhrasesWhole(ReadoutText(*info, FillOf(*info, result.Bytes, m_cycle.Settings.CharacterSet)) + u'\n'
+                        + PrintSizeText(m_cycle.Settings.ModuleMillimetres, modules.width(), modules.height())));
 }
 
 void TfrmBarcode::StartScanCheck(bool ok, const QString &text)
@@ -89,7 +106,6 @@ void TfrmBarcode::StartScanCheck(bool ok, const QString &text)
 
 void TfrmBarcode::ShowStatusMessage(const QString &message)
 {
-    m_generationError = !message.isEmpty();
     statusPanel0->setText(StatusText(message));
     statusPanel0->update();
 }
@@ -181,7 +197,9 @@ void TfrmBarcode::cbSymbologyChange()
     const int index = cbSymbology->currentIndex();
     if (index < 0)
         return;
-    const auto *item = static_cast<const CSymbologyItem *>(cbSymbology->itemData(index).value<void *>());
+    const CSymbologyItem *item = SymbologyItemAt(index);
+    if (!item)
+        return;
     m_cycle.Settings.Symbology = item->Id;
     m_symbolOptions->SetSymbology(item->Id);
     m_symbolOptions->Apply(m_cycle.Settings);
@@ -199,7 +217,10 @@ void TfrmBarcode::cbSymbologyChange()
 
 void TfrmBarcode::actClearExecute()
 {
-    m_inputEdit->SetText(QString());
+    // One edit of the editor's undo history, so that Ctrl+Z brings the text
+    // back; an empty editor stays as it is, as SetText would leave it.
+    if (!m_inputEdit->GetText().isEmpty())
+        m_inputEdit->ReplaceAsOneEdit(QString());
 }
 
 void TfrmBarcode::Label4Click()

@@ -11,7 +11,7 @@ void TfrmBarcode::actPrintExecute()
         m_dialogs.ShowError(this, QStringLiteral("No image!"));
         return;
     }
-    PrintJob job(ExportPictureOf(m_cycle).Vector, m_printOptions);
+    PrintJob job(ExportPictureOf(m_cycle), m_printOptions);
     m_dialogs.Print(this, job);
     m_printOptions = job.Options;
     if (job.Failed())

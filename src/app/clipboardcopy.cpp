@@ -21,9 +21,7 @@ void CopyImageToClipboard(const ExportPicture &picture, bool generationError, Di
         if (clipboard && !copy.isNull()) {
             auto data = std::make_unique<QMimeData>();
             data->setImageData(copy);
-            VectorSymbol vector = picture.Vector;
-            vector.Transparent = picture.Transparent;
-            const QByteArray svg = SvgDocument(vector);
+            const QByteArray svg = SvgDocument(picture.Vector, picture.Transparent);
             if (!svg.isEmpty())
                 data->setData(QString::fromLatin1(kSvgMimeType), svg);
             // The clipboard takes the data over.

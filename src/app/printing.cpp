@@ -15,12 +15,12 @@ constexpr double kMmPerInch = 25.4;
 
 } // namespace
 
-PrintJob::PrintJob(VectorSymbol symbol, PrintOptions options) : Options(options), m_symbol(std::move(symbol)) {}
+PrintJob::PrintJob(ExportPicture picture, PrintOptions options) : Options(options), m_picture(std::move(picture)) {}
 
 PrintLayout PrintJob::LayoutFor(const QPrinter &printer) const
 {
     const QRectF area = printer.pageLayout().paintRect(QPageLayout::Millimeter);
-    return LayOutPrint(area.size(), QSizeF(m_symbol.WidthMm(), m_symbol.HeightMm()), Options);
+    return LayOutPrint(area.size(), QSizeF(m_picture.Vector.WidthMm(), m_picture.Vector.HeightMm()), Options);
 }
 
 bool PrintJob::PrintOn(QPrinter &printer)
@@ -36,7 +36,7 @@ bool PrintJob::PrintOn(QPrinter &printer)
     const double dotsPerMm = printer.resolution() / kMmPerInch;
     painter.scale(dotsPerMm, dotsPerMm);
     painter.setRenderHint(QPainter::Antialiasing);
-    PaintPrintLayout(painter, m_symbol, layout);
+    PaintPrintLayout(painter, m_picture.Vector, layout, m_picture.Transparent);
     m_failed = !painter.end();
     return !m_failed;
 }

@@ -1,18 +1,19 @@
 #pragma once
 
+#include "export/exportpicture.h"
 #include "export/printlayout.h"
-#include "export/vectorsymbol.h"
 
 class QPrinter;
 class QWidget;
 
-/// One print of a symbol's picture at its print size (ModuleMm): what the
-/// print dialogs work on. The options are the user's and change with them.
+/// One print of a symbol's picture (its module grid, see-through when the
+/// picture is) at its print size (ModuleMm): what the print dialogs work on.
+/// The options are the user's and change with them.
 class PrintJob {
 public:
-    PrintJob(VectorSymbol symbol, PrintOptions options);
+    PrintJob(ExportPicture picture, PrintOptions options);
 
-    const VectorSymbol &Symbol() const { return m_symbol; }
+    const VectorSymbol &Symbol() const { return m_picture.Vector; }
     PrintOptions Options;
 
     /// The copies of one page of `printer`'s printable area (its page layout's
@@ -27,7 +28,7 @@ public:
     bool Failed() const { return m_failed; }
 
 private:
-    VectorSymbol m_symbol;
+    ExportPicture m_picture;
     bool m_failed = false;
 };
 

@@ -32,8 +32,7 @@ namespace {
 struct Job {
     qint64 Line = 0;
     QString Text;
-    QString Target;
-    ExportFormat Format = ExportFormat::PNG;
+    ExportTarget Target;
     QString Error;
 };
 
@@ -114,7 +113,7 @@ private:
             lock.unlock();
             Outcome outcome{job.Line, job.Error};
             if (outcome.Error.isEmpty())
-                outcome.Error = MakeSymbolFile(cycle, job.Text, job.Format, job.Target, m_verify);
+                outcome.Error = MakeSymbolFile(cycle, job.Text, job.Target, m_verify).Error();
             lock.lock();
             m_done.emplace(sequence, std::move(outcome));
             m_outcomeReady.notify_one();
@@ -204,8 +203,7 @@ struct ItemMaker {
         if (!record.Error.isEmpty())
             return record.Error;
         if (record.TooLong)
-            return QStringLiteral("the item holds more than %1 bytes; the largest symbol holds at most 7089 "
-                                  "characters (2953 bytes)").arg(kMaxTextFileBytes);
+            return TextLimitMessage(QStringLiteral("the item"), -1);
         if (TextIndex >= record.Fields.size() || NameIndex >= record.Fields.size())
             return QStringLiteral("the row has %1 fields, fewer than the header").arg(record.Fields.size());
         QString error;
@@ -230,14 +228,18 @@ struct ItemMaker {
         const auto format = FormatForTarget(Options.Format, name);
         if (!format)
             return QStringLiteral("%1: cannot tell the format from the extension (give --format)").arg(name);
-        job.Format = format->Format;
-        job.Target = TargetFor(*format, OutputDir.filePath(name), error);
-        if (job.Target.isEmpty())
-            return error;
-        if (Names.CanRepeat() && !Taken.Insert(job.Target))
-            return QStringLiteral("%1: an earlier item already has this name").arg(job.Target);
-        if (!Options.Force && QFileInfo::exists(job.Target))
-            return QStringLiteral("%1 exists; give --force to replace it").arg(job.Target);
+        const Result<ExportTarget> target = ExportTargetFor(*format, OutputDir.filePath(name));
+        if (!target)
+            return target.Error();
+        job.Target = target.Value();
+        // Each file still replaces its target whole; all reach the disk at
+        // the one sync of the output folder after the last item.
+        job.Target.Flush = FlushPolicy::Deferred;
+        const QString &path = job.Target.Path;
+        if (Names.CanRepeat() && !Taken.Insert(path))
+            return QStringLiteral("%1: an earlier item already has this name").arg(path);
+        if (!Options.Force && QFileInfo::exists(path))
+            return QStringLiteral("%1 exists; give --force to replace it").arg(path);
         return QString();
     }
 };
@@ -257,16 +259,9 @@ bool OpenInput(QFile &file, const QString &path, QString &error)
         }
         return true;
     }
-    if (QFileInfo(path).isDir()) {
-        error = QStringLiteral("it is a folder, not a file");
-        return false;
-    }
-    file.setFileName(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = file.errorString();
-        return false;
-    }
-    return true;
+    const Result<> opened = OpenTextFile(file, path, TextSource::AnyFile);
+    error = opened.Error();
+    return opened.Ok();
 }
 
 /// Counts the records of a regular file, for the progress line's total.
@@ -353,7 +348,6 @@ ExitStatus RunBatch(const CliOptions &options, Reporter &reporter)
     if (reporter.ShowsProgress())
         reporter.SetTotal(CountItems(options));
 
-    SetFlushPolicy(FlushPolicy::Deferred);
     qint64 items = 0;
     qint64 failed = 0;
     {
@@ -370,7 +364,6 @@ ExitStatus RunBatch(const CliOptions &options, Reporter &reporter)
             pool.Submit(maker.Make(*record));
         pool.Finish();
     }
-    SetFlushPolicy(FlushPolicy::EachFile);
     reporter.EndProgress();
 
     bool ok = failed == 0;

@@ -14,10 +14,6 @@
 
 #include <cstdio>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
 namespace {
 
 QStringList Arguments(int argc, char **argv)
@@ -26,12 +22,6 @@ QStringList Arguments(int argc, char **argv)
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     return arguments;
-}
-
-QString TooLarge(const QString &size)
-{
-    return QStringLiteral("the file holds %1 bytes, but the largest symbol holds at most 7089 characters "
-                          "(2953 bytes); the limit is %2 bytes").arg(size).arg(kMaxTextFileBytes);
 }
 
 bool CopyToStdout(const QString &path, QString &error)
@@ -56,14 +46,14 @@ ExitStatus WriteToStdout(RegenerationCycle &cycle, const QString &text, const Cl
 {
     const NamedFormat format = o.Format.value_or(NamedFormat{ExportFormat::PNG, false});
     QTemporaryDir folder;
-    QString error;
-    const QString target = TargetFor(format, folder.filePath(QStringLiteral("symbol")), error);
     if (!folder.isValid()) {
         reporter.Message(QStringLiteral("no temporary folder: %1").arg(folder.errorString()));
         return ExitStatus::ItemsFailed;
     }
-    error = MakeSymbolFile(cycle, text, format.Format, target, o.Verify);
-    if (error.isEmpty() && CopyToStdout(target, error))
+    // A fixed name without an extension: the target is always made.
+    const ExportTarget target = ExportTargetFor(format, folder.filePath(QStringLiteral("symbol"))).Value();
+    QString error = MakeSymbolFile(cycle, text, target, o.Verify).Error();
+    if (error.isEmpty() && CopyToStdout(target.Path, error))
         return ExitStatus::Done;
     reporter.Message(error);
     return ExitStatus::ItemsFailed;
@@ -84,13 +74,13 @@ ExitStatus RunSingle(const CliOptions &o, Reporter &reporter)
     } else if (o.Text) {
         text = NormalizeLineBreaks(*o.Text);
     } else {
-        QString error;
-        text = ReadTextInput(o.InputFile, error);
+        const Result<QString> read = ReadTextInput(o.InputFile);
         source = StreamName(o.InputFile);
-        if (!error.isEmpty()) {
-            reporter.Message(error, source);
+        if (!read) {
+            reporter.Message(read.Error(), source);
             return ExitStatus::BadUsage;
         }
+        text = read.Value();
     }
     RegenerationCycle cycle;
     cycle.Settings = o.Settings;
@@ -103,35 +93,20 @@ ExitStatus RunSingle(const CliOptions &o, Reporter &reporter)
         return ExitStatus::BadUsage;
     }
     const auto format = FormatForTarget(o.Format, o.Output);
-    QString error;
-    const QString target = TargetFor(*format, o.Output, error);
-    if (target.isEmpty()) {
-        reporter.Message(error);
+    const Result<ExportTarget> target = ExportTargetFor(*format, o.Output);
+    if (!target) {
+        reporter.Message(target.Error());
         return ExitStatus::BadUsage;
     }
-    if (!o.Force && QFileInfo::exists(target)) {
-        reporter.Message(QStringLiteral("the file exists; give --force to replace it"), target);
+    if (!o.Force && QFileInfo::exists(target.Value().Path)) {
+        reporter.Message(QStringLiteral("the file exists; give --force to replace it"), target.Value().Path);
         return ExitStatus::ItemsFailed;
     }
-    error = MakeSymbolFile(cycle, text, format->Format, target, o.Verify);
-    if (error.isEmpty())
+    const Result<> made = MakeSymbolFile(cycle, text, target.Value(), o.Verify);
+    if (made)
         return ExitStatus::Done;
-    reporter.Message(error, source);
+    reporter.Message(made.Error(), source);
     return ExitStatus::ItemsFailed;
-}
-
-// Each symbol allocates its raster, framed image and encoded file and frees
-// them again. In the worker threads' arenas glibc trims freed memory with
-// madvise at once, with its default thresholds, and every page then faults in
-// again for the next symbol: on a virtual machine that cost more than the
-// encoding. Fixed thresholds (the window's) keep the memory for the next
-// symbol; what is kept is never more than a symbol needs.
-void KeepImageMemoryInHeap()
-{
-#ifdef __GLIBC__
-    mallopt(M_MMAP_THRESHOLD, 16 * 1024 * 1024);
-    mallopt(M_TRIM_THRESHOLD, 32 * 1024 * 1024);
-#endif
 }
 
 void PrintBytes(const QByteArray &bytes)
@@ -166,49 +141,14 @@ ExitStatus RunRead(const CliOptions &o, Reporter &reporter)
 
 } // namespace
 
-QString ReadTextInput(const QString &path, QString &error)
+Result<QString> ReadTextInput(const QString &path)
 {
+    if (path != QLatin1String("-"))
+        return ReadTextFile(path, TextSource::AnyFile);
     QFile file;
-    if (path == QLatin1String("-")) {
-        if (!file.open(stdin, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
-            error = file.errorString();
-            return QString();
-        }
-    } else {
-        // Looked at before anything is read: a file of gigabytes is refused
-        // by its size alone.
-        const QFileInfo info(path);
-        if (info.isDir()) {
-            error = QStringLiteral("it is a folder, not a file");
-            return QString();
-        }
-        if (info.isFile() && info.size() > kMaxTextFileBytes) {
-            error = TooLarge(QString::number(info.size()));
-            return QString();
-        }
-        file.setFileName(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            error = file.errorString();
-            return QString();
-        }
-    }
-    // Pipes and files whose size lies: read one byte past the limit to tell.
-    QByteArray bytes;
-    while (bytes.size() <= kMaxTextFileBytes) {
-        const QByteArray chunk = file.read(kMaxTextFileBytes + 1 - bytes.size());
-        if (chunk.isEmpty())
-            break;
-        bytes += chunk;
-    }
-    if (file.error() != QFileDevice::NoError) {
-        error = file.errorString();
-        return QString();
-    }
-    if (bytes.size() > kMaxTextFileBytes) {
-        error = TooLarge(QStringLiteral("more than %1").arg(kMaxTextFileBytes));
-        return QString();
-    }
-    return DecodeTextFile(bytes);
+    if (!file.open(stdin, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+        return Failed{file.errorString()};
+    return ReadTextDevice(file);
 }
 
 bool WantsCommandLine(int argc, char **argv)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "generation/result.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -17,6 +19,5 @@ int RunCommandLine(int argc, char **argv);
 /// rules (DecodeTextFile: byte-order marks, UTF-8 or Windows-1252, line
 /// breaks as CR LF), refusing a folder and anything over kMaxTextFileBytes
 /// before it is read. Unlike the window it reads pipes and FIFOs, as a
-/// command line is expected to. On failure `error` says why and the result
-/// is empty.
-QString ReadTextInput(const QString &path, QString &error);
+/// command line is expected to (see ReadTextFile).
+Result<QString> ReadTextInput(const QString &path);

@@ -2,7 +2,7 @@
 
 #include "export/pathcompletion.h"
 #include "generation/symbologycatalogue.h"
-#include "preview/previewimage.h"
+#include "generation/zoom.h"
 
 #include <QRegularExpression>
 #include <cmath>

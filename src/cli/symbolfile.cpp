@@ -7,28 +7,27 @@
 #include <exception>
 #include <new>
 
-QString MakeSymbolFile(RegenerationCycle &cycle, const QString &text, ExportFormat format, const QString &target,
-                       bool verify)
+Result<> MakeSymbolFile(RegenerationCycle &cycle, const QString &text, const ExportTarget &target, bool verify)
 {
     try {
-        const RegenerationResult result = cycle.Regenerate(text);
+        const RegenerationResult &result = cycle.Regenerate(text);
         if (!result.Ok)
-            return result.Message.isEmpty() ? QStringLiteral("the symbol could not be made") : result.Message;
+            return Failed{result.Message};
         if (verify) {
             // The window's scan check, on this thread: only an image that
             // reads back as exactly the text's bytes is written.
             const ScanCheck check = RunScanRequest(MakeScanRequest(cycle, text));
             if (check.Verdict != ScanVerdict::Decodes)
-                return QStringLiteral("scan check: ") + check.Text;
+                return Failed{QStringLiteral("scan check: ") + check.Text};
         }
-        WriteExport(format, target, ExportPictureOf(cycle));
-        return QString();
+        WriteExport(target, ExportPictureOf(cycle));
+        return Done{};
     } catch (const ExportError &e) {
-        return e.message();
+        return Failed{e.message()};
     } catch (const std::bad_alloc &) {
-        return QStringLiteral("out of memory");
+        return Failed{QStringLiteral("out of memory")};
     } catch (const std::exception &e) {
-        return QString::fromLocal8Bit(e.what());
+        return Failed{QString::fromLocal8Bit(e.what())};
     }
 }
 
@@ -41,19 +40,4 @@ std::optional<NamedFormat> FormatForTarget(const std::optional<NamedFormat> &cho
     if (ExtensionOf(path).isEmpty())
         return NamedFormat{ExportFormat::PNG, false};
     return std::nullopt;
-}
-
-QString TargetFor(const NamedFormat &format, const QString &path, QString &error)
-{
-    const ExportFormatInfo &row = ExportFormatOf(format.Format);
-    if (!format.Variant)
-        return CompletedTarget(row, path);
-    const QString extension = ExtensionOf(path);
-    const QLatin1String wanted(row.Variant.Extension);
-    if (extension.isEmpty())
-        return path + wanted;
-    if (extension.compare(wanted, Qt::CaseInsensitive) == 0)
-        return path;
-    error = QStringLiteral("%1: the format %2 needs a name ending in %3").arg(path, QLatin1String(row.Variant.Name), wanted);
-    return QString();
 }

@@ -10,7 +10,6 @@ ExportPicture ExportPictureOf(const RegenerationCycle &cycle)
     if (cycle.Succeeded()) {
         picture.Vector = VectorSymbolFrom(*cycle.Symbol(), settings.Rotation);
         picture.Vector.ModuleMm = settings.ModuleMillimetres;
-        picture.Vector.Transparent = settings.TransparentBackground;
     }
     picture.Transparent = settings.TransparentBackground;
     picture.Background = settings.BackgroundColor;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "safefile.h"
 #include "vectorsymbol.h"
 #include "generation/generationsettings.h"
 
@@ -14,11 +15,10 @@ struct ExportPicture {
     /// the raster formats write.
     QImage Framed;
     /// The same picture as a module grid at its print size: what the vector
-    /// formats write (its own Transparent is not read; the field below
-    /// decides). Empty when the caller made none: a vector format then
+    /// formats write. Empty when the caller made none: a vector format then
     /// refuses with "the symbol is empty".
     VectorSymbol Vector;
-    /// True: PNG, TIFF and GIF make the background pixels of Framed
+    /// The one see-through flag of an export. True: PNG, TIFF and GIF make the background pixels of Framed
     /// see-through (transparency.h says which they are), SVG, PDF and EPS
     /// leave out the background shape. BMP, JPEG and the metafiles ignore it.
     bool Transparent = false;
@@ -32,7 +32,20 @@ struct ExportPicture {
 /// failed run the framed image is the last good one and Vector is empty.
 ExportPicture ExportPictureOf(const RegenerationCycle &cycle);
 
-/// A format's writer. `target` is already completed (see WriteExport); the
-/// writer encodes the whole file in memory or in a temporary file beside the
-/// target and puts it in place only when complete. Failures throw ExportError.
-using FormatWriter = void (*)(const QString &target, const ExportPicture &picture);
+struct ExportTarget;
+
+/// A format's writer. `target.Path` is already completed (see
+/// ExportTargetFor); the writer encodes the whole file in memory or in a
+/// temporary file beside the target and puts it in place only when complete,
+/// reaching the disk as `target.Flush` says. Failures throw ExportError.
+using FormatWriter = void (*)(const ExportTarget &target, const ExportPicture &picture);
+
+/// Where and how one export is written: the completed path, the writer
+/// chosen for it and when the data reaches the disk. Made by
+/// ExportTargetFor (exportformat.h), the one place where a path is completed
+/// and a format's variant chosen.
+struct ExportTarget {
+    QString Path;
+    FormatWriter Write = nullptr;
+    FlushPolicy Flush = FlushPolicy::EachFile;
+};

@@ -104,7 +104,8 @@ QPainterPath DarkModulesPath(const VectorSymbol &symbol)
 
 namespace {
 
-void PaintWithPath(QPainter &painter, const VectorSymbol &symbol, const QPainterPath &dark, const QRectF &target)
+void PaintWithPath(QPainter &painter, const VectorSymbol &symbol, const QPainterPath &dark, const QRectF &target,
+                   bool transparent)
 {
     if (symbol.IsEmpty() || target.isEmpty())
         return;
@@ -112,7 +113,7 @@ void PaintWithPath(QPainter &painter, const VectorSymbol &symbol, const QPainter
     painter.translate(target.topLeft());
     painter.scale(target.width() / symbol.Width, target.height() / symbol.Height);
     painter.setPen(Qt::NoPen);
-    if (!symbol.Transparent)
+    if (!transparent)
         painter.fillRect(QRectF(0, 0, symbol.Width, symbol.Height), symbol.Background);
     // One path, so that no seam can show where modules meet.
     painter.fillPath(dark, symbol.Foreground);
@@ -121,14 +122,14 @@ void PaintWithPath(QPainter &painter, const VectorSymbol &symbol, const QPainter
 
 } // namespace
 
-void PaintVectorSymbol(QPainter &painter, const VectorSymbol &symbol, const QRectF &target)
+void PaintVectorSymbol(QPainter &painter, const VectorSymbol &symbol, const QRectF &target, bool transparent)
 {
-    PaintWithPath(painter, symbol, DarkModulesPath(symbol), target);
+    PaintWithPath(painter, symbol, DarkModulesPath(symbol), target, transparent);
 }
 
-void PaintPrintLayout(QPainter &painter, const VectorSymbol &symbol, const PrintLayout &layout)
+void PaintPrintLayout(QPainter &painter, const VectorSymbol &symbol, const PrintLayout &layout, bool transparent)
 {
     const QPainterPath dark = DarkModulesPath(symbol);
     for (const QRectF &copy : layout.Copies)
-        PaintWithPath(painter, symbol, dark, copy);
+        PaintWithPath(painter, symbol, dark, copy, transparent);
 }

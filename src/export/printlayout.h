@@ -65,10 +65,10 @@ QString PrintCountText(const PrintLayout &layout, double moduleMm);
 QPainterPath DarkModulesPath(const VectorSymbol &symbol);
 
 /// Paints `symbol` into `target`, in `painter`'s coordinates: the background
-/// rectangle unless Transparent, then the dark modules as one filled path,
+/// rectangle unless `transparent`, then the dark modules as one filled path,
 /// without a pen. The painter's state is kept.
-void PaintVectorSymbol(QPainter &painter, const VectorSymbol &symbol, const QRectF &target);
+void PaintVectorSymbol(QPainter &painter, const VectorSymbol &symbol, const QRectF &target, bool transparent);
 
 /// Paints every copy of `layout`; `painter`'s units are millimetres from the
 /// printable area's top-left corner.
-void PaintPrintLayout(QPainter &painter, const VectorSymbol &symbol, const PrintLayout &layout);
+void PaintPrintLayout(QPainter &painter, const VectorSymbol &symbol, const PrintLayout &layout, bool transparent);

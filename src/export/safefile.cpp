@@ -29,8 +29,6 @@ QString WithReason(const QString &message, const QString &reason)
 
 namespace {
 
-std::atomic<FlushPolicy> g_flushPolicy{FlushPolicy::EachFile};
-
 void WriteAll(QFileDevice &file, const QString &path, const QByteArray &bytes)
 {
     for (qsizetype written = 0; written < bytes.size();) {
@@ -60,14 +58,9 @@ void WriteFileDeferred(const QString &path, const QByteArray &bytes)
 
 } // namespace
 
-void SetFlushPolicy(FlushPolicy policy)
+void WriteFileSafely(const QString &path, const QByteArray &bytes, FlushPolicy flush)
 {
-    g_flushPolicy = policy;
-}
-
-void WriteFileSafely(const QString &path, const QByteArray &bytes)
-{
-    if (g_flushPolicy == FlushPolicy::Deferred)
+    if (flush == FlushPolicy::Deferred)
         return WriteFileDeferred(path, bytes);
     // QSaveFile writes to a temporary file beside `path` and renames it over
     // `path` in commit(); its destructor removes the temporary file when

@@ -23,15 +23,15 @@ QString WithReason(const QString &message, const QString &reason);
 /// with all others at one later sync of the file system, the caller's: a
 /// batch of thousands of small files would otherwise wait for the disk once a
 /// file (about 5 ms here), far longer than it takes to encode one.
-/// Process-wide; set it before any thread writes.
+/// The caller's choice, given with each write (ExportTarget::Flush).
 enum class FlushPolicy { EachFile, Deferred };
-void SetFlushPolicy(FlushPolicy policy);
 
-/// Writes `bytes` as the whole content of `path`. Throws ExportError with
+/// Writes `bytes` as the whole content of `path`, reaching the disk as
+/// `flush` says. Throws ExportError with
 /// WriteErrorMessage(path, the system's reason) when the folder is missing,
 /// the path is a directory, the disk refuses the data or the file cannot be
 /// put in place; `path` is then as it was before the call.
-void WriteFileSafely(const QString &path, const QByteArray &bytes);
+void WriteFileSafely(const QString &path, const QByteArray &bytes, FlushPolicy flush);
 
 /// A new, empty file beside `target` for a library that opens a path itself.
 /// Commit() puts it in place of the target; until then the destructor

@@ -120,8 +120,11 @@ void SaveAsTIFF(const QString &path, const QImage &image)
     WriteExport(ExportFormat::TIFF, path, ExportPicture{image});
 }
 
-void WriteTIFF(const QString &target, const ExportPicture &picture)
+void WriteTIFF(const ExportTarget &to, const ExportPicture &picture)
 {
+    // libtiff writes through its own file; the rename puts it in place
+    // without a flush of its own, whatever `to.Flush` says.
+    const QString &target = to.Path;
     const QImage rgb = Rgb888ForWriting(picture.Framed, target);
     const QImage pixels = picture.Transparent ? WithTransparentBackground(rgb, picture.Background) : rgb;
     const QString cannotOpen = QStringLiteral("Could not open %1 for writing.").arg(target);

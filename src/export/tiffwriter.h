@@ -25,4 +25,4 @@ void SaveAsTIFF(const QString &path, const QImage &image);
 /// `picture.Transparent` each pixel gets a fourth sample, unassociated alpha
 /// (ExtraSamples 2): 0 on the background pixels (transparency.h), 255
 /// elsewhere; all else as above.
-void WriteTIFF(const QString &target, const ExportPicture &picture);
+void WriteTIFF(const ExportTarget &target, const ExportPicture &picture);

@@ -198,7 +198,7 @@ void AppendPdfOutline(QByteArray &c, const QPoint *corners, std::size_t count)
     }
 }
 
-QByteArray PdfContent(const VectorSymbol &s, const ModuleOutlines &outlines)
+QByteArray PdfContent(const VectorSymbol &s, const ModuleOutlines &outlines, bool transparent)
 {
     const double module = s.ModuleMm * kPointsPerMm;
     QByteArray c;
@@ -211,7 +211,7 @@ QByteArray PdfContent(const VectorSymbol &s, const ModuleOutlines &outlines)
     c.append(" 0 ");
     AppendDecimal(c, s.Height * module, 6);
     c.append(" cm\n");
-    if (!s.Transparent) {
+    if (!transparent) {
         AppendRgbFractions(c, s.Background);
         c.append(" rg\n0 0 ");
         AppendInt(c, s.Width);
@@ -369,7 +369,7 @@ void AppendEpsHeader(QByteArray &ps, const VectorSymbol &s)
 
 } // namespace
 
-QByteArray SvgDocument(const VectorSymbol &symbol)
+QByteArray SvgDocument(const VectorSymbol &symbol, bool transparent)
 {
     if (!IsWritable(symbol))
         return QByteArray();
@@ -383,7 +383,7 @@ QByteArray SvgDocument(const VectorSymbol &symbol)
     svg.append(' ');
     AppendInt(svg, symbol.Height);
     svg.append("\">\n");
-    if (!symbol.Transparent) {
+    if (!transparent) {
         svg.append("<rect width=\"");
         AppendInt(svg, symbol.Width);
         svg.append("\" height=\"");
@@ -405,14 +405,14 @@ QByteArray SvgDocument(const VectorSymbol &symbol)
     return svg;
 }
 
-QByteArray PdfDocument(const VectorSymbol &symbol)
+QByteArray PdfDocument(const VectorSymbol &symbol, bool transparent)
 {
     if (!IsWritable(symbol))
         return QByteArray();
-    return PdfFromContent(symbol, PdfContent(symbol, ModuleOutlines(symbol)));
+    return PdfFromContent(symbol, PdfContent(symbol, ModuleOutlines(symbol), transparent));
 }
 
-QByteArray EpsDocument(const VectorSymbol &symbol)
+QByteArray EpsDocument(const VectorSymbol &symbol, bool transparent)
 {
     if (!IsWritable(symbol))
         return QByteArray();
@@ -433,7 +433,7 @@ QByteArray EpsDocument(const VectorSymbol &symbol)
     ps.append(' ');
     AppendDecimal(ps, -module, 6);
     ps.append(" scale\n");
-    if (!symbol.Transparent) {
+    if (!transparent) {
         AppendRgbFractions(ps, symbol.Background);
         ps.append(" setrgbcolor 0 0 ");
         AppendInt(ps, symbol.Width);
@@ -455,43 +455,18 @@ QByteArray EpsDocument(const VectorSymbol &symbol)
 
 namespace {
 
-using Document = QByteArray (*)(const VectorSymbol &);
+using Document = QByteArray (*)(const VectorSymbol &, bool);
 
-void Write(const QString &target, const ExportPicture &picture, Document document)
+void Write(const ExportTarget &target, const ExportPicture &picture, Document document)
 {
-    VectorSymbol symbol = picture.Vector;
-    symbol.Transparent = picture.Transparent;
-    const QString refusal = Refusal(symbol);
+    const QString refusal = Refusal(picture.Vector);
     if (!refusal.isEmpty())
-        throw ExportError(WriteErrorMessage(target, refusal));
-    WriteFileSafely(target, document(symbol));
-}
-
-ExportPicture PictureOf(const VectorSymbol &symbol)
-{
-    ExportPicture picture;
-    picture.Vector = symbol;
-    picture.Transparent = symbol.Transparent;
-    return picture;
+        throw ExportError(WriteErrorMessage(target.Path, refusal));
+    WriteFileSafely(target.Path, document(picture.Vector, picture.Transparent), target.Flush);
 }
 
 } // namespace
 
-void WriteSVG(const QString &target, const ExportPicture &picture) { Write(target, picture, &SvgDocument); }
-void WritePDF(const QString &target, const ExportPicture &picture) { Write(target, picture, &PdfDocument); }
-void WriteEPS(const QString &target, const ExportPicture &picture) { Write(target, picture, &EpsDocument); }
-
-void SaveAsSVG(const QString &path, const VectorSymbol &symbol)
-{
-    WriteExport(ExportFormat::SVG, path, PictureOf(symbol));
-}
-
-void SaveAsPDF(const QString &path, const VectorSymbol &symbol)
-{
-    WriteExport(ExportFormat::PDF, path, PictureOf(symbol));
-}
-
-void SaveAsEPS(const QString &path, const VectorSymbol &symbol)
-{
-    WriteExport(ExportFormat::EPS, path, PictureOf(symbol));
-}
+void WriteSVG(const ExportTarget &target, const ExportPicture &picture) { Write(target, picture, &SvgDocument); }
+void WritePDF(const ExportTarget &target, const ExportPicture &picture) { Write(target, picture, &PdfDocument); }
+void WriteEPS(const ExportTarget &target, const ExportPicture &picture) { Write(target, picture, &EpsDocument); }

@@ -10,7 +10,7 @@
 // modules of ModuleMm millimetres each. The dark modules are one path, so no
 // seam can show between modules that share an edge, at any zoom. Light
 // modules are a background rectangle of the whole picture, left out when
-// Transparent. No bitmap, no text, no metadata but the producer's name.
+// `transparent`. No bitmap, no text, no metadata but the producer's name.
 // Colours are written as 8-bit RGB.
 //
 // The documents need a picture that is not empty, whose Dark holds
@@ -23,38 +23,26 @@
 /// move onto the centre line of the first run ("M2 1.5"), then relative
 /// moves and h (runs along rows) or v (along columns) in whole modules,
 /// whichever of the two is shorter. No <path> when no module is dark.
-QByteArray SvgDocument(const VectorSymbol &symbol);
+QByteArray SvgDocument(const VectorSymbol &symbol, bool transparent);
 
 /// PDF and EPS fill one path whose subpaths are the outlines of the dark
 /// regions (ModuleOutlines), holes included, non-zero fill rule.
 
 /// PDF 1.4, one page whose MediaBox is the picture in points
 /// (1 mm = 72 / 25.4 pt), its content stream Flate-compressed.
-QByteArray PdfDocument(const VectorSymbol &symbol);
+QByteArray PdfDocument(const VectorSymbol &symbol, bool transparent);
 
 /// Encapsulated PostScript (EPSF-3.0): %%BoundingBox in whole points
 /// (rounded outwards), %%HiResBoundingBox exact, origin at the lower left.
-QByteArray EpsDocument(const VectorSymbol &symbol);
+QByteArray EpsDocument(const VectorSymbol &symbol, bool transparent);
 
-// Writers. Each completes the path through the format table (exportformat.h)
-// as the raster writers do (empty: its fallback name in the current folder;
-// no extension: its own appended; any other extension is kept) and writes
+// The format table's writers, for a target completed by ExportTargetFor
+// (exportformat.h): `picture.Vector`, see-through when `picture.Transparent`,
 // through WriteFileSafely: a failure leaves no partial file and an existing
 // file keeps its bytes. Failures throw ExportError "Could not write <path>:
 // <reason>": the system's reason, or for a picture the documents above
 // refuse "the symbol is empty", "the symbol's modules do not fill its grid"
-// or "the module size is not positive". SaveAsX writes `symbol` as it is,
-// Transparent included.
-
-/// "default.svg" / ".svg".
-void SaveAsSVG(const QString &path, const VectorSymbol &symbol);
-/// "default.pdf" / ".pdf".
-void SaveAsPDF(const QString &path, const VectorSymbol &symbol);
-/// "default.eps" / ".eps".
-void SaveAsEPS(const QString &path, const VectorSymbol &symbol);
-
-/// The format table's writers, for a completed target: `picture.Vector`,
-/// see-through when `picture.Transparent`.
-void WriteSVG(const QString &target, const ExportPicture &picture);
-void WritePDF(const QString &target, const ExportPicture &picture);
-void WriteEPS(const QString &target, const ExportPicture &picture);
+// or "the module size is not positive".
+void WriteSVG(const ExportTarget &target, const ExportPicture &picture);
+void WritePDF(const ExportTarget &target, const ExportPicture &picture);
+void WriteEPS(const ExportTarget &target, const ExportPicture &picture);

@@ -166,10 +166,14 @@ ZintSymbolPtr PreparedSymbol(const GenerationSettings &settings)
 bool GenerateSymbol(ZintSymbolPtr &symbol, const GenerationSettings &settings, const QString &text,
                     QImage &target, QString &message)
 {
+    return GenerateSymbolFromBytes(symbol, settings, EncoderBytes(text), target, message);
+}
+
+bool GenerateSymbolFromBytes(ZintSymbolPtr &symbol, const GenerationSettings &settings, const QByteArray &bytes,
+                             QImage &target, QString &message)
+{
     symbol.reset();
     symbol = PreparedSymbol(settings);
-
-    const QByteArray bytes = EncoderBytes(text);
     bool ok = ZintAccepted(ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char *>(bytes.constData()),
                                        int(bytes.size())));
     // A raster that zint could not make (only lack of memory, with these

@@ -38,6 +38,11 @@ inline ZintSymbolPtr NullSymbol() { return ZintSymbolPtr(); }
 bool GenerateSymbol(ZintSymbolPtr &symbol, const GenerationSettings &settings, const QString &text,
                     QImage &target, QString &message);
 
+/// The same on the encoder's bytes (EncoderBytes of the text), for a caller
+/// that has them already.
+bool GenerateSymbolFromBytes(ZintSymbolPtr &symbol, const GenerationSettings &settings, const QByteArray &bytes,
+                             QImage &target, QString &message);
+
 /// The one rule for a result of ZBarcode_Encode or ZBarcode_Buffer: true
 /// only for 0. A warning (1 to 4) is a refusal like an error (ZINT_ERROR and
 /// above): the program makes no image it cannot vouch for.

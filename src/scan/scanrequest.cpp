@@ -6,30 +6,22 @@
 
 #include <algorithm>
 
-namespace {
-
-// The raster's 2-pixel frame, in modules.
-constexpr double kFramePixels = 2.0;
-
-} // namespace
-
 ScanRequest MakeScanRequest(const RegenerationCycle &cycle, const QString &text)
 {
     ScanRequest request;
     request.Framed = cycle.FramedImage();
     request.Settings = cycle.Settings;
     request.Text = text;
-    request.Expected = EncoderBytes(text);
+    request.Expected = cycle.Last().Bytes;
 
     const GenerationSettings &s = cycle.Settings;
     ScanContext &context = request.Context;
     context.Foreground = ToQColor(s.ForegroundColor);
     context.Background = ToQColor(s.BackgroundColor);
     context.Symbology = s.Symbology;
-    // zint draws a module 2 pixels wide at scale 1 and clamps the scale at 0.5.
-    context.ModulePixels = 2.0 * std::max(double(s.Scale), 0.5);
+    context.ModulePixels = kModulePixelsAtScaleOne * std::max(double(s.Scale), 0.5);
     const bool zoned = s.QuietZone == QuietZone::Standard || s.BorderKind != BorderKind::None;
-    context.QuietZoneModules = (zoned ? StandardQuietZone(s.Symbology) : 0) + kFramePixels / context.ModulePixels;
+    context.QuietZoneModules = (zoned ? StandardQuietZone(s.Symbology) : 0) + double(kFramePixels) / context.ModulePixels;
     if (const zint_symbol *symbol = cycle.Symbol())
         if (const auto info = DescribeSymbol(*symbol))
             context.Version = info->Version;

@@ -22,8 +22,9 @@ struct ScanRequest {
     QString Text;
 };
 
-/// The request for the cycle's last successful run of `text`. The cycle must
-/// hold an encoded symbol (a success); the framed image is shared, not copied.
+/// The request for the cycle's last successful run, of `text`. The cycle must
+/// hold an encoded symbol (a success); the framed image is shared, not copied,
+/// and the expected bytes are the run's own (RegenerationResult::Bytes).
 ScanRequest MakeScanRequest(const RegenerationCycle &cycle, const QString &text);
 
 /// Runs the check of `request`. Re-entrant: each call encodes on its own zint

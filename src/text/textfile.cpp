@@ -1,5 +1,7 @@
 #include "textfile.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 
 namespace {
@@ -94,4 +96,58 @@ QString DecodeTextFile(const QByteArray &bytes)
             text = DecodeWindows1252(bytes);
     }
     return NormalizeLineBreaks(text);
+}
+
+QString TextLimitMessage(const QString &subject, qint64 size)
+{
+    // 7089 digits or 2953 bytes: what QR Code version 40-L holds.
+    if (size < 0)
+        return QStringLiteral("%1 holds more than %2 bytes; the largest symbol holds at most 7089 characters "
+                              "(2953 bytes)").arg(subject).arg(kMaxTextFileBytes);
+    return QStringLiteral("%1 holds %2 bytes, but the largest symbol holds at most 7089 characters (2953 bytes); "
+                          "the limit is %3 bytes").arg(subject).arg(size).arg(kMaxTextFileBytes);
+}
+
+Result<> OpenTextFile(QFile &file, const QString &path, TextSource source)
+{
+    // Looked at before anything is opened: a FIFO would block the window
+    // until a writer came.
+    const QFileInfo info(path);
+    if (info.isDir())
+        return Failed{QStringLiteral("it is a folder, not a file")};
+    if (source == TextSource::RegularFile && info.exists() && !info.isFile())
+        return Failed{QStringLiteral("it is not a regular file")};
+    file.setFileName(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return Failed{file.errorString()};
+    return Done{};
+}
+
+Result<QString> ReadTextDevice(QIODevice &device)
+{
+    // A pipe gives what it has: read until the end or one byte past the limit.
+    QByteArray bytes;
+    while (bytes.size() <= kMaxTextFileBytes) {
+        const QByteArray chunk = device.read(kMaxTextFileBytes + 1 - bytes.size());
+        if (chunk.isEmpty())
+            break;
+        bytes += chunk;
+    }
+    if (auto *file = qobject_cast<QFileDevice *>(&device); file && file->error() != QFileDevice::NoError)
+        return Failed{file->errorString()};
+    if (bytes.size() > kMaxTextFileBytes)
+        return Failed{TextLimitMessage(QStringLiteral("the file"), -1)};
+    return DecodeTextFile(bytes);
+}
+
+Result<QString> ReadTextFile(const QString &path, TextSource source)
+{
+    // A file of gigabytes is refused by its size alone, before it is opened.
+    const QFileInfo info(path);
+    if (info.isFile() && info.size() > kMaxTextFileBytes)
+        return Failed{TextLimitMessage(QStringLiteral("the file"), info.size())};
+    QFile file;
+    if (const Result<> opened = OpenTextFile(file, path, source); !opened)
+        return Failed{opened.Error()};
+    return ReadTextDevice(file);
 }

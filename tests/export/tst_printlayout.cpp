@@ -142,7 +142,7 @@ void TestPrintLayout::paintsAtItsSize()
     page.fill(Qt::white);
     QPainter painter(&page);
     painter.scale(10, 10);
-    PaintPrintLayout(painter, v, layout);
+    PaintPrintLayout(painter, v, layout, false);
     painter.end();
 
     const Decoded decoded = DecodeSymbol(page);
