@@ -347,6 +347,27 @@ void drawImage(QPainter &p) {
                              QPointF(10.5, 9), QPointF(14, 13)}));
 }
 
+void drawReadScreen(QPainter &p) {
+    // A monitor on its stand, a region picked on it with corner marks.
+    p.setPen(pen(kNavy, 1));
+    p.setBrush(kWhite);
+    p.drawRect(QRectF(1.5, 1.5, 13, 10));
+    p.setPen(Qt::NoPen);
+    p.setBrush(kNavy);
+    p.drawRect(QRectF(7, 12, 2, 2));
+    p.drawRect(QRectF(4.5, 14, 7, 1.5));
+    p.setPen(pen(kTeal, 1, Qt::FlatCap));
+    p.setBrush(Qt::NoBrush);
+    const qreal l = 4.5, t = 4.5, r = 11.5, b = 8.5, arm = 2;
+    for (const auto &corner : {std::pair<QPointF, QPointF>{{l, t}, {1, 1}}, {{r, t}, {-1, 1}},
+                               {{l, b}, {1, -1}}, {{r, b}, {-1, -1}}}) {
+        const QPointF at = corner.first;
+        const QPointF dir = corner.second;
+        p.drawLine(at, at + QPointF(dir.x() * arm, 0));
+        p.drawLine(at, at + QPointF(0, dir.y() * arm));
+    }
+}
+
 struct Icon {
     const char *name;
     std::function<void(QPainter &)> draw;
@@ -407,6 +428,7 @@ int main(int argc, char **argv) {
         {"clipboard", drawClipboard},
         {"load", drawLoad},
         {"image", drawImage},
+        {"read-screen", drawReadScreen},
     };
     for (const Icon &icon : icons) {
         const QString base = QStringLiteral("%1/actions/%2").arg(out, QLatin1String(icon.name));

@@ -14,6 +14,7 @@
 #include "preview/previewimage.h"
 #include "statuspanel.h"
 #include "scancheckrunner.h"
+#include "screenreadcommand.h"
 #include "symboloptions.h"
 
 #include <QAction>
@@ -284,6 +285,9 @@ void TfrmBarcode::CreateActions()
         {&TfrmBarcode::actPasteImage, "actPasteImage", "Paste image",
          "Read a QR Code or Micro QR Code from the image on the clipboard.", "clipboard", "edit-paste",
          &TfrmBarcode::actPasteImageExecute},
+        {&TfrmBarcode::actReadScreen, "actReadScreen", "Read from &screen\u2026",
+         "Read a QR Code or Micro QR Code from a region of the screen.", "read-screen", "camera-photo",
+         &TfrmBarcode::actReadScreenExecute},
         {&TfrmBarcode::actIncreaseSize, "actIncreaseSize", "Increase size", "Increase size.", "zoom-in", "zoom-in",
          &TfrmBarcode::actIncreaseSizeExecute},
         {&TfrmBarcode::actDecreaseSize, "actDecreaseSize", "Decrease size", "Decrease size.", "zoom-out",
@@ -327,6 +331,7 @@ void TfrmBarcode::CreateMenus()
 
     QMenu *edit = Named(bar->addMenu(QStringLiteral("Edit")), "Edit1");
     edit->addAction(actPasteImage);
+    edit->addAction(actReadScreen);
     Border1 = Named(edit->addMenu(ProgramIcon("border"), QStringLiteral("Border")), "Border1");
     Border1->menuAction()->setStatusTip(QStringLiteral("Border"));
     Border1->addActions({actBorderNone, actBorderTB, actBorderAll});
@@ -368,6 +373,8 @@ void TfrmBarcode::CreateToolBar()
     tlbMain->addSeparator();
     tlbMain->addAction(actClear);
     Named(tlbMain->widgetForAction(actClear), "tbClear");
+    tlbMain->addAction(actReadScreen);
+    Named(tlbMain->widgetForAction(actReadScreen), "tbReadScreen");
     tlbMain->addSeparator();
     dropDown("tbBorder", Border1, "border", nullptr, QStringLiteral("Border"));
     tlbMain->addAction(actRotateLeft);

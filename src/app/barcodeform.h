@@ -30,6 +30,7 @@ class QToolButton;
 class StatusPanel;
 class SymbolOptionsBox;
 class ScanCheckRunner;
+class ScreenReadCommand;
 struct PayloadTemplate;
 class TInputEdit;
 class QMimeData;
@@ -163,6 +164,7 @@ private:
     void actAboutExecute();
     void actOpenImageExecute();
     void actPasteImageExecute();
+    void actReadScreenExecute();
     bool ApplyReadSymbol(const QByteArray &bytes, Symbology symbology);
     bool ApplyReadResult(const ReadResult &read, const QString &source);
     void WatchEditorDrops();
@@ -180,6 +182,7 @@ private:
     QImage m_preview;               ///< the framed image with corner marks, or the placard
     std::unique_ptr<TInputEdit> m_inputEdit;
     std::unique_ptr<ScanCheckRunner> m_scanCheck;
+    std::unique_ptr<ScreenReadCommand> m_screenRead;
     std::vector<std::unique_ptr<CSymbologyItem>> m_items;
     QString m_savePath;
     int m_regenerations = 0;
@@ -204,6 +207,7 @@ private:
     QAction *actDecreaseSize = nullptr;
     QAction *actOpenImage = nullptr;
     QAction *actPasteImage = nullptr;
+    QAction *actReadScreen = nullptr;
 
     // Controls.
     QMenu *Export1 = nullptr;

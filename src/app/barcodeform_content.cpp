@@ -5,6 +5,7 @@
 #include "dialogs.h"
 #include "icons.h"
 #include "inputedit.h"
+#include "screenreadcommand.h"
 #include "templatedialog.h"
 #include "generation/symbolgenerator.h"
 #include "scan/symbolreader.h"
@@ -154,6 +155,14 @@ void TfrmBarcode::actPasteImageExecute()
         return;
     }
     ReadSymbolFrom(image, QStringLiteral("the clipboard's image"));
+}
+
+void TfrmBarcode::actReadScreenExecute()
+{
+    if (!m_screenRead)
+        m_screenRead = std::make_unique<ScreenReadCommand>(
+            *this, m_dialogs, [this](const QImage &image, const QString &source) { ReadSymbolFrom(image, source); });
+    m_screenRead->Start();
 }
 
 void TfrmBarcode::WatchEditorDrops()

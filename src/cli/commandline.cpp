@@ -4,15 +4,18 @@
 #include "options.h"
 #include "reporter.h"
 #include "symbolfile.h"
+#include "capture/screencapture.h"
 #include "scan/symbolreader.h"
 #include "text/textfile.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -120,23 +123,89 @@ void Print(const QString &text)
     PrintBytes(text.toUtf8());
 }
 
-// --read: every symbol of every image, one text a line (or the exact bytes).
+// What --read and --read-screen found in one image: every symbol, one text a
+// line (or the exact bytes); an error or no symbol is said as from `source`.
+ExitStatus PrintSymbols(const ReadResult &read, const QString &source, const CliOptions &o, Reporter &reporter)
+{
+    if (read.Error != ReadError::None || read.Symbols.empty()) {
+        reporter.Message(read.Error != ReadError::None ? read.ErrorText
+                                                       : QStringLiteral("no QR Code or Micro QR Code found"),
+                         source);
+        return ExitStatus::ItemsFailed;
+    }
+    for (const ReadSymbol &symbol : read.Symbols)
+        o.Bytes ? PrintBytes(symbol.Bytes) : Print(symbol.Text + QLatin1Char('\n'));
+    return ExitStatus::Done;
+}
+
+// --read: every symbol of every image.
 ExitStatus RunRead(const CliOptions &o, Reporter &reporter)
 {
     ExitStatus status = ExitStatus::Done;
-    for (const QString &image : o.Images) {
-        const ReadResult read = ReadSymbolsFromFile(image);
-        if (read.Error != ReadError::None || read.Symbols.empty()) {
-            reporter.Message(read.Error != ReadError::None ? read.ErrorText
-                                                           : QStringLiteral("no QR Code or Micro QR Code found"),
-                             image);
+    for (const QString &image : o.Images)
+        if (PrintSymbols(ReadSymbolsFromFile(image), image, o, reporter) != ExitStatus::Done)
             status = ExitStatus::ItemsFailed;
-            continue;
-        }
-        for (const ReadSymbol &symbol : read.Symbols)
-            o.Bytes ? PrintBytes(symbol.Bytes) : Print(symbol.Text + QLatin1Char('\n'));
-    }
     return status;
+}
+
+// Qt ends the program with qFatal when its platform plugin cannot reach the
+// display; the command line says so in its own words, with its own status.
+// The plugin's first message before it ("could not connect to display :5")
+// is the reason given; its later ones only repeat that it failed.
+QString g_platformWarning;
+QtMessageHandler g_previousHandler = nullptr;
+
+void DisplayMessageHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtFatalMsg) {
+        const QString reason = g_platformWarning.isEmpty() ? message.section(u'\n', 0, 0) : g_platformWarning;
+        std::fprintf(stderr, "tessaly: --read-screen cannot open the display: %s\n", qPrintable(reason));
+        std::fflush(stderr);
+        std::_Exit(int(ExitStatus::NoScreen));
+    }
+    if (type != QtDebugMsg && context.category && qstrncmp(context.category, "qt.qpa", 6) == 0) {
+        if (g_platformWarning.isEmpty())
+            g_platformWarning = message;
+        return;
+    }
+    g_previousHandler(type, context, message);
+}
+
+// --read-screen: the still of the screen, or its region, read as --read
+// reads an image. Only this option makes a QGuiApplication.
+ExitStatus RunReadScreen(int argc, char **argv, const CliOptions &o, Reporter &reporter)
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
+        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        reporter.Message(QStringLiteral("--read-screen needs a display, and neither DISPLAY nor WAYLAND_DISPLAY "
+                                        "is set"));
+        return ExitStatus::NoScreen;
+    }
+#endif
+    g_previousHandler = qInstallMessageHandler(DisplayMessageHandler);
+    QGuiApplication app(argc, argv);
+    qInstallMessageHandler(g_previousHandler);
+
+    const ScreenStill still = CaptureScreen();
+    if (!still.Ok()) {
+        reporter.Message(still.ErrorText);
+        return ExitStatus::NoScreen;
+    }
+    QImage image = still.Image;
+    QString source = QStringLiteral("the screen");
+    if (o.ScreenRegion) {
+        const QRect &r = *o.ScreenRegion;
+        source = QStringLiteral("%1,%2,%3,%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+        image = still.Region(r);
+        if (image.isNull()) {
+            const QRect &d = still.Geometry;
+            reporter.Message(QStringLiteral("--read-screen %1 lies outside the screen (%2x%3 at %4,%5)")
+                                 .arg(source).arg(d.width()).arg(d.height()).arg(d.x()).arg(d.y()));
+            return ExitStatus::BadUsage;
+        }
+    }
+    return PrintSymbols(ReadSymbols(image), source, o, reporter);
 }
 
 } // namespace
@@ -175,6 +244,8 @@ int RunCommandLine(int argc, char **argv)
     }
     if (o.Read)
         return int(RunRead(o, reporter));
+    if (o.ReadScreen)
+        return int(RunReadScreen(argc, argv, o, reporter));
     KeepImageMemoryInHeap();
     return int(o.BatchFile.isEmpty() ? RunSingle(o, reporter) : RunBatch(o, reporter));
 }

@@ -10,9 +10,10 @@
 bool WantsCommandLine(int argc, char **argv);
 
 /// Runs the command line on the program's arguments and returns the exit
-/// status (0 done, 1 something failed, 2 bad usage). Makes no
-/// QGuiApplication and needs no display: it works over ssh with DISPLAY,
-/// WAYLAND_DISPLAY and QT_QPA_PLATFORM unset.
+/// status (0 done, 1 something failed, 2 bad usage, 3 the screen could not
+/// be taken). Makes no QGuiApplication and needs no display, so that it works
+/// over ssh with DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM unset; only
+/// --read-screen makes one, and says so (status 3) when there is no display.
 int RunCommandLine(int argc, char **argv);
 
 /// The text of the symbol in `path` ("-": standard input) by the window's

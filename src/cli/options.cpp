@@ -26,7 +26,23 @@ struct OptionRow {
     const char *Value; ///< "FILE", or null for a flag
     const char *Help;
     Apply Set;
+    bool OptionalValue = false; ///< the value may be left out; a next argument is taken only when it fits
 };
+
+/// X,Y,W,H: whole numbers, the width and height above 0 (X and Y may be
+/// negative: a monitor left of or above the primary one).
+std::optional<QRect> ParseRegion(const QString &text)
+{
+    static const QRegularExpression pattern(QStringLiteral("^(-?\\d{1,6}),(-?\\d{1,6}),(\\d{1,6}),(\\d{1,6})$"));
+    const QRegularExpressionMatch match = pattern.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const QRect region(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt(),
+                       match.captured(4).toInt());
+    if (region.isEmpty())
+        return std::nullopt;
+    return region;
+}
 
 QString Bad(const QString &option, const QString &value, const QString &expected)
 {
@@ -217,7 +233,20 @@ const OptionRow kOptions[] = {
     {nullptr, "--read", nullptr,
      "read the symbols in the IMAGE arguments and print their texts, one a line (exit 1 when an image holds none)",
      [](CliOptions &o, Pending &, const QString &) { o.Read = true; return QString(); }},
-    {nullptr, "--bytes", nullptr, "with --read: print each symbol's exact bytes, with no line break added",
+    {nullptr, "--read-screen", "X,Y,W,H",
+     "read the symbols on the screen (every monitor; a display is needed) and print them as --read does; "
+     "X,Y,W,H picks a region in the desktop's logical pixels",
+     [](CliOptions &o, Pending &, const QString &v) {
+         o.ReadScreen = true;
+         if (v.isEmpty())
+             return QString();
+         o.ScreenRegion = ParseRegion(v);
+         return o.ScreenRegion ? QString()
+                               : Bad(QStringLiteral("--read-screen"), v,
+                                     QStringLiteral("X,Y,W,H (whole numbers, the width and height above 0)"));
+     },
+     true},
+    {nullptr, "--bytes", nullptr, "with --read or --read-screen: print each symbol's exact bytes, with no line break added",
      [](CliOptions &o, Pending &, const QString &) { o.Bytes = true; return QString(); }},
     {nullptr, "--batch", "FILE", "one symbol per line of FILE ('-' for standard input), see BATCH",
      [](CliOptions &o, Pending &, const QString &v) { o.BatchFile = v; return QString(); }},
@@ -321,6 +350,8 @@ QString CheckCombination(const CliOptions &o)
 {
     const bool single = !o.Output.isEmpty();
     const bool batch = !o.BatchFile.isEmpty();
+    if (o.Read && o.ReadScreen)
+        return QStringLiteral("--read reads IMAGE files, --read-screen the screen: give one of them");
     if (o.Read) {
         if (single || batch || !o.InputFile.isEmpty() || !o.Template.isEmpty())
             return QStringLiteral("--read takes only IMAGE arguments (and --bytes, --quiet)");
@@ -328,8 +359,13 @@ QString CheckCombination(const CliOptions &o)
             return QStringLiteral("--read needs at least one IMAGE");
         return QString();
     }
+    if (o.ReadScreen) {
+        if (single || batch || !o.InputFile.isEmpty() || !o.Template.isEmpty() || o.Text)
+            return QStringLiteral("--read-screen takes no TEXT, IMAGE or output (only --bytes and --quiet)");
+        return QString();
+    }
     if (o.Bytes)
-        return QStringLiteral("--bytes goes with --read");
+        return QStringLiteral("--bytes goes with --read or --read-screen");
     if (!o.Fields.isEmpty() && o.Template.isEmpty())
         return QStringLiteral("--field needs --template");
     if (!o.Template.isEmpty()) {
@@ -402,7 +438,14 @@ ParsedCommandLine ParseCommandLine(const QStringList &arguments)
             parsed.Error = QStringLiteral("unknown option '%1' (see --help)").arg(argument);
             return parsed;
         }
-        if (row->Value && !value) {
+        if (row->OptionalValue && !value) {
+            // "--read-screen X,Y,W,H": the next argument is the value when it
+            // looks like one (numbers and commas), so that a wrong one is
+            // refused as such; anything else is left to be what it is.
+            static const QRegularExpression looksLikeValue(QStringLiteral("^[-+0-9., ]*,[-+0-9., ]*$"));
+            if (i + 1 < arguments.size() && looksLikeValue.match(arguments.at(i + 1)).hasMatch())
+                value = arguments.at(++i);
+        } else if (row->Value && !value) {
             if (i + 1 >= arguments.size()) {
                 parsed.Error = QStringLiteral("%1 needs a value (%2)").arg(argument, QLatin1String(row->Value));
                 return parsed;
@@ -467,7 +510,8 @@ QString HelpText()
         QString names = row.Short ? QStringLiteral("%1, %2").arg(QLatin1String(row.Short), QLatin1String(row.Long))
                                   : QStringLiteral("    ") + QLatin1String(row.Long);
         if (row.Value)
-            names += u' ' + QLatin1String(row.Value);
+            names += row.OptionalValue ? QStringLiteral(" [%1]").arg(QLatin1String(row.Value))
+                                       : u' ' + QLatin1String(row.Value);
         text += QStringLiteral("  %1\n      %2\n").arg(names, HelpOf(row));
     }
     text += QStringLiteral(
@@ -490,7 +534,8 @@ QString HelpText()
         "  is reported as FILE:LINE and the others are still written. Each file is\n"
         "  put in place whole; the batch flushes them to the disk once at its end.\n"
         "\n"
-        "Exit status: 0 all written, 1 something failed (an item, a file), 2 bad usage.\n"
+        "Exit status: 0 all written, 1 something failed (an item, a file), 2 bad usage,\n"
+        "3 the screen could not be taken (--read-screen: no display, no screenshot portal).\n"
         "Messages go to standard error as 'tessaly: FILE:LINE: MESSAGE'.\n");
     return text;
 }

@@ -4,6 +4,7 @@
 #include "generation/generationsettings.h"
 #include "text/payloads.h"
 
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -13,7 +14,12 @@
 enum class BatchLayout { Lines, Csv, Tsv };
 
 /// Exit statuses of the command line.
-enum class ExitStatus : int { Done = 0, ItemsFailed = 1, BadUsage = 2 };
+enum class ExitStatus : int {
+    Done = 0,
+    ItemsFailed = 1,
+    BadUsage = 2,
+    NoScreen = 3, ///< --read-screen: no display, no screenshot portal, or the screen could not be taken
+};
 
 /// Everything the command line was asked to do. Settings hold the values as
 /// the window would: the default symbology here is QR Code, not the window's
@@ -38,6 +44,8 @@ struct CliOptions {
     bool Read = false;                 ///< --read: the arguments are images to read symbols from
     bool Bytes = false;                ///< --bytes: print what --read finds as its exact bytes
     QStringList Images;                ///< the images --read reads
+    bool ReadScreen = false;           ///< --read-screen: read the symbols on the screen
+    std::optional<QRect> ScreenRegion; ///< its X,Y,W,H in the desktop's logical pixels; nullopt: all of it
 
     bool Verify = false;
     bool Force = false;

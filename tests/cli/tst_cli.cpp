@@ -293,6 +293,21 @@ void TestCli::badValues_data()
     QTest::newRow("no output") << QStringList{"x"}
                                << "nothing to write: give --output FILE (or -o - for standard output) or --batch FILE";
     QTest::newRow("no text") << QStringList{"-o", "a.png"} << "no text: give TEXT or --input FILE";
+    // Refused before any display is looked for.
+    QTest::newRow("screen region of width 0") << QStringList{"--read-screen", "10,20,0,30"}
+                                              << "--read-screen '10,20,0,30': expected X,Y,W,H (whole numbers, "
+                                                 "the width and height above 0)";
+    QTest::newRow("screen region of three numbers") << QStringList{"--read-screen=1,2,3"}
+                                                    << "--read-screen '1,2,3': expected X,Y,W,H (whole numbers, "
+                                                       "the width and height above 0)";
+    QTest::newRow("screen and an output") << QStringList{"--read-screen", "-o", "a.png"}
+                                          << "--read-screen takes no TEXT, IMAGE or output (only --bytes and "
+                                             "--quiet)";
+    QTest::newRow("screen and a text") << QStringList{"--read-screen", "x"}
+                                       << "--read-screen takes no TEXT, IMAGE or output (only --bytes and "
+                                          "--quiet)";
+    QTest::newRow("screen and images") << QStringList{"--read", "a.png", "--read-screen"}
+                                       << "--read reads IMAGE files, --read-screen the screen: give one of them";
 }
 
 void TestCli::badValues()
