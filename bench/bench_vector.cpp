@@ -33,7 +33,7 @@ namespace {
 using ZintPtr = std::unique_ptr<zint_symbol, decltype(&ZBarcode_Delete)>;
 using VectorWriter = void (*)(const QString &path, const VectorSymbol &symbol, bool transparent);
 
-using VectorDocument = QByteArray (*)(const VectorSymbol &symbol, bool transparent);
+using VectorDocument = QByteArray (*)(const ExportPicture &picture);
 
 struct VectorCase {
     const char *Name;
@@ -90,8 +90,7 @@ void BM_Document(benchmark::State &state, const VectorCase &c)
 {
     qsizetype size = 0;
     for (auto _ : state) {
-        const VectorSymbol symbol = VectorSymbolFrom(*g_symbol, 0);
-        const QByteArray document = c.Document(symbol, false);
+        const QByteArray document = c.Document(VectorPicture(VectorSymbolFrom(*g_symbol, 0)));
         size = document.size();
         benchmark::DoNotOptimize(document.constData());
     }

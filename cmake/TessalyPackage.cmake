@@ -35,6 +35,9 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # and GIF plugins are in libqt6gui6, which shlibdeps finds).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-image-formats-plugins")
+# The label sheets' captions are set in DejaVu Sans unless another font file
+# is named; without it captions are refused with a message saying so.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core")
 # The synopsis is project(DESCRIPTION); this is the text below it.
 set(CPACK_PACKAGE_DESCRIPTION "Tessaly turns a piece of text into a QR Code or a Micro QR Code image.
 Type, paste or load the data, or compose it from a template (Wi-Fi, contact,

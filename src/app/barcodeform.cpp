@@ -15,6 +15,7 @@
 #include "statuspanel.h"
 #include "scancheckrunner.h"
 #include "screenreadcommand.h"
+#include "styleoptions.h"
 #include "symboloptions.h"
 
 #include <QAction>
@@ -44,6 +45,10 @@
 #include <QVBoxLayout>
 
 namespace {
+
+const QString kScanCheckHint = QStringLiteral(
+    "Whether the image decodes to the text, read by two barcode readers on its page, and its print-quality "
+    "grade after ISO/IEC 15415.");
 
 QFont Bold(QFont f)
 {
@@ -164,7 +169,14 @@ void TfrmBarcode::FormCreate()
     // test run also uses; nothing to switch on here.
     m_cycle = RegenerationCycle();
     m_scanCheck = std::make_unique<ScanCheckRunner>();
-    m_scanCheck->OnVerdict = [this](const ScanCheck &check) { lblScanCheck->setText(check.Text); };
+    m_scanCheck->OnVerdict = [this](const ScanCheck &check) {
+        lblScanCheck->setText(check.Text);
+        // The grade's whole table on hovering, in a fixed-width font so that
+        // its columns line up.
+        lblScanCheck->setToolTip(check.Details.isEmpty()
+                                     ? kScanCheckHint
+                                     : QStringLiteral("<pre>%1</pre>").arg(check.Details.trimmed().toHtmlEscaped()));
+    };
     m_inputEdit = std::make_unique<TInputEdit>(Panel9);
     m_inputEdit->OnChange = [this](QWidget *sender) { eInputDataChange(sender); };
     m_inputEdit->SetKind(int(EditorKind::SingleLine));
@@ -536,7 +548,7 @@ QWidget *TfrmBarcode::CreatePreviewPanel()
         label->setWordWrap(true);
     }
     SetHint(lblReadout, QStringLiteral("The symbol as encoded: version, error correction, mask and how full it is."));
-    SetHint(lblScanCheck, QStringLiteral("Whether the image decodes to the text, checked with a barcode reader."));
+    SetHint(lblScanCheck, kScanCheckHint);
 
     auto *layout = new QVBoxLayout(group);
     layout->setContentsMargins(3, 0, 3, 3);
@@ -613,7 +625,16 @@ QWidget *TfrmBarcode::CreateInputArea()
 
     m_symbolOptions = new SymbolOptionsBox(pcData);
     m_symbolOptions->OnChange = [this] { Guarded([this] { SymbolOptionsChange(); }); };
+    m_symbolOptions->ChoosePageColour = [this](const QColor &initial) { return m_dialogs.ChooseColor(this, initial); };
     pcData->addTab(m_symbolOptions, QStringLiteral("Symbol"));
+    m_styleOptions = new StyleOptionsBox(m_dialogs, pcData);
+    m_styleOptions->OnChange = [this] {
+        Guarded([this] {
+            m_styleOptions->Apply(m_cycle.Settings);
+            Regenerate();
+        });
+    };
+    pcData->addTab(m_styleOptions, QStringLiteral("Style"));
     Panel3->setMinimumHeight(150);
     return Panel3;
 }

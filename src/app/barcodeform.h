@@ -28,6 +28,7 @@ class QTabWidget;
 class QToolBar;
 class QToolButton;
 class StatusPanel;
+class StyleOptionsBox;
 class SymbolOptionsBox;
 class ScanCheckRunner;
 class ScreenReadCommand;
@@ -59,8 +60,9 @@ public:
     // State the other subsystems and the tests read.
     const GenerationSettings &Settings() const { return m_cycle.Settings; }
     /// True while the last regeneration left an encoder message (the cycle's
-    /// Failed()); false at creation.
-    bool GenerationError() const { return m_cycle.Failed(); }
+    /// Failed()) and no sequence of symbols stands in for it; false at
+    /// creation.
+    bool GenerationError() const { return m_cycle.Failed() && m_sequence.empty(); }
     const QImage &FramedImage() const { return m_cycle.FramedImage(); }
     const QImage &PreviewImage() const { return m_preview; }
     TInputEdit &InputEdit() const { return *m_inputEdit; }
@@ -71,6 +73,9 @@ public:
     ScanCheckRunner &ScanChecker() const { return *m_scanCheck; }
     /// The path the save dialog opens on (the last one chosen).
     QString SaveDialogPath() const { return m_savePath; }
+    /// The symbols the text was split into when it is too long for one and
+    /// "Split long texts into a sequence" is on; empty otherwise.
+    const std::vector<std::unique_ptr<RegenerationCycle>> &Sequence() const { return m_sequence; }
 
     // The cycle and the operations it shares.
     void Regenerate();
@@ -141,6 +146,13 @@ private:
     void seBorderWidthChange(int value);
     void SymbolOptionsChange();
     void ShowReadout(const RegenerationResult &result);
+    /// With "Split long texts into a sequence" on, a text one symbol cannot
+    /// hold becomes a structured-append sequence shown side by side; false
+    /// (and no sequence) when it cannot be made.
+    bool ShowSequence(const QString &text);
+    /// The sequence's symbols side by side (SideBySide): what printing and
+    /// the clipboard take while there is a sequence.
+    ExportPicture SequencePicture() const;
     void StartScanCheck(bool ok, const QString &text);
     void tbScaleChange(int position);
     void sbNormalClick();
@@ -186,6 +198,7 @@ private:
     std::vector<std::unique_ptr<CSymbologyItem>> m_items;
     QString m_savePath;
     int m_regenerations = 0;
+    std::vector<std::unique_ptr<RegenerationCycle>> m_sequence; ///< see Sequence()
     PrintOptions m_printOptions; ///< the print preview's last choice
 
     // Actions.
@@ -207,6 +220,7 @@ private:
     QAction *actDecreaseSize = nullptr;
     QAction *actOpenImage = nullptr;
     QAction *actPasteImage = nullptr;
+    QAction *actSplitSequence = nullptr;
     QAction *actReadScreen = nullptr;
 
     // Controls.
@@ -234,6 +248,7 @@ private:
     QLabel *statusPanel2 = nullptr;
     QLabel *statusPanel3 = nullptr;
     SymbolOptionsBox *m_symbolOptions = nullptr;
+    StyleOptionsBox *m_styleOptions = nullptr;
     QLabel *lblReadout = nullptr;   ///< what the last encoding made
     QLabel *lblScanCheck = nullptr; ///< whether the framed image scans
 };

@@ -12,10 +12,15 @@
 #include "scancheckrunner.h"
 #include "statuspanel.h"
 #include "symboloptions.h"
+#include "generation/styledsymbol.h"
 #include "generation/statustexts.h"
 #include "generation/symbolinfo.h"
+#include "export/exportpicture.h"
+#include "generation/structuredappend.h"
 #include "generation/zoom.h"
 #include "preview/previewimage.h"
+#include "preview/sequencepreview.h"
+#include "text/payloads.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -59,7 +64,16 @@ void TfrmBarcode::Regenerate()
     } sizeOnExit{this, &rasterSize};
 
     const QString text = m_inputEdit->GetText();
+    // A payment code brings its standard's rules, however its text came.
+    m_cycle.Settings.Rules = ContentSymbolRules(text);
     const RegenerationResult &result = m_cycle.Regenerate(text);
+    m_sequence.clear();
+    if (!result.Ok && actSplitSequence && actSplitSequence->isChecked() && ShowSequence(text)) {
+        rasterSize = m_preview.size();
+        statusPanel2->setText(CountsText(text, result.Bytes));
+        PlacePreview();
+        return;
+    }
     rasterSize = result.RasterSize;
     ShowStatusMessage(result.Message);
     statusPanel2->setText(CountsText(text, result.Bytes));
@@ -86,9 +100,48 @@ void TfrmBarcode::ShowReadout(const RegenerationResult &result)
         return;
     }
     // The print size is the whole picture's, as the vector files state it.
-    const QSize modules = VectorSymbolSize(*m_cycle.Symbol(), m_cycle.Settings.Rotation);
-    lblReadout->setText(KeepPhrasesWhole(ReadoutText(*info, FillOf(*info, result.Bytes, m_cycle.Settings.CharacterSet)) + u'\n'
-                        + PrintSizeText(m_cycle.Settings.ModuleMillimetres, modules.width(), modules.height())));
+    QSize modules = VectorSymbolSize(*m_cycle.Symbol(), m_cycle.Settings.Rotation);
+    if (const auto &styled = m_cycle.Styled())
+        modules = styled->Size.toSize();
+    const double moduleMm = PrintModuleMm(m_cycle.Settings, *m_cycle.Symbol());
+    QString printSize = KeepPhrasesWhole(PrintSizeText(moduleMm, modules.width(), modules.height()));
+    if (moduleMm != m_cycle.Settings.ModuleMillimetres)
+        printSize += QStringLiteral(" (the symbol is printed at %1 \u00d7 %1 mm, as its standard demands, "
+                                    "not at %2 mm per module)")
+                         .arg(m_cycle.Settings.Rules.SymbolMm)
+                         .arg(QString::number(m_cycle.Settings.ModuleMillimetres, 'f', 2));
+    QString readout = KeepPhrasesWhole(ReadoutText(*info, FillOf(*info, result.Bytes, m_cycle.Settings.CharacterSet)))
+        + u'\n' + printSize;
+    if (!m_cycle.StyleNote().isEmpty())
+        readout += u'\n' + m_cycle.StyleNote();
+    lblReadout->setText(readout);
+}
+
+bool TfrmBarcode::ShowSequence(const QString &text)
+{
+    const SymbolSequence sequence = SplitIntoSequence(text, m_cycle.Settings, 0);
+    if (!sequence.Error.isEmpty() || sequence.Count() < 2)
+        return false;
+    std::vector<QImage> images;
+    for (int i = 0; i < sequence.Count(); ++i) {
+        auto cycle = std::make_unique<RegenerationCycle>();
+        cycle->Settings = sequence.Settings[size_t(i)];
+        if (!cycle->Regenerate(sequence.Texts[size_t(i)]).Ok) {
+            m_sequence.clear();
+            return false;
+        }
+        images.push_back(cycle->FramedImage());
+        m_sequence.push_back(std::move(cycle));
+    }
+    ShowStatusMessage(QString());
+    m_preview = SequencePreview(images, m_cycle.Settings.BackgroundColor);
+    lblReadout->setText(QStringLiteral("A sequence of %1 QR Code symbols (structured append): each is exported "
+                                       "to its own file, name-1of%1 and so on.")
+                            .arg(sequence.Count()));
+    PaintArea->setAccessibleDescription(QStringLiteral("A sequence of %1 QR Code symbols").arg(sequence.Count()));
+    m_scanCheck->Cancel();
+    lblScanCheck->clear();
+    return true;
 }
 
 void TfrmBarcode::StartScanCheck(bool ok, const QString &text)
@@ -101,7 +154,9 @@ void TfrmBarcode::StartScanCheck(bool ok, const QString &text)
         return;
     }
     lblScanCheck->setText(QStringLiteral("Checking whether it scans\u2026"));
-    m_scanCheck->Start(MakeScanRequest(m_cycle, text));
+    ScanRequest request = MakeScanRequest(m_cycle, text);
+    request.PrintedSize = true; // the print size box always holds one
+    m_scanCheck->Start(std::move(request));
 }
 
 void TfrmBarcode::ShowStatusMessage(const QString &message)
@@ -343,12 +398,20 @@ void TfrmBarcode::seBorderWidthChange(int value)
 
 void TfrmBarcode::ExportImage(ExportFormat format)
 {
+    if (!m_sequence.empty()) {
+        std::vector<ExportPicture> pictures;
+        for (const auto &cycle : m_sequence)
+            pictures.push_back(ExportPictureOf(*cycle));
+        ::ExportSequence(format, pictures, m_dialogs, this, m_savePath);
+        return;
+    }
     ::ExportImage(format, ExportPictureOf(m_cycle), GenerationError(), m_dialogs, this, m_savePath);
 }
 
 void TfrmBarcode::CopyImageToClipboard()
 {
-    ::CopyImageToClipboard(ExportPictureOf(m_cycle), GenerationError(), m_dialogs, this);
+    ::CopyImageToClipboard(m_sequence.empty() ? ExportPictureOf(m_cycle) : SequencePicture(), GenerationError(),
+                           m_dialogs, this);
 }
 
 void TfrmBarcode::actSaveToClipboardExecute()

@@ -8,6 +8,7 @@
 #include "screenreadcommand.h"
 #include "templatedialog.h"
 #include "generation/symbolgenerator.h"
+#include "scan/sequencemerge.h"
 #include "scan/symbolreader.h"
 #include "text/payloads.h"
 
@@ -35,6 +36,14 @@ QMenu *TfrmBarcode::CreateInsertMenu()
         connect(action, &QAction::triggered, this, [this, template_] { Guarded([&] { InsertTemplate(*template_); }); });
         menu->addAction(action);
     }
+    menu->addSeparator();
+    // Off by default: a text too long for one symbol is then refused as ever.
+    actSplitSequence = MakeAction("actSplitSequence", QStringLiteral("Split long texts into a se&quence"),
+                                  QStringLiteral("Spread a text too long for one QR Code over up to 16 symbols "
+                                                 "(structured append)."));
+    actSplitSequence->setCheckable(true);
+    connect(actSplitSequence, &QAction::toggled, this, [this] { Guarded([&] { Regenerate(); }); });
+    menu->addAction(actSplitSequence);
     return menu;
 }
 
@@ -110,6 +119,16 @@ bool TfrmBarcode::ApplyReadResult(const ReadResult &read, const QString &source)
     if (read.Symbols.empty()) {
         m_dialogs.ShowMessage(this, QStringLiteral("No QR Code or Micro QR Code was found in %1.").arg(source));
         return false;
+    }
+    // The pieces of one structured-append sequence are one text.
+    if (const std::vector<MergedContent> merged = MergeSequences(read.Symbols);
+        merged.size() == 1 && merged.front().Count > 1) {
+        if (!merged.front().Error.isEmpty()) {
+            m_dialogs.ShowError(this, QStringLiteral("%1 holds part of a sequence of symbols: %2.")
+                                          .arg(source, merged.front().Error));
+            return false;
+        }
+        return ApplyReadSymbol(merged.front().Bytes, Symbology::QrCode);
     }
     size_t chosen = 0;
     if (read.Symbols.size() > 1) {

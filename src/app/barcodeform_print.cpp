@@ -4,6 +4,15 @@
 
 #include "dialogs.h"
 #include "printing.h"
+#include "export/sequencepicture.h"
+
+ExportPicture TfrmBarcode::SequencePicture() const
+{
+    std::vector<ExportPicture> pictures;
+    for (const auto &cycle : m_sequence)
+        pictures.push_back(ExportPictureOf(*cycle));
+    return SideBySide(pictures);
+}
 
 void TfrmBarcode::actPrintExecute()
 {
@@ -11,7 +20,8 @@ void TfrmBarcode::actPrintExecute()
         m_dialogs.ShowError(this, QStringLiteral("No image!"));
         return;
     }
-    PrintJob job(ExportPictureOf(m_cycle), m_printOptions);
+    // A sequence prints on one page, side by side.
+    PrintJob job(m_sequence.empty() ? ExportPictureOf(m_cycle) : SequencePicture(), m_printOptions);
     m_dialogs.Print(this, job);
     m_printOptions = job.Options;
     if (job.Failed())

@@ -1,6 +1,7 @@
 #include "clipboardcopy.h"
 
 #include "dialogs.h"
+#include "export/styledvector.h"
 #include "export/vectorwriters.h"
 
 #include <QClipboard>
@@ -21,7 +22,7 @@ void CopyImageToClipboard(const ExportPicture &picture, bool generationError, Di
         if (clipboard && !copy.isNull()) {
             auto data = std::make_unique<QMimeData>();
             data->setImageData(copy);
-            const QByteArray svg = SvgDocument(picture.Vector, picture.Transparent);
+            const QByteArray svg = PictureSvg(picture);
             if (!svg.isEmpty())
                 data->setData(QString::fromLatin1(kSvgMimeType), svg);
             // The clipboard takes the data over.

@@ -2,6 +2,7 @@
 
 #include "dialogs.h"
 #include "export/pathcompletion.h"
+#include "generation/structuredappend.h"
 
 #include <QFileInfo>
 
@@ -50,4 +51,27 @@ void ExportImage(ExportFormat format, const ExportPicture &picture, bool generat
     if (answer == Dialogs::Answer::Cancel)
         return;
     WriteExport(format, target, picture);
+}
+
+void ExportSequence(ExportFormat format, const std::vector<ExportPicture> &pictures, Dialogs &dialogs, QWidget *parent,
+                    QString &savePath)
+{
+    const ExportFormatInfo &info = ExportFormatOf(format);
+    const auto chosen = dialogs.ChooseSaveFile(parent, QString::fromLatin1(info.Filter), savePath);
+    if (!chosen)
+        return;
+    savePath = *chosen;
+    const QString target = CompleteExtension(*chosen, QString::fromLatin1(info.Extension));
+    const int count = int(pictures.size());
+    // One question for the whole sequence, on the first name taken.
+    for (int i = 1; i <= count; ++i) {
+        const QString name = SequenceFileName(target, i, count);
+        if (FileExists(name)) {
+            if (dialogs.AskYesNoCancel(parent, OverwriteQuestion(name)) != Dialogs::Answer::Yes)
+                return;
+            break;
+        }
+    }
+    for (int i = 1; i <= count; ++i)
+        WriteExport(format, SequenceFileName(target, i, count), pictures[size_t(i - 1)]);
 }

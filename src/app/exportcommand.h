@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QString>
+#include <vector>
 
 class Dialogs;
 class QWidget;
@@ -18,3 +19,10 @@ void ExportImage(ExportFormat format, const ExportPicture &picture, bool generat
 
 /// The overwrite question for `path`, as the program has always worded it.
 QString OverwriteQuestion(const QString &path);
+
+/// The export of a structured-append sequence: asks for one path, then
+/// writes each picture to its own file, "name-1of3.png" and so on
+/// (SequenceFileName). When one of the names is taken it asks once, for the
+/// first such name; anything but Yes writes nothing. Writer errors propagate.
+void ExportSequence(ExportFormat format, const std::vector<ExportPicture> &pictures, Dialogs &dialogs, QWidget *parent,
+                    QString &savePath);

@@ -1,5 +1,7 @@
 #include "printing.h"
 
+#include "generation/stylerenderer.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -20,12 +22,17 @@ PrintJob::PrintJob(ExportPicture picture, PrintOptions options) : Options(option
 PrintLayout PrintJob::LayoutFor(const QPrinter &printer) const
 {
     const QRectF area = printer.pageLayout().paintRect(QPageLayout::Millimeter);
-    return LayOutPrint(area.size(), QSizeF(m_picture.Vector.WidthMm(), m_picture.Vector.HeightMm()), Options);
+    const QSizeF size = m_picture.Styled ? QSizeF(m_picture.Styled->WidthMm(), m_picture.Styled->HeightMm())
+                                         : QSizeF(m_picture.Vector.WidthMm(), m_picture.Vector.HeightMm());
+    return LayOutPrint(area.size(), size, Options);
 }
 
 bool PrintJob::PrintOn(QPrinter &printer)
 {
     const PrintLayout layout = LayoutFor(printer);
+    // Gray goes to the printer as gray, so that it prints with black alone.
+    if (m_picture.Colours == ColourModel::Gray)
+        printer.setColorMode(QPrinter::GrayScale);
     QPainter painter;
     if (!painter.begin(&printer)) {
         m_failed = true;
@@ -36,7 +43,12 @@ bool PrintJob::PrintOn(QPrinter &printer)
     const double dotsPerMm = printer.resolution() / kMmPerInch;
     painter.scale(dotsPerMm, dotsPerMm);
     painter.setRenderHint(QPainter::Antialiasing);
-    PaintPrintLayout(painter, m_picture.Vector, layout, m_picture.Transparent);
+    if (m_picture.Styled) {
+        for (const QRectF &copy : layout.Copies)
+            PaintStyledSymbol(painter, *m_picture.Styled, copy, m_picture.Transparent);
+    } else {
+        PaintPrintLayout(painter, m_picture, layout);
+    }
     m_failed = !painter.end();
     return !m_failed;
 }

@@ -11,6 +11,7 @@ class QWidget;
 /// The options are the user's and change with them.
 class PrintJob {
 public:
+    /// A styled picture (Styled) prints as its shapes, at its own size.
     PrintJob(ExportPicture picture, PrintOptions options);
 
     const VectorSymbol &Symbol() const { return m_picture.Vector; }

@@ -14,9 +14,8 @@
 /// belongs to the image shown.
 ///
 /// What the worker shares with the GUI thread: only the ScanRequest, a value
-/// copied before the check starts (the framed image's pixels are shared
-/// through QImage's atomic reference count and never written while shared:
-/// the window's next image is a new one when the old is held here). The result
+/// copied before the check starts, whose framed image is a deep copy that
+/// only the worker reads (MakeScanRequest). The result
 /// comes back through the watcher's signal on the GUI thread. The destructor
 /// waits for a running check, so nothing outlives the window.
 class ScanCheckRunner : public QObject {

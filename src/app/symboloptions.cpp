@@ -1,5 +1,6 @@
 #include "symboloptions.h"
 
+#include "export/colourmodel.h"
 #include "generation/symbologycatalogue.h"
 
 #include <QCheckBox>
@@ -7,7 +8,9 @@
 #include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QStandardItemModel>
+#include <QToolButton>
 
 namespace {
 
@@ -30,6 +33,17 @@ void SetItemEnabled(QComboBox *combo, int index, bool enabled)
     auto *model = qobject_cast<QStandardItemModel *>(combo->model());
     if (QStandardItem *item = model ? model->item(index) : nullptr)
         item->setEnabled(enabled);
+}
+
+// A 16 x 16 square of `colour` with a grey edge, so that white shows.
+QIcon Swatch(ColorRef colour)
+{
+    QPixmap glyph(16, 16);
+    glyph.fill(ToQColor(colour));
+    QPainter painter(&glyph);
+    painter.setPen(Qt::gray);
+    painter.drawRect(0, 0, 15, 15);
+    return QIcon(glyph);
 }
 
 // Selects the item whose data is `value`, or the first.
@@ -76,11 +90,25 @@ SymbolOptionsBox::SymbolOptionsBox(QWidget *parent) : QWidget(parent)
     seModuleSize->setSingleStep(0.05);
     seModuleSize->setSuffix(QStringLiteral(" mm"));
     seModuleSize->setValue(GenerationSettings().ModuleMillimetres);
+    cbColourModel = NamedCombo("cbColourModel",
+                               QStringLiteral("Colours of PDF, EPS, TIFF and printing: RGB as chosen; Gray; CMYK "
+                                              "with black as black ink alone. Screen formats stay RGB."),
+                               this);
+    for (ColourModel model : {ColourModel::Rgb, ColourModel::Gray, ColourModel::Cmyk})
+        cbColourModel->addItem(QString::fromLatin1(ColourModelName(model)).toUpper(), int(model));
+    SelectData(cbColourModel, int(GenerationSettings().ColourModel));
     chkTransparent = Hinted(new QCheckBox(QStringLiteral("&Transparent background"), this), "chkTransparent",
                             QStringLiteral("Leave the background see-through in PNG, TIFF, GIF, SVG, PDF and EPS "
                                            "files. BMP and JPEG cannot be transparent and stay opaque, as do "
                                            "EMF and WMF."));
     chkTransparent->setChecked(GenerationSettings().TransparentBackground);
+    btnPageColor = Hinted(new QToolButton(this), "btnPageColor",
+                          QStringLiteral("Page: the colour of the paper or screen the symbol will lie on. The scan "
+                                         "check reads the symbol on it, and under a transparent background. "
+                                         "It changes no file."));
+    btnPageColor->setIcon(Swatch(m_pageColour));
+    btnPageColor->setText(QStringLiteral("Page colour"));
+    btnPageColor->setToolButtonStyle(Qt::ToolButtonIconOnly);
 
     // Two columns: the symbol's own make-up on the left, what surrounds the
     // data on the right.
@@ -102,15 +130,29 @@ SymbolOptionsBox::SymbolOptionsBox(QWidget *parent) : QWidget(parent)
     place(QStringLiteral("C&haracters:"), cbCharacterSet, 0, 1);
     place(QStringLiteral("&Quiet zone:"), cbQuietZone, 1, 1);
     place(QStringLiteral("&Print size:"), seModuleSize, 2, 1);
-    grid->addWidget(chkTransparent, 3, 2, 1, 2);
+    place(QStringLiteral("C&olours:"), cbColourModel, 3, 1);
+    place(QStringLiteral("Pa&ge:"), btnPageColor, 3, 0);
+    btnPageColor->setAccessibleName(QStringLiteral("Page colour"));
+    grid->addWidget(chkTransparent, 4, 2, 1, 2);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
-    grid->setRowStretch(4, 1);
+    grid->setRowStretch(5, 1);
 
-    for (QComboBox *combo : {cbErrorCorrection, cbVersion, cbMask, cbCharacterSet, cbQuietZone})
+    for (QComboBox *combo : {cbErrorCorrection, cbVersion, cbMask, cbCharacterSet, cbQuietZone, cbColourModel})
         connect(combo, &QComboBox::activated, this, [this] { Changed(); });
     connect(seModuleSize, &QDoubleSpinBox::valueChanged, this, [this] { Changed(); });
     connect(chkTransparent, &QCheckBox::toggled, this, [this] { Changed(); });
+    connect(btnPageColor, &QToolButton::clicked, this, [this] { PickPageColour(); });
+}
+
+void SymbolOptionsBox::PickPageColour()
+{
+    const std::optional<QColor> chosen = ChoosePageColour ? ChoosePageColour(ToQColor(m_pageColour)) : std::nullopt;
+    if (!chosen)
+        return;
+    m_pageColour = FromQColor(*chosen);
+    btnPageColor->setIcon(Swatch(m_pageColour));
+    Changed();
 }
 
 void SymbolOptionsBox::SetSymbology(Symbology symbology)
@@ -170,4 +212,6 @@ void SymbolOptionsBox::Apply(GenerationSettings &settings) const
     settings.QuietZone = QuietZone(cbQuietZone->currentData().toInt());
     settings.ModuleMillimetres = seModuleSize->value();
     settings.TransparentBackground = chkTransparent->isChecked();
+    settings.ColourModel = ColourModel(cbColourModel->currentData().toInt());
+    settings.PageColor = m_pageColour;
 }

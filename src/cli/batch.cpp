@@ -3,6 +3,7 @@
 #include "export/safefile.h"
 #include "nametemplate.h"
 #include "escapes.h"
+#include "interrupts.h"
 #include "records.h"
 #include "reporter.h"
 #include "symbolfile.h"
@@ -14,9 +15,12 @@
 #include <QHash>
 
 #include <condition_variable>
+#include <csignal>
+#include <cstdio>
 #include <deque>
 #include <functional>
 #include <map>
+#include <optional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -33,12 +37,16 @@ struct Job {
     qint64 Line = 0;
     QString Text;
     ExportTarget Target;
+    std::optional<QString> Caption; ///< the caption column's field; nullopt: the options' caption
     QString Error;
 };
 
 struct Outcome {
     qint64 Line = 0;
     QString Error;
+    QString Target;
+    QString Grade; ///< the grade's table, when asked for and measured
+    bool Skipped = false; ///< not made: the batch was interrupted before it started
 };
 
 /// Worker threads, each with its own RegenerationCycle (a zint symbol and
@@ -46,8 +54,9 @@ struct Outcome {
 /// are handed to `deliver` in submission order, on the submitting thread.
 class SymbolPool {
 public:
-    SymbolPool(int threads, const GenerationSettings &settings, bool verify, std::function<void(const Outcome &)> deliver)
-        : m_settings(settings), m_verify(verify), m_deliver(std::move(deliver)), m_window(size_t(threads) * 8 + 16)
+    SymbolPool(int threads, const GenerationSettings &settings, const SymbolChecks &checks,
+               std::function<void(const Outcome &)> deliver)
+        : m_settings(settings), m_checks(checks), m_deliver(std::move(deliver)), m_window(size_t(threads) * 8 + 16)
     {
         for (int i = 0; i < threads; ++i)
             m_threads.emplace_back([this] { Work(); });
@@ -111,9 +120,15 @@ private:
             auto [sequence, job] = std::move(m_jobs.front());
             m_jobs.pop_front();
             lock.unlock();
-            Outcome outcome{job.Line, job.Error};
-            if (outcome.Error.isEmpty())
-                outcome.Error = MakeSymbolFile(cycle, job.Text, job.Target, m_verify).Error();
+            Outcome outcome{job.Line, job.Error, job.Target.Path, QString()};
+            cycle.Settings.Style.Caption = job.Caption.value_or(m_settings.Style.Caption);
+            // After SIGINT or SIGTERM only the items already being written
+            // are completed; the queued ones are dropped.
+            if (InterruptWatch::Received())
+                outcome.Skipped = true;
+            else if (outcome.Error.isEmpty())
+                outcome.Error = MakeSymbolFile(cycle, job.Text, job.Target, m_checks,
+                                               m_checks.Grade ? &outcome.Grade : nullptr).Error();
             lock.lock();
             m_done.emplace(sequence, std::move(outcome));
             m_outcomeReady.notify_one();
@@ -121,7 +136,7 @@ private:
     }
 
     const GenerationSettings m_settings;
-    const bool m_verify;
+    const SymbolChecks m_checks;
     const std::function<void(const Outcome &)> m_deliver;
     const size_t m_window;
     std::mutex m_mutex;
@@ -176,16 +191,15 @@ private:
     size_t m_count = 0;
 };
 
-/// What turns records into jobs: the layout's columns, the name template,
-/// the names taken so far.
+/// What turns records into jobs: the texts, the name template, the names
+/// taken so far.
 struct ItemMaker {
     const CliOptions &Options;
     NameTemplate Names;
     QDir OutputDir;
-    int TextIndex = 0;
+    RecordTexts Texts{Options};
     int NameIndex = -1;
-    const PayloadTemplate *Template = nullptr;
-    std::vector<std::pair<QString, int>> FieldColumns; ///< the template's fields found in the header
+    int CaptionIndex = -1;
     NameSet Taken;
     qint64 Number = 0;
 
@@ -200,28 +214,15 @@ struct ItemMaker {
 
     QString Fill(const InputRecord &record, Job &job)
     {
-        if (!record.Error.isEmpty())
-            return record.Error;
-        if (record.TooLong)
-            return TextLimitMessage(QStringLiteral("the item"), -1);
-        if (TextIndex >= record.Fields.size() || NameIndex >= record.Fields.size())
-            return QStringLiteral("the row has %1 fields, fewer than the header").arg(record.Fields.size());
         QString error;
-        if (Options.Layout == BatchLayout::Lines) {
-            if (!Unescape(record.Fields.at(0), job.Text, error))
-                return error;
-        } else if (Template) {
-            PayloadFields fields = Options.Fields;
-            for (const auto &[key, column] : FieldColumns)
-                if (column < record.Fields.size())
-                    fields.insert(key, record.Fields.at(column));
-            const ComposedPayload payload = Template->Compose(fields);
-            if (!payload.Ok())
-                return payload.Error;
-            job.Text = NormalizeLineBreaks(payload.Text);
-        } else {
-            job.Text = record.Fields.at(TextIndex);
-        }
+        if (record.Error.isEmpty() && !record.TooLong
+            && (NameIndex >= record.Fields.size() || CaptionIndex >= record.Fields.size()))
+            return QStringLiteral("the row has %1 fields, fewer than the header").arg(record.Fields.size());
+        job.Text = Texts.TextOf(record, error);
+        if (!error.isEmpty())
+            return error;
+        if (CaptionIndex >= 0)
+            job.Caption = record.Fields.at(CaptionIndex);
         const QString name = Names.Expand({Number, job.Text, NameIndex >= 0 ? record.Fields.at(NameIndex) : QString()}, error);
         if (name.isEmpty())
             return error;
@@ -238,7 +239,7 @@ struct ItemMaker {
         const QString &path = job.Target.Path;
         if (Names.CanRepeat() && !Taken.Insert(path))
             return QStringLiteral("%1: an earlier item already has this name").arg(path);
-        if (!Options.Force && QFileInfo::exists(path))
+        if (!Options.Force && TargetNameTaken(path))
             return QStringLiteral("%1 exists; give --force to replace it").arg(path);
         return QString();
     }
@@ -293,6 +294,63 @@ QString SyncFolder(const QString &folder)
 
 } // namespace
 
+QString RecordTexts::UseHeader(const QList<QString> &header)
+{
+    const QString columns = QStringList(header).join(QStringLiteral(", "));
+    TextIndex = Options.TextColumn.isEmpty() ? 0 : ColumnOf(header, Options.TextColumn);
+    if (!Options.Template.isEmpty()) {
+        // Each column named after one of the template's fields fills it.
+        Template = PayloadTemplateById(Options.Template);
+        for (const PayloadField &field : Template->Fields) {
+            const int column = ColumnOf(header, QString::fromLatin1(field.Key));
+            if (column >= 0)
+                FieldColumns.emplace_back(QString::fromLatin1(field.Key), column);
+        }
+        if (FieldColumns.empty())
+            return QStringLiteral("no column is named after a field of --template %1 (the header has: %2)")
+                .arg(Options.Template, columns);
+    }
+    if (TextIndex < 0)
+        return QStringLiteral("no column named '%1' (the header has: %2)").arg(Options.TextColumn, columns);
+    return QString();
+}
+
+QString RecordTexts::TextOf(const InputRecord &record, QString &error) const
+{
+    error.clear();
+    if (!record.Error.isEmpty()) {
+        error = record.Error;
+        return QString();
+    }
+    if (record.TooLong) {
+        error = TextLimitMessage(QStringLiteral("the item"), -1);
+        return QString();
+    }
+    if (TextIndex >= record.Fields.size()) {
+        error = QStringLiteral("the row has %1 fields, fewer than the header").arg(record.Fields.size());
+        return QString();
+    }
+    QString text;
+    if (Options.Layout == BatchLayout::Lines) {
+        if (!Unescape(record.Fields.at(0), text, error))
+            return QString();
+        return text;
+    }
+    if (Template) {
+        PayloadFields fields = Options.Fields;
+        for (const auto &[key, column] : FieldColumns)
+            if (column < record.Fields.size())
+                fields.insert(key, record.Fields.at(column));
+        const ComposedPayload payload = Template->Compose(fields);
+        if (!payload.Ok()) {
+            error = payload.Error;
+            return QString();
+        }
+        return NormalizeLineBreaks(payload.Text);
+    }
+    return record.Fields.at(TextIndex);
+}
+
 ExitStatus RunBatch(const CliOptions &options, Reporter &reporter)
 {
     const QString inputName = StreamName(options.BatchFile);
@@ -313,35 +371,31 @@ ExitStatus RunBatch(const CliOptions &options, Reporter &reporter)
         return ExitStatus::BadUsage;
     }
     RecordReader reader(input, options.Layout);
+    bool warned = false;
+    const auto warnOnce = [&] {
+        if (!warned && !reader.Warning().isEmpty())
+            reporter.Message(reader.Warning(), inputName);
+        warned = warned || !reader.Warning().isEmpty();
+    };
     ItemMaker maker{options, *names, QDir(options.OutputDir)};
     if (options.Layout != BatchLayout::Lines) {
         const auto header = reader.Next();
+        warnOnce();
         if (!header || !header->Error.isEmpty() || header->TooLong) {
             reporter.Message(QStringLiteral("no header row"), inputName, 1);
             return ExitStatus::BadUsage;
         }
-        maker.TextIndex = options.TextColumn.isEmpty() ? 0 : ColumnOf(header->Fields, options.TextColumn);
-        if (!options.Template.isEmpty()) {
-            // Each column named after one of the template's fields fills it.
-            maker.Template = PayloadTemplateById(options.Template);
-            for (const PayloadField &field : maker.Template->Fields) {
-                const int column = ColumnOf(header->Fields, QString::fromLatin1(field.Key));
-                if (column >= 0)
-                    maker.FieldColumns.emplace_back(QString::fromLatin1(field.Key), column);
-            }
-            if (maker.FieldColumns.empty()) {
-                reporter.Message(QStringLiteral("no column is named after a field of --template %1 (the header has: %2)")
-                                     .arg(options.Template, QStringList(header->Fields).join(QStringLiteral(", "))),
-                                 inputName, header->Line);
-                return ExitStatus::BadUsage;
-            }
-        }
+        error = maker.Texts.UseHeader(header->Fields);
         maker.NameIndex = options.NameColumn.isEmpty() ? -1 : ColumnOf(header->Fields, options.NameColumn);
-        if (maker.TextIndex < 0 || (!options.NameColumn.isEmpty() && maker.NameIndex < 0)) {
-            reporter.Message(QStringLiteral("no column named '%1' (the header has: %2)")
-                                 .arg(maker.TextIndex < 0 ? options.TextColumn : options.NameColumn,
-                                      QStringList(header->Fields).join(QStringLiteral(", "))),
-                             inputName, header->Line);
+        maker.CaptionIndex = options.CaptionColumn.isEmpty() ? -1 : ColumnOf(header->Fields, options.CaptionColumn);
+        if (error.isEmpty() && !options.NameColumn.isEmpty() && maker.NameIndex < 0)
+            error = QStringLiteral("no column named '%1' (the header has: %2)")
+                        .arg(options.NameColumn, QStringList(header->Fields).join(QStringLiteral(", ")));
+        if (error.isEmpty() && !options.CaptionColumn.isEmpty() && maker.CaptionIndex < 0)
+            error = QStringLiteral("no column named '%1' (the header has: %2)")
+                        .arg(options.CaptionColumn, QStringList(header->Fields).join(QStringLiteral(", ")));
+        if (!error.isEmpty()) {
+            reporter.Message(error, inputName, header->Line);
             return ExitStatus::BadUsage;
         }
     }
@@ -350,18 +404,33 @@ ExitStatus RunBatch(const CliOptions &options, Reporter &reporter)
 
     qint64 items = 0;
     qint64 failed = 0;
+    const InterruptWatch interrupts;
     {
         const int threads = options.Jobs > 0 ? options.Jobs : int(qMax(1u, std::thread::hardware_concurrency()));
-        SymbolPool pool(threads, options.Settings, options.Verify, [&](const Outcome &outcome) {
+        SymbolPool pool(threads, options.Settings, options.Checks, [&](const Outcome &outcome) {
+            if (outcome.Skipped)
+                return;
             ++items;
+            if (options.Checks.Grade && !outcome.Grade.isEmpty()) {
+                // One line an item: its file's name and the table's last line.
+                const QStringList lines = outcome.Grade.split(u'\n', Qt::SkipEmptyParts);
+                const QString line = QFileInfo(outcome.Target).fileName() + QStringLiteral(": ") + lines.last()
+                                   + u'\n';
+                std::fputs(line.toLocal8Bit().constData(), stdout);
+            }
             if (!outcome.Error.isEmpty()) {
                 ++failed;
                 reporter.Message(outcome.Error, inputName, outcome.Line);
             }
             reporter.ItemDone();
         });
-        while (const auto record = reader.Next())
+        while (!InterruptWatch::Received()) {
+            const auto record = reader.Next();
+            if (!record)
+                break;
+            warnOnce();
             pool.Submit(maker.Make(*record));
+        }
         pool.Finish();
     }
     reporter.EndProgress();
@@ -375,6 +444,16 @@ ExitStatus RunBatch(const CliOptions &options, Reporter &reporter)
     if (!syncError.isEmpty()) {
         reporter.Message(QStringLiteral("could not flush the files to the disk: %1").arg(syncError), options.OutputDir);
         ok = false;
+    }
+    if (const QString note = NoReplaceFallbackNote(); !note.isEmpty())
+        reporter.Message(QStringLiteral("note: %1").arg(note), options.OutputDir);
+    if (const int signal = InterruptWatch::Received()) {
+        reporter.Message(QStringLiteral("stopped by %1: %2 of %3 items written, %4 failed")
+                             .arg(QLatin1String(signal == SIGINT ? "SIGINT" : "SIGTERM"))
+                             .arg(items - failed)
+                             .arg(items)
+                             .arg(failed));
+        return static_cast<ExitStatus>(InterruptWatch::ExitStatusFor(signal));
     }
     if (failed > 0 && !options.Quiet)
         reporter.Message(QStringLiteral("%1 of %2 items failed").arg(failed).arg(items));

@@ -1,14 +1,39 @@
 #pragma once
 
 #include "options.h"
+#include "records.h"
+
+#include <utility>
+#include <vector>
 
 class Reporter;
+
+/// How a batch's records become the texts of their symbols: a line with its
+/// escapes, a table's text column, or a --template's fields from the
+/// columns named after them. Set up from the header row of a table.
+struct RecordTexts {
+    const CliOptions &Options;
+    int TextIndex = 0;
+    const PayloadTemplate *Template = nullptr;
+    std::vector<std::pair<QString, int>> FieldColumns; ///< the template's fields found in the header
+
+    /// Takes a table's header; the usage error ("no column named ...")
+    /// when the columns asked for are not there, empty otherwise.
+    QString UseHeader(const QList<QString> &header);
+    /// The text of `record` (and the record's own problems: a malformed
+    /// row, a field too long, too few fields, a bad escape, a template that
+    /// cannot be composed); empty `error` on success.
+    QString TextOf(const InputRecord &record, QString &error) const;
+};
 
 /// Runs a batch (--batch) and returns its exit status: Done when every item
 /// was written, ItemsFailed when one or more failed (each reported as
 /// "FILE:LINE: message" and the others still written) or the input could
 /// not be read to its end, BadUsage when the batch cannot start (no such
-/// input, no output folder, a bad template, a missing column).
+/// input, no output folder, a bad template, a missing column). After SIGINT
+/// or SIGTERM it takes no more items, completes the files being written (a
+/// failed one leaves no temporary file), syncs, reports how many were
+/// written and returns 130 or 143 (128 + the signal).
 ///
 /// The input is streamed and at most a few items per thread are held at any
 /// time, so memory does not grow with the input. Items are made by

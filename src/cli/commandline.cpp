@@ -1,10 +1,15 @@
 #include "commandline.h"
 
 #include "batch.h"
+#include "labelrun.h"
 #include "options.h"
+#include "records.h"
 #include "reporter.h"
 #include "symbolfile.h"
 #include "capture/screencapture.h"
+#include "export/safefile.h"
+#include "generation/structuredappend.h"
+#include "scan/sequencemerge.h"
 #include "scan/symbolreader.h"
 #include "text/textfile.h"
 
@@ -14,8 +19,13 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -27,19 +37,18 @@ QStringList Arguments(int argc, char **argv)
     return arguments;
 }
 
+void PrintBytes(const QByteArray &bytes);
+
+/// A failure to write standard output is reported once, when it is closed
+/// (CloseStandardOutput).
 bool CopyToStdout(const QString &path, QString &error)
 {
     QFile file(path);
-    QFile out;
-    if (!file.open(QIODevice::ReadOnly) || !out.open(stdout, QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) {
+    if (!file.open(QIODevice::ReadOnly)) {
         error = file.errorString();
         return false;
     }
-    const QByteArray bytes = file.readAll();
-    if (out.write(bytes) != bytes.size() || !out.flush()) {
-        error = QStringLiteral("standard output: %1").arg(out.errorString());
-        return false;
-    }
+    PrintBytes(file.readAll());
     return true;
 }
 
@@ -55,11 +64,52 @@ ExitStatus WriteToStdout(RegenerationCycle &cycle, const QString &text, const Cl
     }
     // A fixed name without an extension: the target is always made.
     const ExportTarget target = ExportTargetFor(format, folder.filePath(QStringLiteral("symbol"))).Value();
-    QString error = MakeSymbolFile(cycle, text, target, o.Verify).Error();
+    QString grade;
+    QString error = MakeSymbolFile(cycle, text, target, o.Checks, &grade).Error();
+    // The symbol's own bytes go to standard output: the grade to standard error.
+    if (o.Checks.Grade)
+        std::fputs(grade.toLocal8Bit().constData(), stderr);
     if (error.isEmpty() && CopyToStdout(target.Path, error))
         return ExitStatus::Done;
     reporter.Message(error);
     return ExitStatus::ItemsFailed;
+}
+
+/// --split: the text as a sequence, one file per symbol ("name-1of3.png");
+/// a text that fits one symbol under "auto" is written as one file to
+/// `target` itself. Nothing is written when a name is taken (without
+/// --force) or a part cannot be encoded.
+ExitStatus WriteSequence(const CliOptions &o, const QString &text, const ExportTarget &target, const QString &source,
+                         Reporter &reporter)
+{
+    const SymbolSequence sequence = SplitIntoSequence(text, o.Settings, *o.Split);
+    if (!sequence.Error.isEmpty()) {
+        reporter.Message(QStringLiteral("--split: %1").arg(sequence.Error), source);
+        return ExitStatus::ItemsFailed;
+    }
+    const int count = sequence.Count();
+    QStringList names;
+    for (int i = 1; i <= count; ++i)
+        names << (count == 1 ? target.Path : SequenceFileName(target.Path, i, count));
+    for (const QString &name : names) {
+        if (!o.Force && TargetNameTaken(name)) {
+            reporter.Message(QStringLiteral("the file exists; give --force to replace it"), name);
+            return ExitStatus::ItemsFailed;
+        }
+    }
+    for (int i = 0; i < count; ++i) {
+        RegenerationCycle cycle;
+        cycle.Settings = sequence.Settings[size_t(i)];
+        // Each part's name keeps the target's extension, and so its writer.
+        ExportTarget part = target;
+        part.Path = names[i];
+        const Result<> made = MakeSymbolFile(cycle, sequence.Texts[size_t(i)], part, o.Checks);
+        if (!made) {
+            reporter.Message(made.Error(), source);
+            return ExitStatus::ItemsFailed;
+        }
+    }
+    return ExitStatus::Done;
 }
 
 ExitStatus RunSingle(const CliOptions &o, Reporter &reporter)
@@ -77,13 +127,16 @@ ExitStatus RunSingle(const CliOptions &o, Reporter &reporter)
     } else if (o.Text) {
         text = NormalizeLineBreaks(*o.Text);
     } else {
-        const Result<QString> read = ReadTextInput(o.InputFile);
+        QString warning;
+        const Result<QString> read = ReadTextInput(o.InputFile, &warning);
         source = StreamName(o.InputFile);
         if (!read) {
             reporter.Message(read.Error(), source);
             return ExitStatus::BadUsage;
         }
         text = read.Value();
+        if (!warning.isEmpty())
+            reporter.Message(warning, source);
     }
     RegenerationCycle cycle;
     cycle.Settings = o.Settings;
@@ -101,21 +154,34 @@ ExitStatus RunSingle(const CliOptions &o, Reporter &reporter)
         reporter.Message(target.Error());
         return ExitStatus::BadUsage;
     }
-    if (!o.Force && QFileInfo::exists(target.Value().Path)) {
+    if (o.Split)
+        return WriteSequence(o, text, target.Value(), source, reporter);
+    if (!o.Force && TargetNameTaken(target.Value().Path)) {
         reporter.Message(QStringLiteral("the file exists; give --force to replace it"), target.Value().Path);
         return ExitStatus::ItemsFailed;
     }
-    const Result<> made = MakeSymbolFile(cycle, text, target.Value(), o.Verify);
+    QString grade;
+    const Result<> made = MakeSymbolFile(cycle, text, target.Value(), o.Checks, &grade);
+    if (o.Checks.Grade) {
+        std::fputs(grade.toLocal8Bit().constData(), stdout);
+        std::fflush(stdout);
+    }
     if (made)
         return ExitStatus::Done;
     reporter.Message(made.Error(), source);
     return ExitStatus::ItemsFailed;
 }
 
+/// The first failure writing standard output (errno), reported at the end.
+int g_stdoutError = 0;
+
 void PrintBytes(const QByteArray &bytes)
 {
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
-    std::fflush(stdout);
+    if (std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) != size_t(bytes.size())
+        || std::fflush(stdout) != 0) {
+        if (g_stdoutError == 0)
+            g_stdoutError = errno ? errno : EIO;
+    }
 }
 
 void Print(const QString &text)
@@ -123,28 +189,56 @@ void Print(const QString &text)
     PrintBytes(text.toUtf8());
 }
 
-// What --read and --read-screen found in one image: every symbol, one text a
-// line (or the exact bytes); an error or no symbol is said as from `source`.
-ExitStatus PrintSymbols(const ReadResult &read, const QString &source, const CliOptions &o, Reporter &reporter)
+// Every symbol read, one text a line (or the exact bytes); the pieces of a
+// structured-append sequence as one text, a missing piece said by number.
+ExitStatus PrintContents(const std::vector<ReadSymbol> &symbols, const CliOptions &o, Reporter &reporter)
 {
-    if (read.Error != ReadError::None || read.Symbols.empty()) {
-        reporter.Message(read.Error != ReadError::None ? read.ErrorText
-                                                       : QStringLiteral("no QR Code or Micro QR Code found"),
-                         source);
-        return ExitStatus::ItemsFailed;
+    ExitStatus status = ExitStatus::Done;
+    for (const MergedContent &content : MergeSequences(symbols)) {
+        if (!content.Error.isEmpty()) {
+            reporter.Message(content.Error);
+            status = ExitStatus::ItemsFailed;
+            continue;
+        }
+        o.Bytes ? PrintBytes(content.Bytes) : Print(content.Text + QLatin1Char('\n'));
     }
-    for (const ReadSymbol &symbol : read.Symbols)
-        o.Bytes ? PrintBytes(symbol.Bytes) : Print(symbol.Text + QLatin1Char('\n'));
-    return ExitStatus::Done;
+    return status;
 }
 
-// --read: every symbol of every image.
+bool ReadNothing(const ReadResult &read, const QString &source, Reporter &reporter)
+{
+    if (read.Error == ReadError::None && !read.Symbols.empty())
+        return false;
+    reporter.Message(read.Error != ReadError::None ? read.ErrorText : QStringLiteral("no QR Code or Micro QR Code found"),
+                     source);
+    return true;
+}
+
+// What --read-screen found in one image; an error or no symbol is said as
+// from `source`.
+ExitStatus PrintSymbols(const ReadResult &read, const QString &source, const CliOptions &o, Reporter &reporter)
+{
+    if (ReadNothing(read, source, reporter))
+        return ExitStatus::ItemsFailed;
+    return PrintContents(read.Symbols, o, reporter);
+}
+
+// --read: every symbol of every image; the pieces of a sequence may be
+// spread over several images.
 ExitStatus RunRead(const CliOptions &o, Reporter &reporter)
 {
     ExitStatus status = ExitStatus::Done;
-    for (const QString &image : o.Images)
-        if (PrintSymbols(ReadSymbolsFromFile(image), image, o, reporter) != ExitStatus::Done)
+    std::vector<ReadSymbol> symbols;
+    for (const QString &image : o.Images) {
+        const ReadResult read = ReadSymbolsFromFile(image);
+        if (ReadNothing(read, image, reporter)) {
             status = ExitStatus::ItemsFailed;
+            continue;
+        }
+        symbols.insert(symbols.end(), read.Symbols.begin(), read.Symbols.end());
+    }
+    if (PrintContents(symbols, o, reporter) != ExitStatus::Done)
+        status = ExitStatus::ItemsFailed;
     return status;
 }
 
@@ -210,14 +304,14 @@ ExitStatus RunReadScreen(int argc, char **argv, const CliOptions &o, Reporter &r
 
 } // namespace
 
-Result<QString> ReadTextInput(const QString &path)
+Result<QString> ReadTextInput(const QString &path, QString *warning)
 {
     if (path != QLatin1String("-"))
-        return ReadTextFile(path, TextSource::AnyFile);
+        return ReadTextFile(path, TextSource::AnyFile, warning);
     QFile file;
     if (!file.open(stdin, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
         return Failed{file.errorString()};
-    return ReadTextDevice(file);
+    return ReadTextDevice(file, warning);
 }
 
 bool WantsCommandLine(int argc, char **argv)
@@ -225,7 +319,56 @@ bool WantsCommandLine(int argc, char **argv)
     return AsksForCommandLine(Arguments(argc, argv));
 }
 
+namespace {
+
+// A standard stream the program was started without gets /dev/null opened
+// the wrong way round in its place: the files the program opens then never
+// take descriptor 1 (and so receive its output), and writing the stream
+// fails, as it should, with "Bad file descriptor".
+void HoldClosedStandardStreams()
+{
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+            const int held = ::open("/dev/null", fd == STDIN_FILENO ? O_WRONLY : O_RDONLY);
+            if (held >= 0 && held != fd)
+                ::close(held);
+        }
+    }
+}
+
+/// Flushes and closes standard output: what was printed but could not be
+/// written (a full disk, a closed pipe or stream) shows here at the latest.
+/// The reason, or empty.
+QString CloseStandardOutput()
+{
+    int error = g_stdoutError;
+    if (std::fflush(stdout) != 0 && error == 0)
+        error = errno;
+    if (std::ferror(stdout) && error == 0)
+        error = EIO;
+    if (std::fclose(stdout) != 0 && error == 0 && errno != EBADF)
+        error = errno;
+    return error ? qt_error_string(error) : QString();
+}
+
+int RunCommand(int argc, char **argv);
+
+} // namespace
+
 int RunCommandLine(int argc, char **argv)
+{
+    HoldClosedStandardStreams();
+    const int status = RunCommand(argc, argv);
+    const QString reason = CloseStandardOutput();
+    if (reason.isEmpty())
+        return status;
+    Reporter(false).Message(QStringLiteral("standard output: %1").arg(reason));
+    return status == int(ExitStatus::Done) ? int(ExitStatus::ItemsFailed) : status;
+}
+
+namespace {
+
+int RunCommand(int argc, char **argv)
 {
     const ParsedCommandLine parsed = ParseCommandLine(Arguments(argc, argv));
     const CliOptions &o = parsed.Options;
@@ -242,10 +385,31 @@ int RunCommandLine(int argc, char **argv)
         Print(QStringLiteral("tessaly " TESSALY_VERSION "\n"));
         return int(ExitStatus::Done);
     }
-    if (o.Read)
+    if (o.Read) {
+        AllowReadingLargeImages();
         return int(RunRead(o, reporter));
+    }
     if (o.ReadScreen)
         return int(RunReadScreen(argc, argv, o, reporter));
+    // A caption's letters and an SVG logo's text need the font database,
+    // which lives in a QGuiApplication; the offscreen platform needs no display.
+    std::unique_ptr<QGuiApplication> fonts;
+    if (!qGuiApp && (!o.Settings.Style.IsPlain() || !o.CaptionColumn.isEmpty())) {
+        static int fontArgc = 3;
+        static char programName[] = "tessaly", platformOption[] = "-platform", platform[] = "offscreen";
+        static char *fontArgv[] = {programName, platformOption, platform, nullptr};
+        // Its start-up talks of a runtime folder it does not need here.
+        const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+        fonts = std::make_unique<QGuiApplication>(fontArgc, fontArgv);
+        qInstallMessageHandler(previous);
+    }
     KeepImageMemoryInHeap();
+    // Without --force a file is never replaced, even one another program
+    // makes while the symbol is being encoded.
+    SetReplacePolicy(o.Force ? ReplacePolicy::Replace : ReplacePolicy::KeepExisting);
+    if (!o.Sheet.isEmpty())
+        return int(RunLabelSheet(o, reporter));
     return int(o.BatchFile.isEmpty() ? RunSingle(o, reporter) : RunBatch(o, reporter));
 }
+
+} // namespace

@@ -13,12 +13,27 @@ bool SlugKeeps(QChar c)
         || c == u'_';
 }
 
+/// "" or what is wrong with a control character in `text` (C0, DEL or C1):
+/// a file name with a line break or an escape breaks the scripts and
+/// terminals that list it.
+QString ControlCharacterIn(const QString &text, const char *what)
+{
+    for (QChar c : text) {
+        if (c == QChar(0))
+            return QStringLiteral("%1 holds a NUL character").arg(QLatin1String(what));
+        if (c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F))
+            return QStringLiteral("%1 holds a control character (U+%2)")
+                .arg(QLatin1String(what), QString::number(c.unicode(), 16).toUpper().rightJustified(4, u'0'));
+    }
+    return QString();
+}
+
 QString UnsafeField(const QString &field)
 {
     if (field.contains(u'/') || field.contains(u'\\'))
         return QStringLiteral("the name '%1' holds a path separator").arg(field);
-    if (field.contains(QChar(0)))
-        return QStringLiteral("the name holds a NUL character");
+    if (QString control = ControlCharacterIn(field, "the name"); !control.isEmpty())
+        return control;
     if (field == QLatin1String(".") || field == QLatin1String(".."))
         return QStringLiteral("the name '%1' is not a file name").arg(field);
     return QString();
@@ -28,8 +43,8 @@ QString UnsafeName(const QString &name)
 {
     if (name.isEmpty())
         return QStringLiteral("the file name is empty");
-    if (name.contains(QChar(0)))
-        return QStringLiteral("the file name holds a NUL character");
+    if (QString control = ControlCharacterIn(name, "the file name"); !control.isEmpty())
+        return control;
     if (name.startsWith(u'/') || name.startsWith(u'\\') || (name.size() > 1 && name.at(1) == u':'))
         return QStringLiteral("the file name '%1' is absolute; names stay inside the output folder").arg(name);
     const QStringList parts = QString(name).replace(u'\\', u'/').split(u'/');

@@ -21,9 +21,10 @@ public:
     static std::optional<NameTemplate> Parse(const QString &pattern, QString &error);
 
     /// The name for `fields`, relative to the output folder; empty, with
-    /// `error` saying why, when it would leave that folder: the {name} field
-    /// holds a path separator, a NUL or is "." or ".."; or the name as a whole
-    /// is absolute, empty, holds a NUL or a ".." part.
+    /// `error` saying why, when it would leave that folder or is unsafe: the
+    /// {name} field holds a path separator, a control character (NUL, CR, LF,
+    /// ...) or is "." or ".."; or the name as a whole is absolute, empty,
+    /// holds a control character or a ".." part.
     QString Expand(const NameFields &fields, QString &error) const;
 
     /// Whether two different items can get the same name: false only when the

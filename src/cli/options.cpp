@@ -1,6 +1,8 @@
 #include "options.h"
 
+#include "export/colourmodel.h"
 #include "export/pathcompletion.h"
+#include "generation/symbolstyle.h"
 #include "generation/symbologycatalogue.h"
 #include "generation/zoom.h"
 
@@ -14,6 +16,9 @@ namespace {
 struct Pending {
     QString Version;
     QString Mask;
+    // The custom sheet's sizes and the start position, read once the sheet
+    // is known.
+    QString SheetPage, SheetMargins, SheetLabel, SheetPitch, SheetGrid, Start;
 };
 
 using Apply = QString (*)(CliOptions &options, Pending &pending, const QString &value);
@@ -71,6 +76,20 @@ std::optional<ColorRef> ParseColour(QString text)
     return ColorRef((rgb >> 16) & 0xFF) | ColorRef((rgb >> 8) & 0xFF) << 8 | ColorRef(rgb & 0xFF) << 16;
 }
 
+
+/// "AxB" / "A,B" (`separator`) as two numbers, or nullopt.
+std::optional<std::pair<double, double>> Pair(const QString &text, QChar separator)
+{
+    const qsizetype at = text.indexOf(separator, 0, Qt::CaseInsensitive);
+    if (at <= 0)
+        return std::nullopt;
+    bool ok1 = false, ok2 = false;
+    const double a = text.left(at).trimmed().toDouble(&ok1);
+    const double b = text.mid(at + 1).trimmed().toDouble(&ok2);
+    if (!ok1 || !ok2 || !std::isfinite(a) || !std::isfinite(b))
+        return std::nullopt;
+    return std::make_pair(a, b);
+}
 
 QString SymbologyNames()
 {
@@ -157,6 +176,16 @@ const OptionRow kOptions[] = {
          o.Settings.BackgroundColor = *colour;
          return QString();
      }},
+    {nullptr, "--page-colour", "RRGGBB",
+     "the page the symbol lies on, for --verify and --grade: around the image, and under a --transparent "
+     "background (default FFFFFF)",
+     [](CliOptions &o, Pending &, const QString &v) {
+         const auto colour = ParseColour(v);
+         if (!colour)
+             return Bad(QStringLiteral("--page-colour"), v, QStringLiteral("six hex digits RRGGBB"));
+         o.Settings.PageColor = *colour;
+         return QString();
+     }},
     {nullptr, "--border", "KIND", "none (default), top-bottom or all",
      [](CliOptions &o, Pending &, const QString &v) {
          if (v == QLatin1String("none"))
@@ -203,14 +232,209 @@ const OptionRow kOptions[] = {
              || std::fabs(hundredths - std::round(hundredths)) > 1e-6)
              return Bad(QStringLiteral("--module-mm"), v, QStringLiteral("0.1 to 10 in steps of 0.01"));
          o.Settings.ModuleMillimetres = QString::number(mm, 'f', 2).toDouble();
+         o.Checks.PrintedSize = true;
          return QString();
      }},
     {nullptr, "--transparent", nullptr, "a see-through background where the format can have one (not bmp, jpg, emf, wmf)",
      [](CliOptions &o, Pending &, const QString &) { o.Settings.TransparentBackground = true; return QString(); }},
+    {nullptr, "--colour-model", "MODEL",
+     "colours of pdf, eps, tif and label sheets: rgb (default); gray (black as gray 0); cmyk (black as K alone: "
+     "K = 255 - max(R,G,B), C = 255 (max - R) / max, M and Y alike)",
+     [](CliOptions &o, Pending &, const QString &v) {
+         for (ColourModel model : {ColourModel::Rgb, ColourModel::Gray, ColourModel::Cmyk})
+             if (v.compare(QLatin1String(ColourModelName(model)), Qt::CaseInsensitive) == 0) {
+                 o.Settings.ColourModel = model;
+                 return QString();
+             }
+         return Bad(QStringLiteral("--colour-model"), v, QStringLiteral("rgb, gray or cmyk"));
+     }},
+    {nullptr, "--svg-style", "STYLE",
+     "svg's dark modules: strokes (default, stroked runs, the smaller file) or outline (one filled path)",
+     [](CliOptions &o, Pending &, const QString &v) {
+         if (v == QLatin1String("strokes"))
+             o.Settings.SvgStyle = SvgStyle::Strokes;
+         else if (v == QLatin1String("outline"))
+             o.Settings.SvgStyle = SvgStyle::Outlines;
+         else
+             return Bad(QStringLiteral("--svg-style"), v, QStringLiteral("strokes or outline"));
+         return QString();
+     }},
+    {nullptr, "--bleed", "MM",
+     "pdf: carry the background MM past every edge, 0 to 10 (default 0); the TrimBox is the symbol's picture, "
+     "the BleedBox the page",
+     [](CliOptions &o, Pending &, const QString &v) {
+         bool ok = false;
+         const double mm = v.toDouble(&ok);
+         if (!ok || !(mm >= 0.0 && mm <= kBleedMmMaximum))
+             return Bad(QStringLiteral("--bleed"), v, QStringLiteral("0 to 10"));
+         o.Settings.BleedMillimetres = mm;
+         return QString();
+     }},
+    {nullptr, "--sheet", "SHEET",
+     nullptr,
+     [](CliOptions &o, Pending &, const QString &v) {
+         if (v.compare(QLatin1String("custom"), Qt::CaseInsensitive) == 0) {
+             o.Sheet = QStringLiteral("custom");
+             return QString();
+         }
+         const SheetPreset *preset = SheetPresetNamed(v);
+         if (!preset)
+             return Bad(QStringLiteral("--sheet"), v, SheetPresetNames() + QStringLiteral("|custom"));
+         o.Sheet = QLatin1String(preset->Name);
+         o.Labels.Sheet = preset->Geometry;
+         return QString();
+     }},
+    {nullptr, "--sheet-page", "WxH", "custom sheet: the page in mm, or a4 or letter",
+     [](CliOptions &, Pending &p, const QString &v) { p.SheetPage = v; return QString(); }},
+    {nullptr, "--sheet-margins", "TOP,LEFT", "custom sheet: the first label's top-left corner in mm (default 0,0)",
+     [](CliOptions &, Pending &p, const QString &v) { p.SheetMargins = v; return QString(); }},
+    {nullptr, "--sheet-label", "WxH", "custom sheet: a label's size in mm",
+     [](CliOptions &, Pending &p, const QString &v) { p.SheetLabel = v; return QString(); }},
+    {nullptr, "--sheet-pitch", "HxV",
+     "custom sheet: from one label to the next across and down in mm (default: the label's size, no gaps)",
+     [](CliOptions &, Pending &p, const QString &v) { p.SheetPitch = v; return QString(); }},
+    {nullptr, "--sheet-grid", "CxR", "custom sheet: columns and rows of labels",
+     [](CliOptions &, Pending &p, const QString &v) { p.SheetGrid = v; return QString(); }},
+    {nullptr, "--start", "ROW,COL", "the first label to use on the first sheet, or its number N from 1 (default 1)",
+     [](CliOptions &, Pending &p, const QString &v) { p.Start = v; return QString(); }},
+    {nullptr, "--offset", "X,Y", "move everything printed by X mm to the right and Y mm down (default 0,0)",
+     [](CliOptions &o, Pending &, const QString &v) {
+         const auto xy = Pair(v, u',');
+         if (!xy || std::fabs(xy->first) > 50.0 || std::fabs(xy->second) > 50.0)
+             return Bad(QStringLiteral("--offset"), v, QStringLiteral("X,Y in mm, each -50 to 50"));
+         o.Labels.OffsetMm = QPointF(xy->first, xy->second);
+         return QString();
+     }},
+    {nullptr, "--order", "ORDER", "across (default: along each row, then down) or down (down each column)",
+     [](CliOptions &o, Pending &, const QString &v) {
+         if (v == QLatin1String("across"))
+             o.Labels.Order = LabelOrder::Across;
+         else if (v == QLatin1String("down"))
+             o.Labels.Order = LabelOrder::Down;
+         else
+             return Bad(QStringLiteral("--order"), v, QStringLiteral("across or down"));
+         return QString();
+     }},
+    {nullptr, "--label-border", nullptr, "a 0.1 mm line round every label, to check the alignment on plain paper",
+     [](CliOptions &o, Pending &, const QString &) { o.Labels.Border = true; return QString(); }},
+    {nullptr, "--crop-marks", nullptr, "crop marks in the page's margins on the line of every label edge",
+     [](CliOptions &o, Pending &, const QString &) { o.Labels.CropMarks = true; return QString(); }},
+    {nullptr, "--fit", nullptr,
+     "scale a symbol that does not fit its label down until it does (and say so); without it such a label fails",
+     [](CliOptions &o, Pending &, const QString &) { o.Labels.FitToLabel = true; return QString(); }},
+    {nullptr, "--caption-pt", "PT",
+     "label sheets: the caption's size, 4 to 72 points (default 8); a caption wider than the label is shrunk to fit, down to 4 "
+     "points, and clipped at the label's padding below that",
+     [](CliOptions &o, Pending &, const QString &v) {
+         bool ok = false;
+         const double pt = v.toDouble(&ok);
+         if (!ok || !(pt >= kCaptionMinimumPt && pt <= 72.0))
+             return Bad(QStringLiteral("--caption-pt"), v, QStringLiteral("4 to 72"));
+         o.Labels.CaptionPt = pt;
+         return QString();
+     }},
+    {nullptr, "--caption-font", "FILE", "a TrueType font file for the captions (default: DejaVu Sans)",
+     [](CliOptions &o, Pending &, const QString &v) { o.Labels.CaptionFont = v; return QString(); }},
+    {nullptr, "--count", "N", "labels of a single symbol, 1 to 100000 (default: the rest of the first sheet)",
+     [](CliOptions &o, Pending &, const QString &v) {
+         const auto count = IntIn(v, 1, 100000);
+         if (!count)
+             return Bad(QStringLiteral("--count"), v, QStringLiteral("1 to 100000"));
+         o.Count = *count;
+         return QString();
+     }},
+    {nullptr, "--module-shape", "SHAPE", "the modules' shape: square (default), dot or rounded",
+     [](CliOptions &o, Pending &, const QString &v) {
+         const auto shape = StyleChoiceNamed(kModuleShapes, v);
+         if (!shape)
+             return Bad(QStringLiteral("--module-shape"), v, StyleChoiceNames(kModuleShapes));
+         o.Settings.Style.Modules = ModuleShape(*shape);
+         return QString();
+     }},
+    {nullptr, "--module-size", "FACTOR",
+     "a dot's diameter or a rounded bar's thickness as a share of a module, 0.5 to 1 in steps of 0.05 (default 1)",
+     [](CliOptions &o, Pending &, const QString &v) {
+         bool ok = false;
+         const double factor = v.toDouble(&ok);
+         const double twentieths = factor * 20.0;
+         if (!ok || !(factor >= kModuleSizeMinimum && factor <= kModuleSizeMaximum)
+             || std::fabs(twentieths - std::round(twentieths)) > 1e-6)
+             return Bad(QStringLiteral("--module-size"), v, QStringLiteral("0.5 to 1 in steps of 0.05"));
+         o.Settings.Style.ModuleSize = std::round(twentieths) / 20.0;
+         return QString();
+     }},
+    {nullptr, "--finder-shape", "SHAPE", "the finder patterns' shape: square (default), rounded or circle",
+     [](CliOptions &o, Pending &, const QString &v) {
+         const auto shape = StyleChoiceNamed(kFinderShapes, v);
+         if (!shape)
+             return Bad(QStringLiteral("--finder-shape"), v, StyleChoiceNames(kFinderShapes));
+         o.Settings.Style.Finders = FinderShape(*shape);
+         return QString();
+     }},
+    {nullptr, "--finder-colour", "RRGGBB", "the finder patterns' colour (default: the foreground colour)",
+     [](CliOptions &o, Pending &, const QString &v) {
+         const auto colour = ParseColour(v);
+         if (!colour)
+             return Bad(QStringLiteral("--finder-colour"), v, QStringLiteral("six hex digits RRGGBB"));
+         o.Settings.Style.FinderColour = *colour;
+         return QString();
+     }},
+    {nullptr, "--logo", "FILE",
+     "a PNG, JPEG or SVG image centred on the symbol; the modules under it are cleared, and the error "
+     "correction must cover them (with --ecc auto the level is raised until it does)",
+     [](CliOptions &o, Pending &, const QString &v) {
+         if (v.isEmpty())
+             return QStringLiteral("--logo needs a file name");
+         o.Settings.Style.LogoFile = v;
+         return QString();
+     }},
+    {nullptr, "--logo-size", "PCT", "the logo's longer side in per cent of the symbol's width, 5 to 30 (default 20)",
+     [](CliOptions &o, Pending &, const QString &v) {
+         const auto percent = IntIn(v, kLogoSizeMinimum, kLogoSizeMaximum);
+         if (!percent)
+             return Bad(QStringLiteral("--logo-size"), v, QStringLiteral("5 to 30"));
+         o.Settings.Style.LogoSizePercent = *percent;
+         return QString();
+     }},
+    {nullptr, "--logo-margin", "N", "modules cleared round the logo, 0 to 4 (default 1)",
+     [](CliOptions &o, Pending &, const QString &v) {
+         const auto margin = IntIn(v, 0, kLogoMarginMaximum);
+         if (!margin)
+             return Bad(QStringLiteral("--logo-margin"), v, QStringLiteral("0 to 4"));
+         o.Settings.Style.LogoMargin = *margin;
+         return QString();
+     }},
+    {nullptr, "--caption", "TEXT", "a caption under the symbol (on a label sheet: under each label's symbol), in the foreground colour",
+     [](CliOptions &o, Pending &, const QString &v) {
+         o.Settings.Style.Caption = v;
+         o.Caption = v; // a label sheet's caption line
+         return QString();
+     }},
+    {nullptr, "--caption-column", "NAME", "in a CSV/TSV batch (or a label sheet's): the column holding each item's caption",
+     [](CliOptions &o, Pending &, const QString &v) { o.CaptionColumn = v; return QString(); }},
+    {nullptr, "--caption-place", "PLACE", "below (default) or above the symbol",
+     [](CliOptions &o, Pending &, const QString &v) {
+         const auto place = StyleChoiceNamed(kCaptionPlaces, v);
+         if (!place)
+             return Bad(QStringLiteral("--caption-place"), v, StyleChoiceNames(kCaptionPlaces));
+         o.Settings.Style.CaptionPlacement = CaptionPlace(*place);
+         return QString();
+     }},
+    {nullptr, "--caption-size", "N", "the caption's font size in modules, 2 to 12 (default 4)",
+     [](CliOptions &o, Pending &, const QString &v) {
+         const auto size = IntIn(v, kCaptionSizeMinimum, kCaptionSizeMaximum);
+         if (!size)
+             return Bad(QStringLiteral("--caption-size"), v, QStringLiteral("2 to 12"));
+         o.Settings.Style.CaptionSize = *size;
+         return QString();
+     }},
+    {nullptr, "--frame", nullptr, "a frame round the symbol and its caption, in the foreground colour",
+     [](CliOptions &o, Pending &, const QString &) { o.Settings.Style.Frame = true; return QString(); }},
     {"-i", "--input", "FILE", "read the text of the symbol from FILE ('-' for standard input)",
      [](CliOptions &o, Pending &, const QString &v) { o.InputFile = v; return QString(); }},
     {nullptr, "--template", "ID",
-     "compose the text from --field values: wifi, mecard, vcard, email, sms, phone, geo, event, url; in a "
+     "compose the text from --field values: wifi, mecard, vcard, email, sms, phone, geo, event, url, epc "
+     "(SEPA credit transfer), qrbill (Swiss QR-bill); in a "
      "CSV/TSV batch each column named after a field fills that field",
      [](CliOptions &o, Pending &, const QString &v) {
          if (!PayloadTemplateById(v)) {
@@ -220,6 +444,20 @@ const OptionRow kOptions[] = {
              return Bad(QStringLiteral("--template"), v, ids.join(u'|'));
          }
          o.Template = v;
+         return QString();
+     }},
+    {nullptr, "--split", "auto|N",
+     "spread a text longer than one QR Code over a sequence of symbols (structured append): auto as few as "
+     "hold it, N exactly 2 to 16; each is written to its own file, NAME-1ofN.EXT, ...",
+     [](CliOptions &o, Pending &, const QString &v) {
+         if (v.compare(QLatin1String("auto"), Qt::CaseInsensitive) == 0) {
+             o.Split = 0;
+             return QString();
+         }
+         const auto count = IntIn(v, 2, 16);
+         if (!count)
+             return Bad(QStringLiteral("--split"), v, QStringLiteral("auto or 2 to 16"));
+         o.Split = *count;
          return QString();
      }},
     {nullptr, "--field", "KEY=VALUE", "one field of the --template (repeatable), e.g. --field ssid=Home",
@@ -270,8 +508,25 @@ const OptionRow kOptions[] = {
          o.Jobs = *jobs;
          return QString();
      }},
-    {nullptr, "--verify", nullptr, "scan each symbol back; one that does not read as its own text fails",
-     [](CliOptions &o, Pending &, const QString &) { o.Verify = true; return QString(); }},
+    {nullptr, "--verify", nullptr,
+     "scan each symbol back with two decoders; one that does not read as its own text, or reads only as "
+     "light on dark, fails",
+     [](CliOptions &o, Pending &, const QString &) { o.Checks.Verify = true; return QString(); }},
+    {nullptr, "--allow-inverted", nullptr, "with --verify: accept light modules on a dark ground",
+     [](CliOptions &o, Pending &, const QString &) { o.Checks.AllowInverted = true; return QString(); }},
+    {nullptr, "--grade", nullptr,
+     "print each symbol's print-quality grade after ISO/IEC 15415: the parameter table and 'grade: A (4.0)' "
+     "(a batch: one line an item, with its file name)",
+     [](CliOptions &o, Pending &, const QString &) { o.Checks.Grade = true; return QString(); }},
+    {nullptr, "--min-grade", "GRADE", "A, B, C or D: a symbol graded below it fails and is not written",
+     [](CliOptions &o, Pending &, const QString &v) {
+         static const QString kGrades = QStringLiteral("FDCBA");
+         const qsizetype grade = v.size() == 1 ? kGrades.indexOf(v.at(0).toUpper()) : -1;
+         if (grade < 1)
+             return Bad(QStringLiteral("--min-grade"), v, QStringLiteral("A, B, C or D"));
+         o.Checks.MinGrade = int(grade);
+         return QString();
+     }},
     {nullptr, "--force", nullptr, "replace existing files (without it an existing file is an error)",
      [](CliOptions &o, Pending &, const QString &) { o.Force = true; return QString(); }},
     {"-q", "--quiet", nullptr, "no progress line and no summary",
@@ -286,6 +541,14 @@ QString HelpOf(const OptionRow &row)
 {
     if (row.Help)
         return QString::fromUtf8(row.Help);
+    if (qstrcmp(row.Long, "--sheet") == 0) {
+        QString text = QStringLiteral("write a PDF of label sheets to --output: ");
+        for (std::size_t i = 0; i < kSheetPresetCount; ++i)
+            text += QStringLiteral("%1 (%2), ").arg(QLatin1String(kSheetPresets[i].Name),
+                                                   QLatin1String(kSheetPresets[i].Description));
+        return text + QStringLiteral("or custom (--sheet-page, --sheet-label, --sheet-grid; --sheet-margins, "
+                                     "--sheet-pitch)");
+    }
     if (qstrcmp(row.Long, "--format") == 0)
         return QStringLiteral("%1 (default: from the file's extension, png without one)").arg(ExportFormatNames());
     return QStringLiteral("%1 (default qr: QR Code)").arg(SymbologyNames());
@@ -346,6 +609,126 @@ QString CheckAgainstSymbology(CliOptions &o, const Pending &p)
     return QString();
 }
 
+/// The custom sheet's sizes and the start position, once the sheet is known.
+QString ResolveSheet(CliOptions &o, const Pending &p)
+{
+    const bool sizes = !p.SheetPage.isEmpty() || !p.SheetMargins.isEmpty() || !p.SheetLabel.isEmpty()
+                       || !p.SheetPitch.isEmpty() || !p.SheetGrid.isEmpty();
+    if (o.Sheet.isEmpty()) {
+        // --caption and --caption-column also caption a symbol of its own.
+        if (sizes || !p.Start.isEmpty() || o.Count != 0
+            || o.Labels.Border || o.Labels.CropMarks || o.Labels.FitToLabel || !o.Labels.OffsetMm.isNull()
+            || o.Labels.Order != LabelOrder::Across || !o.Labels.CaptionFont.isEmpty()
+            || o.Labels.CaptionPt != kCaptionDefaultPt)
+            return QStringLiteral("the label options (--sheet-*, --start, --offset, --order, --label-border, "
+                                  "--crop-marks, --fit, --caption-pt, --caption-font, --count) need --sheet");
+        return QString();
+    }
+    SheetGeometry &sheet = o.Labels.Sheet;
+    if (o.Sheet == QLatin1String("custom")) {
+        if (p.SheetPage.isEmpty() || p.SheetLabel.isEmpty() || p.SheetGrid.isEmpty())
+            return QStringLiteral("--sheet custom needs --sheet-page, --sheet-label and --sheet-grid");
+        if (p.SheetPage.compare(QLatin1String("a4"), Qt::CaseInsensitive) == 0) {
+            sheet.PageMm = QSizeF(kA4WidthMm, kA4HeightMm);
+        } else if (p.SheetPage.compare(QLatin1String("letter"), Qt::CaseInsensitive) == 0) {
+            sheet.PageMm = QSizeF(kLetterWidthMm, kLetterHeightMm);
+        } else {
+            const auto page = Pair(p.SheetPage, u'x');
+            if (!page)
+                return Bad(QStringLiteral("--sheet-page"), p.SheetPage, QStringLiteral("WxH in mm, a4 or letter"));
+            sheet.PageMm = QSizeF(page->first, page->second);
+        }
+        const auto label = Pair(p.SheetLabel, u'x');
+        if (!label)
+            return Bad(QStringLiteral("--sheet-label"), p.SheetLabel, QStringLiteral("WxH in mm"));
+        sheet.LabelMm = QSizeF(label->first, label->second);
+        if (!p.SheetMargins.isEmpty()) {
+            const auto margins = Pair(p.SheetMargins, u',');
+            if (!margins)
+                return Bad(QStringLiteral("--sheet-margins"), p.SheetMargins, QStringLiteral("TOP,LEFT in mm"));
+            sheet.TopMm = margins->first;
+            sheet.LeftMm = margins->second;
+        }
+        sheet.PitchXMm = label->first;
+        sheet.PitchYMm = label->second;
+        if (!p.SheetPitch.isEmpty()) {
+            const auto pitch = Pair(p.SheetPitch, u'x');
+            if (!pitch)
+                return Bad(QStringLiteral("--sheet-pitch"), p.SheetPitch, QStringLiteral("HxV in mm"));
+            sheet.PitchXMm = pitch->first;
+            sheet.PitchYMm = pitch->second;
+        }
+        const auto grid = Pair(p.SheetGrid, u'x');
+        if (!grid || grid->first != std::floor(grid->first) || grid->second != std::floor(grid->second)
+            || grid->first < 1 || grid->second < 1 || grid->first > 1000 || grid->second > 1000)
+            return Bad(QStringLiteral("--sheet-grid"), p.SheetGrid, QStringLiteral("CxR, whole numbers from 1"));
+        sheet.Columns = int(grid->first);
+        sheet.Rows = int(grid->second);
+        const QString problem = sheet.Problem();
+        if (!problem.isEmpty())
+            return QStringLiteral("--sheet custom: %1").arg(problem);
+    } else if (sizes) {
+        return QStringLiteral("--sheet-page, --sheet-margins, --sheet-label, --sheet-pitch and --sheet-grid go with "
+                              "--sheet custom, not a preset");
+    }
+    if (!p.Start.isEmpty()) {
+        const int perPage = sheet.LabelsPerPage();
+        if (p.Start.contains(u',')) {
+            const auto at = Pair(p.Start, u',');
+            if (!at || at->first != std::floor(at->first) || at->second != std::floor(at->second) || at->first < 1
+                || at->second < 1 || at->first > sheet.Rows || at->second > sheet.Columns)
+                return Bad(QStringLiteral("--start"), p.Start,
+                           QStringLiteral("ROW,COL within %1 rows and %2 columns").arg(sheet.Rows).arg(sheet.Columns));
+            const int row = int(at->first) - 1, column = int(at->second) - 1;
+            o.Labels.StartLabel = (o.Labels.Order == LabelOrder::Across ? row * sheet.Columns + column
+                                                                        : column * sheet.Rows + row) + 1;
+        } else {
+            const auto number = IntIn(p.Start, 1, perPage);
+            if (!number)
+                return Bad(QStringLiteral("--start"), p.Start, QStringLiteral("ROW,COL or 1 to %1").arg(perPage));
+            o.Labels.StartLabel = *number;
+        }
+    }
+    o.Labels.Colours = o.Settings.ColourModel;
+    return QString();
+}
+
+QString CheckSheetCombination(const CliOptions &o)
+{
+    if (o.Output.isEmpty())
+        return QStringLiteral("--sheet writes one PDF: give --output FILE");
+    if (o.Format && o.Format->Format != ExportFormat::PDF)
+        return QStringLiteral("--sheet writes a PDF: --format can only be pdf");
+    if (o.Output != QLatin1String("-") && !ExtensionOf(o.Output).isEmpty()
+        && ExtensionOf(o.Output).compare(QLatin1String(".pdf"), Qt::CaseInsensitive) != 0)
+        return QStringLiteral("--sheet writes a PDF: %1 does not end in .pdf").arg(o.Output);
+    if (!o.NameColumn.isEmpty() || !o.NameTemplate.isEmpty() || o.OutputDir != QLatin1String("."))
+        return QStringLiteral("--name, --name-column and --output-dir do not go with --sheet (it writes one file)");
+    if (o.Checks.Any())
+        return QStringLiteral("--verify and --grade do not go with --sheet");
+    if (!o.Caption.isEmpty() && !o.CaptionColumn.isEmpty())
+        return QStringLiteral("give either --caption or --caption-column, not both");
+    const bool batch = !o.BatchFile.isEmpty();
+    if (!o.CaptionColumn.isEmpty() && (!batch || o.Layout == BatchLayout::Lines))
+        return QStringLiteral("--caption-column needs a --batch with --csv or --tsv");
+    if (batch) {
+        if (o.Text || !o.InputFile.isEmpty())
+            return QStringLiteral("a batch takes its texts from --batch FILE, not from TEXT or --input");
+        if (o.Count != 0)
+            return QStringLiteral("--count repeats a single symbol; a batch has a label per item");
+        if (o.Layout == BatchLayout::Lines && !o.TextColumn.isEmpty())
+            return QStringLiteral("--text-column needs --csv or --tsv");
+        return QString();
+    }
+    if (o.Text && !o.InputFile.isEmpty())
+        return QStringLiteral("give the text either as TEXT or with --input, not both");
+    if (!o.Text && o.InputFile.isEmpty() && o.Template.isEmpty())
+        return QStringLiteral("no text: give TEXT, --input FILE or --batch FILE");
+    if (o.Layout != BatchLayout::Lines || !o.TextColumn.isEmpty())
+        return QStringLiteral("--csv, --tsv and --text-column need --batch");
+    return QString();
+}
+
 QString CheckCombination(const CliOptions &o)
 {
     const bool single = !o.Output.isEmpty();
@@ -374,10 +757,20 @@ QString CheckCombination(const CliOptions &o)
         if (batch && o.Layout == BatchLayout::Lines)
             return QStringLiteral("--template in a batch needs --csv or --tsv (a column per field)");
     }
+    if (!o.Sheet.isEmpty())
+        return CheckSheetCombination(o);
     if (!single && !batch)
         return QStringLiteral("nothing to write: give --output FILE (or -o - for standard output) or --batch FILE");
     if (single && batch)
         return QStringLiteral("--output and --batch exclude each other (a batch writes into --output-dir)");
+    if (o.Split) {
+        if (!single)
+            return QStringLiteral("--split goes with --output (one file per symbol), not with --batch");
+        if (o.Output == QLatin1String("-"))
+            return QStringLiteral("--split writes one file per symbol: give --output NAME, not standard output");
+        if (o.Settings.Symbology != Symbology::QrCode)
+            return QStringLiteral("--split: only QR Code symbols form a sequence");
+    }
     if (single) {
         if (o.Text && !o.InputFile.isEmpty())
             return QStringLiteral("give the text either as TEXT or with --input, not both");
@@ -386,6 +779,8 @@ QString CheckCombination(const CliOptions &o)
         if (o.Layout != BatchLayout::Lines || !o.TextColumn.isEmpty() || !o.NameColumn.isEmpty()
             || !o.NameTemplate.isEmpty() || o.OutputDir != QLatin1String("."))
             return QStringLiteral("--csv, --tsv, --text-column, --name-column, --name and --output-dir need --batch");
+        if (!o.CaptionColumn.isEmpty())
+            return QStringLiteral("--caption-column needs --batch (a caption of its own: --caption)");
         if (o.Output == QLatin1String("-") || o.Format)
             return QString();
         if (!ExtensionOf(o.Output).isEmpty() && !ExportFormatOfPath(o.Output))
@@ -397,6 +792,8 @@ QString CheckCombination(const CliOptions &o)
         return QStringLiteral("a batch takes its texts from --batch FILE, not from TEXT or --input");
     if (o.Layout == BatchLayout::Lines && (!o.TextColumn.isEmpty() || !o.NameColumn.isEmpty()))
         return QStringLiteral("--text-column and --name-column need --csv or --tsv");
+    if (o.Layout == BatchLayout::Lines && !o.CaptionColumn.isEmpty())
+        return QStringLiteral("--caption-column needs --csv or --tsv");
     return QString();
 }
 
@@ -465,6 +862,8 @@ ParsedCommandLine ParseCommandLine(const QStringList &arguments)
     if (o.Help || o.Version)
         return parsed;
     parsed.Error = CheckAgainstSymbology(o, pending);
+    if (parsed.Error.isEmpty())
+        parsed.Error = ResolveSheet(o, pending);
     if (parsed.Error.isEmpty())
         parsed.Error = CheckCombination(o);
     return parsed;
@@ -536,6 +935,7 @@ QString HelpText()
         "\n"
         "Exit status: 0 all written, 1 something failed (an item, a file), 2 bad usage,\n"
         "3 the screen could not be taken (--read-screen: no display, no screenshot portal).\n"
+        "130/143 a batch stopped by SIGINT/SIGTERM.\n"
         "Messages go to standard error as 'tessaly: FILE:LINE: MESSAGE'.\n");
     return text;
 }

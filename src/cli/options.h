@@ -1,6 +1,8 @@
 #pragma once
 
+#include "cli/symbolfile.h"
 #include "export/exportformat.h"
+#include "export/labelsheet.h"
 #include "generation/generationsettings.h"
 #include "text/payloads.h"
 
@@ -35,10 +37,15 @@ struct CliOptions {
     BatchLayout Layout = BatchLayout::Lines;
     QString TextColumn;                ///< empty: the first column
     QString NameColumn;                ///< empty: none
+    QString CaptionColumn;             ///< --caption-column: each item's caption; empty: none
     QString NameTemplate;              ///< --name; empty: DefaultNameTemplate()
     QString OutputDir = QStringLiteral(".");
     int Jobs = 0;                      ///< 0: one per core
 
+    /// --split: spread the text over a structured-append sequence; 0 as
+    /// few symbols as hold it (one when it fits), 2 to 16 that many; nullopt
+    /// never split.
+    std::optional<int> Split;
     QString Template;                  ///< --template: a content template's id; empty for none
     PayloadFields Fields;              ///< --field KEY=VALUE, for the template
     bool Read = false;                 ///< --read: the arguments are images to read symbols from
@@ -47,7 +54,12 @@ struct CliOptions {
     bool ReadScreen = false;           ///< --read-screen: read the symbols on the screen
     std::optional<QRect> ScreenRegion; ///< its X,Y,W,H in the desktop's logical pixels; nullopt: all of it
 
-    bool Verify = false;
+    QString Sheet;                     ///< --sheet: a preset's name or "custom"; empty: no label sheet
+    LabelSheetOptions Labels;          ///< the sheet and its layout, from --sheet and the options after it
+    QString Caption;                   ///< --caption: the same caption on every label
+    long long Count = 0;               ///< --count: labels of one symbol; 0: the rest of the first sheet
+
+    SymbolChecks Checks;               ///< --verify, --grade, --min-grade, --allow-inverted
     bool Force = false;
     bool Quiet = false;
     bool Help = false;
@@ -66,7 +78,8 @@ struct ParsedCommandLine {
 /// Micro QR symbol has no level H, no ECI, versions M1 to M4), whatever the
 /// order of the options. Help and version need nothing else; otherwise one of
 /// --output and --batch is required, and a single symbol needs exactly one of
-/// TEXT and --input.
+/// TEXT and --input. A label sheet (--sheet) is one PDF, --output, of a
+/// batch's symbols or of one symbol repeated.
 ParsedCommandLine ParseCommandLine(const QStringList &arguments);
 
 /// Whether the arguments ask for the command line rather than the window: at

@@ -2,6 +2,8 @@
 
 #include "text/textfile.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr qint64 kChunk = 64 * 1024;
@@ -26,7 +28,10 @@ bool RecordReader::Fill()
         return false;
     // A file read blocks until data comes (a pipe) or the end: an empty
     // read is the end, -1 an error.
-    QByteArray chunk(kChunk, Qt::Uninitialized);
+    // The buffer's memory is reused from chunk to chunk: a long input
+    // allocates nothing more per chunk.
+    QByteArray chunk = std::move(m_buffer);
+    chunk.resize(kChunk);
     const qint64 count = m_device.read(chunk.data(), kChunk);
     if (count <= 0) {
         if (count < 0)
@@ -46,6 +51,8 @@ bool RecordReader::Fill()
         } else if (chunk.startsWith("\xFE\xFF")) {
             m_utf16.emplace(QStringConverter::Utf16BE);
             chunk.remove(0, 2);
+        } else if (LooksLikeUnmarkedUtf16(chunk)) {
+            m_warning = UnmarkedUtf16Warning();
         }
     }
     if (m_utf16)
@@ -86,17 +93,19 @@ bool RecordReader::EndOfLine(int byte)
     return false;
 }
 
-void RecordReader::Append(QByteArray &field, bool &tooLong, char byte) const
+void RecordReader::Append(QByteArray &field, bool &tooLong, char byte)
 {
     // Past the limit the field is dropped but the line is still read to its
-    // end, so that a line of gigabytes takes no memory.
+    // end, so that a line of gigabytes takes no memory. The limit is the
+    // record's: a row of many short fields counts them all.
     if (tooLong)
         return;
-    if (field.size() >= kMaxTextFileBytes) {
+    if (m_rowBytes >= kMaxTextFileBytes) {
         tooLong = true;
         field = QByteArray();
         return;
     }
+    ++m_rowBytes;
     field.append(byte);
 }
 
@@ -110,6 +119,7 @@ std::optional<InputRecord> RecordReader::NextLine()
     for (;;) {
         InputRecord record;
         record.Line = m_line;
+        m_rowBytes = 0;
         QByteArray bytes;
         int byte = Get();
         if (byte < 0)
@@ -128,6 +138,7 @@ std::optional<InputRecord> RecordReader::NextRow()
     for (;;) {
         InputRecord record;
         record.Line = m_line;
+        m_rowBytes = 0;
         int byte = Get();
         if (byte < 0)
             return std::nullopt;
@@ -160,7 +171,17 @@ std::optional<InputRecord> RecordReader::NextRow()
             }
             const bool endOfRecord = byte < 0 || EndOfLine(byte);
             if (endOfRecord || byte == m_separator) {
-                record.Fields.append(DecodeField(field));
+                // A separator counts towards the row's bytes as well, and
+                // nothing is stored past either limit: a row of a hundred
+                // million commas takes no more memory than a short one.
+                if (byte == m_separator && !record.TooLong && m_rowBytes++ >= kMaxTextFileBytes)
+                    record.TooLong = true;
+                if (record.Fields.size() >= kMaxRowFields) {
+                    if (record.Error.isEmpty())
+                        record.Error = QStringLiteral("the row has more than %1 fields").arg(kMaxRowFields);
+                } else if (!record.TooLong) {
+                    record.Fields.append(DecodeField(field));
+                }
                 field.clear();
                 quoted = false;
                 if (endOfRecord)

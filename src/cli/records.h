@@ -13,9 +13,15 @@
 struct InputRecord {
     qint64 Line = 0;          ///< the line it starts on, from 1
     QList<QString> Fields;    ///< one field for a line; a table row's fields
-    bool TooLong = false;     ///< a field held more than kMaxTextFileBytes bytes; it is left empty
-    QString Error;            ///< a malformed row (an unclosed quote); Fields are then unspecified
+    bool TooLong = false;     ///< the line or row held more than kMaxTextFileBytes bytes; Fields are then
+                              ///< unspecified (nothing past the limit is kept)
+    QString Error;            ///< a malformed row (an unclosed quote, more than kMaxRowFields
+                              ///< fields); Fields are then unspecified
 };
+
+/// The most fields a table row may have; a row with more is refused (its
+/// fields past this many are never stored).
+inline constexpr int kMaxRowFields = 10'000;
 
 /// Reads a batch input record by record, holding one record at a time, so
 /// that an input of any length takes the same memory.
@@ -29,7 +35,9 @@ struct InputRecord {
 /// the caller's); empty lines are skipped. Tables (Csv, Tsv): RFC 4180
 /// fields separated by ',' or a tab; a quoted field may hold separators,
 /// doubled quotes and line breaks (which become CR LF, as the window reads
-/// them); empty lines are skipped.
+/// them); empty lines are skipped. A row is bounded before it is stored: at
+/// most kMaxRowFields fields and kMaxTextFileBytes bytes, whatever its
+/// length in the input.
 class RecordReader {
 public:
     RecordReader(QIODevice &device, BatchLayout layout);
@@ -39,13 +47,16 @@ public:
     std::optional<InputRecord> Next();
     /// The device's error text after a failed read; empty otherwise.
     const QString &ReadError() const { return m_readError; }
+    /// A warning about the input as a whole, found in its first bytes (text
+    /// that looks like UTF-16 without a byte-order mark); empty otherwise.
+    const QString &Warning() const { return m_warning; }
 
 private:
     int Get();  ///< the next byte, -1 at the end
     int Peek(); ///< the next byte without taking it, -1 at the end
     bool Fill();
     bool EndOfLine(int byte); ///< takes the LF of a CR LF; counts the line
-    void Append(QByteArray &field, bool &tooLong, char byte) const;
+    void Append(QByteArray &field, bool &tooLong, char byte);
     std::optional<InputRecord> NextLine();
     std::optional<InputRecord> NextRow();
 
@@ -58,7 +69,9 @@ private:
     bool m_atEnd = false;
     std::optional<QStringDecoder> m_utf16; ///< set when a UTF-16 mark was read: the rest is transcoded to UTF-8
     qint64 m_line = 1;
+    qsizetype m_rowBytes = 0; ///< bytes of the record being read, for its limit
     QString m_readError;
+    QString m_warning;
 };
 
 /// A field's bytes as text: UTF-8 when valid, Windows-1252 otherwise.

@@ -2,26 +2,46 @@
 
 #include "export/exporterror.h"
 #include "export/pathcompletion.h"
+#include "scan/printgrade.h"
 #include "scan/scanrequest.h"
+#include "text/payloads.h"
 
 #include <exception>
 #include <new>
 
-Result<> MakeSymbolFile(RegenerationCycle &cycle, const QString &text, const ExportTarget &target, bool verify)
+Result<> MakeSymbolFile(RegenerationCycle &cycle, const QString &text, const ExportTarget &target,
+                        const SymbolChecks &checks, QString *grade)
 {
     try {
+        // A payment code brings its standard's rules, as in the window.
+        cycle.Settings.Rules = ContentSymbolRules(text);
         const RegenerationResult &result = cycle.Regenerate(text);
         if (!result.Ok)
             return Failed{result.Message};
-        if (verify) {
+        if (checks.Any()) {
             // The window's scan check, on this thread: only an image that
-            // reads back as exactly the text's bytes is written.
-            const ScanCheck check = RunScanRequest(MakeScanRequest(cycle, text));
-            if (check.Verdict != ScanVerdict::Decodes)
+            // passes what was asked is written.
+            ScanRequest request = MakeScanRequest(cycle, text);
+            request.PrintedSize = checks.PrintedSize && checks.Grade;
+            const ScanCheck check = RunScanRequest(request);
+            if (grade && check.Grade.Measured)
+                *grade = check.Details;
+            if (checks.Verify && check.Verdict != ScanVerdict::Decodes)
                 return Failed{QStringLiteral("scan check: ") + check.Text};
+            if (checks.Verify && check.Reason == ScanReason::LightOnDark && !checks.AllowInverted)
+                return Failed{QStringLiteral("scan check: light on dark, which many phone readers do not read "
+                                             "(--allow-inverted accepts it)")};
+            if (checks.MinGrade >= 0 && check.Grade.Overall < checks.MinGrade)
+                return Failed{QStringLiteral("grade %1 is below the minimum %2: %3")
+                                  .arg(GradeText(check.Grade.Overall), QChar::fromLatin1(GradeLetter(checks.MinGrade)),
+                                       check.Text)};
         }
         WriteExport(target, ExportPictureOf(cycle));
         return Done{};
+    } catch (const TargetExistsError &) {
+        // Another writer took the name after the early check (see
+        // ReplacePolicy::KeepExisting).
+        return Failed{QStringLiteral("%1 exists; give --force to replace it").arg(target.Path)};
     } catch (const ExportError &e) {
         return Failed{e.message()};
     } catch (const std::bad_alloc &) {

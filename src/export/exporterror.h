@@ -14,3 +14,10 @@ public:
 private:
     QString m_message;
 };
+
+/// A write that keeps existing files (ReplacePolicy::KeepExisting) found the
+/// target's name taken.
+class TargetExistsError : public ExportError {
+public:
+    using ExportError::ExportError;
+};

@@ -2,6 +2,17 @@
 
 #include "generation/regeneration.h"
 
+#include <zint.h>
+
+double PrintModuleMm(const GenerationSettings &settings, const zint_symbol &encoded)
+{
+    // A standard that fixes the symbol's printed size overrides the module
+    // size the user chose.
+    if (settings.Rules.SymbolMm > 0.0 && encoded.width > 0)
+        return settings.Rules.SymbolMm / encoded.width;
+    return settings.ModuleMillimetres;
+}
+
 ExportPicture ExportPictureOf(const RegenerationCycle &cycle)
 {
     const GenerationSettings &settings = cycle.Settings;
@@ -9,8 +20,14 @@ ExportPicture ExportPictureOf(const RegenerationCycle &cycle)
     picture.Framed = cycle.FramedImage();
     if (cycle.Succeeded()) {
         picture.Vector = VectorSymbolFrom(*cycle.Symbol(), settings.Rotation);
-        picture.Vector.ModuleMm = settings.ModuleMillimetres;
+        picture.Vector.ModuleMm = PrintModuleMm(settings, *cycle.Symbol());
+        if (settings.Rules.SwissCross)
+            picture.Vector.CrossModules = cycle.Symbol()->width * kSwissCrossShare;
+        picture.Vector.Svg = settings.SvgStyle;
+        picture.Vector.BleedMm = settings.BleedMillimetres;
+        picture.Styled = cycle.Styled();
     }
+    picture.Colours = settings.ColourModel;
     picture.Transparent = settings.TransparentBackground;
     picture.Background = settings.BackgroundColor;
     return picture;

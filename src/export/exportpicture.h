@@ -1,13 +1,17 @@
 #pragma once
 
 #include "safefile.h"
-#include "vectorsymbol.h"
+#include "generation/vectorsymbol.h"
 #include "generation/generationsettings.h"
 
 #include <QImage>
 #include <QString>
+#include <memory>
+
+struct StyledSymbol;
 
 class RegenerationCycle;
+struct zint_symbol;
 
 /// What an export writes.
 struct ExportPicture {
@@ -18,17 +22,30 @@ struct ExportPicture {
     /// formats write. Empty when the caller made none: a vector format then
     /// refuses with "the symbol is empty".
     VectorSymbol Vector;
-    /// The one see-through flag of an export. True: PNG, TIFF and GIF make the background pixels of Framed
-    /// see-through (transparency.h says which they are), SVG, PDF and EPS
+    /// The one see-through flag of an export. True: PNG, TIFF and GIF make
+    /// the background pixels of Framed see-through (transparency.h says which they are), SVG, PDF and EPS
     /// leave out the background shape. BMP, JPEG and the metafiles ignore it.
     bool Transparent = false;
     /// The background colour of Framed; read only when Transparent.
     ColorRef Background = 0x00FFFFFF;
+    /// The one colour model of an export: how TIFF, PDF, EPS and printing
+    /// write the colours (the other formats stay RGB).
+    ColourModel Colours = ColourModel::Rgb;
+    /// The styled picture when the symbol has a style (Framed is then its
+    /// raster): the vector formats, the clipboard's SVG and printing draw it
+    /// in place of Vector. Null for a plain symbol.
+    std::shared_ptr<const StyledSymbol> Styled;
 };
 
+/// The printed edge of one module of `encoded`: Rules.SymbolMm over the
+/// symbol's modules across when the content's rules fix the symbol's size,
+/// else ModuleMillimetres.
+double PrintModuleMm(const GenerationSettings &settings, const zint_symbol &encoded);
+
 /// The picture of the cycle's last run: its framed image, the module grid of
-/// its symbol in the settings' rotation with ModuleMillimetres as ModuleMm,
-/// and TransparentBackground and BackgroundColor from the settings. After a
+/// its symbol in the settings' rotation with PrintModuleMm as ModuleMm, the
+/// Swiss cross when the rules ask for it, SvgStyle and BleedMillimetres, and
+/// TransparentBackground, BackgroundColor and ColourModel from the settings. After a
 /// failed run the framed image is the last good one and Vector is empty.
 ExportPicture ExportPictureOf(const RegenerationCycle &cycle);
 

@@ -1,6 +1,8 @@
 #include "printlayout.h"
 
-#include "moduleoutlines.h"
+#include "colourmodel.h"
+#include "generation/swisscross.h"
+#include "generation/moduleoutlines.h"
 
 #include <QPainter>
 #include <QPolygonF>
@@ -104,32 +106,40 @@ QPainterPath DarkModulesPath(const VectorSymbol &symbol)
 
 namespace {
 
-void PaintWithPath(QPainter &painter, const VectorSymbol &symbol, const QPainterPath &dark, const QRectF &target,
-                   bool transparent)
+void PaintWithPath(QPainter &painter, const ExportPicture &picture, const QPainterPath &dark, const QRectF &target)
 {
+    const VectorSymbol &symbol = picture.Vector;
     if (symbol.IsEmpty() || target.isEmpty())
         return;
+    const QColor foreground = ColourInModel(symbol.Foreground, picture.Colours);
+    const QColor background = ColourInModel(symbol.Background, picture.Colours);
     painter.save();
     painter.translate(target.topLeft());
     painter.scale(target.width() / symbol.Width, target.height() / symbol.Height);
     painter.setPen(Qt::NoPen);
-    if (!transparent)
-        painter.fillRect(QRectF(0, 0, symbol.Width, symbol.Height), symbol.Background);
+    if (!picture.Transparent)
+        painter.fillRect(QRectF(0, 0, symbol.Width, symbol.Height), background);
     // One path, so that no seam can show where modules meet.
-    painter.fillPath(dark, symbol.Foreground);
+    painter.fillPath(dark, foreground);
+    if (symbol.CrossModules > 0.0) {
+        const double edge = symbol.CrossModules;
+        PaintSwissCross(painter,
+                        SwissCrossIn(QRectF((symbol.Width - edge) / 2, (symbol.Height - edge) / 2, edge, edge)),
+                        foreground, background);
+    }
     painter.restore();
 }
 
 } // namespace
 
-void PaintVectorSymbol(QPainter &painter, const VectorSymbol &symbol, const QRectF &target, bool transparent)
+void PaintVectorSymbol(QPainter &painter, const ExportPicture &picture, const QRectF &target)
 {
-    PaintWithPath(painter, symbol, DarkModulesPath(symbol), target, transparent);
+    PaintWithPath(painter, picture, DarkModulesPath(picture.Vector), target);
 }
 
-void PaintPrintLayout(QPainter &painter, const VectorSymbol &symbol, const PrintLayout &layout, bool transparent)
+void PaintPrintLayout(QPainter &painter, const ExportPicture &picture, const PrintLayout &layout)
 {
-    const QPainterPath dark = DarkModulesPath(symbol);
+    const QPainterPath dark = DarkModulesPath(picture.Vector);
     for (const QRectF &copy : layout.Copies)
-        PaintWithPath(painter, symbol, dark, copy, transparent);
+        PaintWithPath(painter, picture, dark, copy);
 }

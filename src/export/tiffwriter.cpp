@@ -1,5 +1,6 @@
 #include "tiffwriter.h"
 
+#include "colourmodel.h"
 #include "dib.h"
 #include "exporterror.h"
 #include "exportformat.h"
@@ -22,16 +23,17 @@ namespace {
 
 using TiffPtr = std::unique_ptr<TIFF, decltype(&TIFFClose)>;
 
-/// `alpha`: a fourth sample per pixel, unassociated alpha (the colour
-/// samples are not multiplied by it).
-void SetTags(TIFF *tif, int width, int height, bool alpha)
+/// `alpha`: one more sample per pixel, unassociated alpha (the colour
+/// samples are not multiplied by it). `model`: RGB, a gray level
+/// (MinIsBlack) or CMYK inks (Separated, InkSet CMYK).
+void SetTags(TIFF *tif, int width, int height, bool alpha, ColourModel model)
 {
     char pageName[32];
     std::snprintf(pageName, sizeof pageName, "Page %d", 1);
     TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(width));
     TIFFSetField(tif, TIFFTAG_IMAGELENGTH, uint32_t(height));
     TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
-    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, alpha ? 4 : 3);
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, SamplesOf(model) + (alpha ? 1 : 0));
     if (alpha) {
         const uint16_t extra[] = {EXTRASAMPLE_UNASSALPHA};
         TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, extra);
@@ -39,7 +41,18 @@ void SetTags(TIFF *tif, int width, int height, bool alpha)
     TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_PACKBITS);
     TIFFSetField(tif, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
     TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, uint32_t(0xFFFFFFFF));
-    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    switch (model) {
+    case ColourModel::Rgb:
+        TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+        break;
+    case ColourModel::Gray:
+        TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+        break;
+    case ColourModel::Cmyk:
+        TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_SEPARATED);
+        TIFFSetField(tif, TIFFTAG_INKSET, INKSET_CMYK);
+        break;
+    }
     TIFFSetField(tif, TIFFTAG_FILLORDER, FILLORDER_MSB2LSB);
     TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
     TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
@@ -51,15 +64,19 @@ void SetTags(TIFF *tif, int width, int height, bool alpha)
 }
 
 /// `pixels` is Format_RGB888 or Format_RGBA8888.
-void WriteRows(TIFF *tif, const QImage &pixels)
+void WriteRows(TIFF *tif, const QImage &pixels, ColourModel model)
 {
     // Both formats already hold red, green, blue (and alpha) in the order
     // TIFF wants; the copy is there because libtiff may use the buffer it is
     // given as scratch space.
-    const size_t samples = pixels.format() == QImage::Format_RGBA8888 ? 4 : 3;
+    const bool alpha = pixels.format() == QImage::Format_RGBA8888;
+    const size_t samples = size_t(SamplesOf(model) + (alpha ? 1 : 0));
     std::vector<unsigned char> row(size_t(pixels.width()) * samples);
     for (int y = 0; y < pixels.height(); ++y) {
-        std::memcpy(row.data(), pixels.constScanLine(y), row.size());
+        if (model == ColourModel::Rgb)
+            std::memcpy(row.data(), pixels.constScanLine(y), row.size());
+        else
+            ConvertRow(pixels.constScanLine(y), pixels.width(), alpha, model, row.data());
         if (TIFFWriteScanline(tif, row.data(), uint32_t(y), 0) == -1)
             throw ExportError(QStringLiteral("Complete or error."));
     }
@@ -122,8 +139,6 @@ void SaveAsTIFF(const QString &path, const QImage &image)
 
 void WriteTIFF(const ExportTarget &to, const ExportPicture &picture)
 {
-    // libtiff writes through its own file; the rename puts it in place
-    // without a flush of its own, whatever `to.Flush` says.
     const QString &target = to.Path;
     const QImage rgb = Rgb888ForWriting(picture.Framed, target);
     const QImage pixels = picture.Transparent ? WithTransparentBackground(rgb, picture.Background) : rgb;
@@ -141,10 +156,10 @@ void WriteTIFF(const ExportTarget &to, const ExportPicture &picture)
         TiffPtr tif(TIFFOpen(QFile::encodeName(temp.FileName()).constData(), "w"), &TIFFClose);
         if (!tif)
             throw ExportError(WithReason(cannotOpen, qt_error_string(errno ? errno : EIO)));
-        SetTags(tif.get(), pixels.width(), pixels.height(), picture.Transparent);
-        WriteRows(tif.get(), pixels);
+        SetTags(tif.get(), pixels.width(), pixels.height(), picture.Transparent, picture.Colours);
+        WriteRows(tif.get(), pixels, picture.Colours);
     }
     if (!IsCompleteTiff(temp.FileName()))
         throw ExportError(WriteErrorMessage(target, QStringLiteral("the file could not be completed")));
-    temp.Commit();
+    temp.Commit(to.Flush);
 }

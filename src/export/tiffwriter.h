@@ -24,5 +24,7 @@ void SaveAsTIFF(const QString &path, const QImage &image);
 /// The format table's writer, for a completed target. With
 /// `picture.Transparent` each pixel gets a fourth sample, unassociated alpha
 /// (ExtraSamples 2): 0 on the background pixels (transparency.h), 255
-/// elsewhere; all else as above.
+/// elsewhere. `picture.Colours` Gray writes one sample a pixel, GrayOf, as
+/// Photometric MinIsBlack; CMYK four, CmykOf (colourmodel.h), as Photometric
+/// Separated with InkSet CMYK; all else as above.
 void WriteTIFF(const ExportTarget &target, const ExportPicture &picture);

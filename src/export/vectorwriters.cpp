@@ -1,9 +1,12 @@
 #include "vectorwriters.h"
 
+#include "colourmodel.h"
 #include "exporterror.h"
 #include "exportformat.h"
-#include "moduleoutlines.h"
+#include "generation/moduleoutlines.h"
 #include "safefile.h"
+#include "styledvector.h"
+#include "generation/swisscross.h"
 
 #include <cmath>
 #include <cstdio>
@@ -31,6 +34,8 @@ QString Refusal(const VectorSymbol &s)
         return QStringLiteral("the symbol's modules do not fill its grid");
     if (!std::isfinite(s.ModuleMm) || s.ModuleMm <= 0.0)
         return QStringLiteral("the module size is not positive");
+    if (!std::isfinite(s.BleedMm) || s.BleedMm < 0.0)
+        return QStringLiteral("the bleed is negative");
     return QString();
 }
 
@@ -74,15 +79,63 @@ void AppendDecimal(QByteArray &out, double value, int decimals)
     out.append(start, length - int(start - text));
 }
 
-/// "r g b" as fractions of 1, for PDF's rg and PostScript's setrgbcolor.
-void AppendRgbFractions(QByteArray &out, const QColor &colour)
+/// One filled rectangle of the Swiss cross, in module units.
+struct CrossRect {
+    QRectF Rect;
+    bool Dark;
+};
+
+/// The cross's rectangles in painting order; none without a cross. The light
+/// ones are painted also on a see-through background: they hide modules.
+std::vector<CrossRect> CrossRects(const VectorSymbol &s)
 {
-    const QColor rgb = colour.toRgb();
-    const int parts[3] = {rgb.red(), rgb.green(), rgb.blue()};
-    for (int i = 0; i < 3; ++i) {
+    if (s.CrossModules <= 0.0)
+        return {};
+    const double edge = s.CrossModules;
+    const SwissCrossParts parts = SwissCrossIn(QRectF((s.Width - edge) / 2, (s.Height - edge) / 2, edge, edge));
+    return {{parts.Light, false}, {parts.Dark, true}, {parts.Bars[0], false}, {parts.Bars[1], false}};
+}
+
+/// "x y w h" of a rectangle in module units, four decimals.
+void AppendRect(QByteArray &out, const QRectF &r)
+{
+    const double values[4] = {r.x(), r.y(), r.width(), r.height()};
+    for (int i = 0; i < 4; ++i) {
         if (i)
             out.append(' ');
-        AppendDecimal(out, parts[i] / 255.0, 4);
+        AppendDecimal(out, values[i], 4);
+    }
+}
+
+/// The cross for PDF ("... re f") or PostScript ("... rectfill"), in the
+/// picture's colour model.
+void AppendCrossFills(QByteArray &out, const VectorSymbol &s, ColourModel colours, ColourSyntax syntax,
+                      const char *fillOperator)
+{
+    for (const CrossRect &part : CrossRects(s)) {
+        out.append(ColourOperator(part.Dark ? s.Foreground : s.Background, colours, syntax));
+        out.append(syntax == ColourSyntax::Pdf ? "\n" : " ");
+        AppendRect(out, part.Rect);
+        out.append(fillOperator);
+    }
+}
+
+/// The cross as SVG rectangles (SVG stays RGB).
+void AppendSvgCross(QByteArray &svg, const VectorSymbol &symbol)
+{
+    for (const CrossRect &part : CrossRects(symbol)) {
+        const QRectF &r = part.Rect;
+        svg.append("<rect x=\"");
+        AppendDecimal(svg, r.x(), 4);
+        svg.append("\" y=\"");
+        AppendDecimal(svg, r.y(), 4);
+        svg.append("\" width=\"");
+        AppendDecimal(svg, r.width(), 4);
+        svg.append("\" height=\"");
+        AppendDecimal(svg, r.height(), 4);
+        svg.append("\" fill=\"");
+        svg.append((part.Dark ? symbol.Foreground : symbol.Background).toRgb().name().toLatin1());
+        svg.append("\"/>\n");
     }
 }
 
@@ -158,6 +211,36 @@ void AppendRuns(QByteArray &d, const VectorSymbol &s, const RunAxis &axis)
     }
 }
 
+/// The outlines of the dark regions (ModuleOutlines) as one path's data,
+/// for a fill: "M<x> <y>" onto the first corner, each later outline's first
+/// corner by "m<dx> <dy>" from the last outline's (where "z" leaves the pen),
+/// then "h" / "v" to each further corner and "z" back to the first.
+QByteArray SvgOutlineData(const VectorSymbol &s)
+{
+    const ModuleOutlines outlines(s);
+    QByteArray d;
+    d.reserve(qsizetype(outlines.TotalCorners() * 3 + 16));
+    QPoint pen(0, 0);
+    for (std::size_t i = 0; i < outlines.Count(); ++i) {
+        const QPoint *corners = outlines.Corners(i);
+        const QPoint start = corners[0];
+        const QPoint move = i == 0 ? start : start - pen;
+        d.append(i == 0 ? 'M' : 'm');
+        AppendInt(d, move.x());
+        if (move.y() >= 0)
+            d.append(' ');
+        AppendInt(d, move.y());
+        for (std::size_t j = 1; j < outlines.Size(i); ++j) {
+            const QPoint step = corners[j] - corners[j - 1];
+            d.append(step.x() != 0 ? 'h' : 'v');
+            AppendInt(d, step.x() != 0 ? step.x() : step.y());
+        }
+        d.append('z');
+        pen = start;
+    }
+    return d;
+}
+
 QByteArray SvgPathData(const VectorSymbol &s)
 {
     QByteArray rows, columns;
@@ -198,7 +281,7 @@ void AppendPdfOutline(QByteArray &c, const QPoint *corners, std::size_t count)
     }
 }
 
-QByteArray PdfContent(const VectorSymbol &s, const ModuleOutlines &outlines, bool transparent)
+QByteArray PdfContent(const VectorSymbol &s, const ModuleOutlines &outlines, bool transparent, ColourModel colours)
 {
     const double module = s.ModuleMm * kPointsPerMm;
     QByteArray c;
@@ -212,19 +295,20 @@ QByteArray PdfContent(const VectorSymbol &s, const ModuleOutlines &outlines, boo
     AppendDecimal(c, s.Height * module, 6);
     c.append(" cm\n");
     if (!transparent) {
-        AppendRgbFractions(c, s.Background);
-        c.append(" rg\n0 0 ");
+        c.append(ColourOperator(s.Background, colours, ColourSyntax::Pdf));
+        c.append("\n0 0 ");
         AppendInt(c, s.Width);
         c.append(' ');
         AppendInt(c, s.Height);
         c.append(" re f\n");
     }
     if (outlines.Count() == 0) {
+        AppendCrossFills(c, s, colours, ColourSyntax::Pdf, " re f\n");
         c.append("Q\n");
         return c;
     }
-    AppendRgbFractions(c, s.Foreground);
-    c.append(" rg\n");
+    c.append(ColourOperator(s.Foreground, colours, ColourSyntax::Pdf));
+    c.append('\n');
     // The path is one line, separated by spaces only, and the rectangles come
     // first: deflate finds more repeats so (about 5 % less than a line per
     // outline in outline order for a version 40 symbol). The order of
@@ -237,7 +321,9 @@ QByteArray PdfContent(const VectorSymbol &s, const ModuleOutlines &outlines, boo
         if (outlines.Size(i) != 4)
             AppendPdfOutline(c, outlines.Corners(i), outlines.Size(i));
     }
-    c.append("f\nQ\n");
+    c.append("f\n");
+    AppendCrossFills(c, s, colours, ColourSyntax::Pdf, " re f\n");
+    c.append("Q\n");
     return c;
 }
 
@@ -290,18 +376,69 @@ private:
     std::vector<qsizetype> m_offsets;
 };
 
-QByteArray PdfFromContent(const VectorSymbol &s, const QByteArray &content)
+/// "[x0 y0 x1 y1]" in points.
+QByteArray PdfBox(double x0, double y0, double x1, double y1)
+{
+    QByteArray box("[");
+    const double values[] = {x0, y0, x1, y1};
+    for (int i = 0; i < 4; ++i) {
+        if (i)
+            box.append(' ');
+        AppendDecimal(box, values[i], 4);
+    }
+    box.append(']');
+    return box;
+}
+
+/// With a bleed: the background over the whole larger page, then the
+/// picture moved in by the bleed; the picture's own content follows as it is.
+QByteArray BleedPrefix(const VectorSymbol &s, bool transparent, ColourModel colours)
+{
+    const double bleed = s.BleedMm * kPointsPerMm;
+    QByteArray c;
+    if (!transparent) {
+        c.append(ColourOperator(s.Background, colours, ColourSyntax::Pdf));
+        c.append("\n0 0 ");
+        AppendDecimal(c, s.WidthMm() * kPointsPerMm + 2 * bleed, 4);
+        c.append(' ');
+        AppendDecimal(c, s.HeightMm() * kPointsPerMm + 2 * bleed, 4);
+        c.append(" re f\n");
+    }
+    c.append("1 0 0 1 ");
+    AppendDecimal(c, bleed, 6);
+    c.append(' ');
+    AppendDecimal(c, bleed, 6);
+    c.append(" cm\n");
+    return c;
+}
+
+QByteArray PdfFromContent(const VectorSymbol &s, const QByteArray &content, bool transparent, ColourModel colours)
 {
     const double module = s.ModuleMm * kPointsPerMm;
-    const QByteArray stream = Deflate(content);
+    const bool bleeds = s.BleedMm > 0.0;
+    const QByteArray stream = Deflate(bleeds ? BleedPrefix(s, transparent, colours) + content : content);
     PdfBuilder pdf;
     pdf.Object("<</Type/Catalog/Pages 2 0 R>>");
     pdf.Object("<</Type/Pages/Kids[3 0 R]/Count 1>>");
-    QByteArray page("<</Type/Page/Parent 2 0 R/MediaBox[0 0 ");
-    AppendDecimal(page, s.Width * module, 4);
-    page.append(' ');
-    AppendDecimal(page, s.Height * module, 4);
-    page.append("]/Resources<<>>/Contents 4 0 R>>");
+    QByteArray page("<</Type/Page/Parent 2 0 R/MediaBox");
+    if (bleeds) {
+        // A print shop trims at the TrimBox, the picture's edges; the
+        // background runs on to the BleedBox, the whole page.
+        const double bleed = s.BleedMm * kPointsPerMm;
+        const QByteArray media = PdfBox(0, 0, s.Width * module + 2 * bleed, s.Height * module + 2 * bleed);
+        page.append(media);
+        page.append("/TrimBox");
+        page.append(PdfBox(bleed, bleed, bleed + s.Width * module, bleed + s.Height * module));
+        page.append("/BleedBox");
+        page.append(media);
+    } else {
+        page.append("[0 0 ");
+        AppendDecimal(page, s.Width * module, 4);
+        page.append(' ');
+        AppendDecimal(page, s.Height * module, 4);
+        page.append(']');
+    }
+    page.append("/Resources<<>>/Contents 4 0 R>>");
     pdf.Object(page);
     QByteArray contents("<</Length ");
     AppendInt(contents, stream.size());
@@ -364,13 +501,15 @@ void AppendEpsHeader(QByteArray &ps, const VectorSymbol &s)
     AppendDecimal(ps, width, 4);
     ps.append(' ');
     AppendDecimal(ps, height, 4);
-    ps.append("\n%%LanguageLevel: 2\n%%Pages: 1\n%%EndComments\n");
+    // The one page is marked as DSC wants, so that %%Pages counts a %%Page.
+    ps.append("\n%%LanguageLevel: 2\n%%Pages: 1\n%%EndComments\n%%EndProlog\n%%Page: 1 1\n");
 }
 
 } // namespace
 
-QByteArray SvgDocument(const VectorSymbol &symbol, bool transparent)
+QByteArray SvgDocument(const ExportPicture &picture)
 {
+    const VectorSymbol &symbol = picture.Vector;
     if (!IsWritable(symbol))
         return QByteArray();
     QByteArray svg("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -383,7 +522,7 @@ QByteArray SvgDocument(const VectorSymbol &symbol, bool transparent)
     svg.append(' ');
     AppendInt(svg, symbol.Height);
     svg.append("\">\n");
-    if (!transparent) {
+    if (!picture.Transparent) {
         svg.append("<rect width=\"");
         AppendInt(svg, symbol.Width);
         svg.append("\" height=\"");
@@ -391,6 +530,19 @@ QByteArray SvgDocument(const VectorSymbol &symbol, bool transparent)
         svg.append("\" fill=\"");
         svg.append(symbol.Background.toRgb().name().toLatin1());
         svg.append("\"/>\n");
+    }
+    if (symbol.Svg == SvgStyle::Outlines) {
+        const QByteArray d = SvgOutlineData(symbol);
+        if (!d.isEmpty()) {
+            svg.append("<path fill=\"");
+            svg.append(symbol.Foreground.toRgb().name().toLatin1());
+            svg.append("\" d=\"");
+            svg.append(d);
+            svg.append("\"/>\n");
+        }
+        AppendSvgCross(svg, symbol);
+        svg.append("</svg>\n");
+        return svg;
     }
     const QByteArray d = SvgPathData(symbol);
     if (!d.isEmpty()) {
@@ -401,19 +553,24 @@ QByteArray SvgDocument(const VectorSymbol &symbol, bool transparent)
         svg.append(d);
         svg.append("\"/>\n");
     }
+    AppendSvgCross(svg, symbol);
     svg.append("</svg>\n");
     return svg;
 }
 
-QByteArray PdfDocument(const VectorSymbol &symbol, bool transparent)
+QByteArray PdfDocument(const ExportPicture &picture)
 {
+    const VectorSymbol &symbol = picture.Vector;
     if (!IsWritable(symbol))
         return QByteArray();
-    return PdfFromContent(symbol, PdfContent(symbol, ModuleOutlines(symbol), transparent));
+    return PdfFromContent(symbol,
+                          PdfContent(symbol, ModuleOutlines(symbol), picture.Transparent, picture.Colours),
+                          picture.Transparent, picture.Colours);
 }
 
-QByteArray EpsDocument(const VectorSymbol &symbol, bool transparent)
+QByteArray EpsDocument(const ExportPicture &picture)
 {
+    const VectorSymbol &symbol = picture.Vector;
     if (!IsWritable(symbol))
         return QByteArray();
     const ModuleOutlines outlines(symbol);
@@ -433,40 +590,54 @@ QByteArray EpsDocument(const VectorSymbol &symbol, bool transparent)
     ps.append(' ');
     AppendDecimal(ps, -module, 6);
     ps.append(" scale\n");
-    if (!transparent) {
-        AppendRgbFractions(ps, symbol.Background);
-        ps.append(" setrgbcolor 0 0 ");
+    if (!picture.Transparent) {
+        ps.append(ColourOperator(symbol.Background, picture.Colours, ColourSyntax::PostScript));
+        ps.append(" 0 0 ");
         AppendInt(ps, symbol.Width);
         ps.append(' ');
         AppendInt(ps, symbol.Height);
         ps.append(" rectfill\n");
     }
     if (outlines.Count() > 0) {
-        AppendRgbFractions(ps, symbol.Foreground);
-        ps.append(" setrgbcolor\nnewpath 0 0 moveto\n");
+        ps.append(ColourOperator(symbol.Foreground, picture.Colours, ColourSyntax::PostScript));
+        ps.append("\nnewpath 0 0 moveto\n");
         QPoint pen(0, 0);
         for (std::size_t i = 0; i < outlines.Count(); ++i)
             AppendEpsOutline(ps, outlines.Corners(i), outlines.Size(i), pen);
         ps.append("fill\n");
     }
+    AppendCrossFills(ps, symbol, picture.Colours, ColourSyntax::PostScript, " rectfill\n");
     ps.append("showpage\n%%Trailer\nend restore\n%%EOF\n");
     return ps;
 }
 
 namespace {
 
-using Document = QByteArray (*)(const VectorSymbol &, bool);
+using Document = QByteArray (*)(const ExportPicture &);
 
 void Write(const ExportTarget &target, const ExportPicture &picture, Document document)
 {
     const QString refusal = Refusal(picture.Vector);
     if (!refusal.isEmpty())
         throw ExportError(WriteErrorMessage(target.Path, refusal));
-    WriteFileSafely(target.Path, document(picture.Vector, picture.Transparent), target.Flush);
+    WriteFileSafely(target.Path, document(picture), target.Flush);
 }
 
 } // namespace
 
-void WriteSVG(const ExportTarget &target, const ExportPicture &picture) { Write(target, picture, &SvgDocument); }
-void WritePDF(const ExportTarget &target, const ExportPicture &picture) { Write(target, picture, &PdfDocument); }
-void WriteEPS(const ExportTarget &target, const ExportPicture &picture) { Write(target, picture, &EpsDocument); }
+// A styled picture is drawn as its true shapes (styledvector.h) in place of
+// the module grid.
+void WriteSVG(const ExportTarget &target, const ExportPicture &picture)
+{
+    picture.Styled ? WriteStyledVector(ExportFormat::SVG, target, picture) : Write(target, picture, &SvgDocument);
+}
+
+void WritePDF(const ExportTarget &target, const ExportPicture &picture)
+{
+    picture.Styled ? WriteStyledVector(ExportFormat::PDF, target, picture) : Write(target, picture, &PdfDocument);
+}
+
+void WriteEPS(const ExportTarget &target, const ExportPicture &picture)
+{
+    picture.Styled ? WriteStyledVector(ExportFormat::EPS, target, picture) : Write(target, picture, &EpsDocument);
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "symbolstyle.h"
+
 #include <QByteArray>
 #include <QColor>
 #include <cstdint>
@@ -31,6 +33,21 @@ enum class CharacterSet : int { DataMode = 0, Utf8Eci = 1 };
 /// BARCODE_QUIET_ZONES, 4 modules for QR Code and 2 for Micro QR.
 enum class QuietZone : int { None = 0, Standard = 1 };
 
+/// How the print outputs (PDF, EPS, TIFF, printing) write colours: RGB as
+/// chosen; Gray, one gray level (black stays 0, white 1); CMYK, converted so
+/// that black is black ink alone (colourmodel.h states the formulas). The
+/// screen formats and the clipboard stay RGB.
+enum class ColourModel : int { Rgb = 0, Gray = 1, Cmyk = 2 };
+
+/// How SVG draws the dark modules: Strokes, runs stroked one module wide
+/// (the smaller file); Outlines, one filled path of the dark regions'
+/// outlines, as PDF and EPS do (an editor that keeps stroke widths when
+/// scaling cannot thin them, and a fill recolours as designers expect).
+enum class SvgStyle : int { Strokes = 0, Outlines = 1 };
+
+/// The range of GenerationSettings::BleedMillimetres.
+inline constexpr double kBleedMmMaximum = 10.0;
+
 inline constexpr int kAutoVersion = 0;
 inline constexpr int kAutoMask = -1;
 inline constexpr int kEciUtf8 = 26;
@@ -46,9 +63,35 @@ inline constexpr int kFrameModules = kFramePixels / kModulePixelsAtScaleOne;
 inline constexpr double kModuleMmMinimum = 0.1;
 inline constexpr double kModuleMmMaximum = 10.0;
 
+/// What a kind of content demands of its symbol: the rules of a payment
+/// standard. The default demands nothing and changes nothing. The encoder
+/// adapter applies them (symbolgenerator.h says how); the content templates
+/// carry them (text/payloads.h).
+struct SymbolRules {
+    /// The standard, named in refusals ("EPC069-12"); nullptr with no rules.
+    const char *Standard = nullptr;
+    /// The one error-correction level allowed; Auto allows any. A symbol at
+    /// Auto gets this level.
+    ::ErrorCorrection Level = ::ErrorCorrection::Auto;
+    int MaxVersion = 0; ///< the largest QR Code version allowed; 0 any
+    int MaxBytes = 0;   ///< the most content bytes allowed; 0 any
+    /// True: the Swiss cross covers the centre of the symbol,
+    /// kSwissCrossShare of its edge, white border included.
+    bool SwissCross = false;
+    /// The edge of the symbol without its quiet zone when printed or written
+    /// as a vector, in millimetres; 0 lets ModuleMillimetres decide.
+    double SymbolMm = 0.0;
+
+    bool IsEmpty() const { return Standard == nullptr; }
+};
+
+/// The Swiss cross of a QR-bill: 7 mm on a 46 mm symbol, scaled with it.
+inline constexpr double kSwissCrossShare = 7.0 / 46.0;
+
 /// The values that shape every symbol. A plain value type: the encoder
-/// adapter reads all of it but the last two fields (they shape the outputs,
-/// not the encoding) on every generation and keeps no copy.
+/// adapter reads all of it but the fields from ModuleMillimetres on (they
+/// shape the outputs, not the encoding; Rules shapes both) on every
+/// generation and keeps no copy.
 struct GenerationSettings {
     ::Symbology Symbology = ::Symbology::None;
     ColorRef BackgroundColor = 0x00FFFFFF;
@@ -65,6 +108,13 @@ struct GenerationSettings {
     int Mask = kAutoMask;              ///< -1 auto; 0 to 7 for QR Code, 0 to 3 for Micro QR
     ::CharacterSet CharacterSet = ::CharacterSet::DataMode;
     ::QuietZone QuietZone = ::QuietZone::None;
+    /// Structured append (QR Code only): this symbol's place in a sequence
+    /// of SequenceCount symbols (2 to 16; 0 for a symbol on its own),
+    /// SequenceIndex 1-based, and the parity byte of the whole content
+    /// (structuredappend.h). zint's structapp.
+    int SequenceIndex = 0;
+    int SequenceCount = 0;
+    int SequenceParity = 0;
 
     /// The printed edge of one module in millimetres, for the vector formats
     /// and printing; kModuleMmMinimum to kModuleMmMaximum. The symbol
@@ -78,6 +128,26 @@ struct GenerationSettings {
     /// True: the background is left see-through where a format can hold it
     /// (PNG, TIFF, GIF, SVG, PDF, EPS); BMP, JPEG and the metafiles stay opaque.
     bool TransparentBackground = false;
+    /// The colours of PDF, EPS, TIFF and printing.
+    ::ColourModel ColourModel = ::ColourModel::Rgb;
+    ::SvgStyle SvgStyle = ::SvgStyle::Strokes;
+    /// PDF only: the background carried this far past the picture's edges on
+    /// every side, the page that much larger, with a TrimBox at the picture
+    /// and a BleedBox at the page; 0 to kBleedMmMaximum. 0: no bleed, no
+    /// TrimBox or BleedBox.
+    double BleedMillimetres = 0.0;
+    /// The rules of the content being encoded (a payment standard's); none
+    /// by default. Set by the front ends from ContentSymbolRules. The level,
+    /// version and size rules shape the encoding, the cross and the print
+    /// size the outputs.
+    SymbolRules Rules;
+    /// The page or screen the symbol will lie on: the scan check puts it
+    /// around the image and, with a transparent background, under it. It
+    /// shapes no output.
+    ColorRef PageColor = 0x00FFFFFF;
+    /// Module and finder shapes, logo, caption and frame: drawn by the
+    /// program from the module matrix; at its start values zint's picture.
+    SymbolStyle Style;
 };
 
 /// A colour's channels, 0 to 255 each.

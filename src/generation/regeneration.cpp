@@ -59,17 +59,24 @@ const RegenerationResult &RegenerationCycle::Regenerate(const QString &text)
     // message, so that Succeeded() and Failed() never disagree.
     m_last = RegenerationResult();
     m_last.Message = QStringLiteral("the symbol could not be made");
+    m_styled.reset();
+    m_styleNote.clear();
     RegenerationResult result;
     result.Bytes = EncoderBytes(text);
     QImage raster;
     result.Ok = GenerateSymbolFromBytes(m_symbol, Settings, result.Bytes, raster, result.Message);
-    if (result.Ok) {
+    if (result.Ok && !Settings.Style.IsPlain()) {
+        result.Ok = ApplyStyle(text, raster, result.Message);
+        if (result.Ok)
+            result.RasterSize = m_framed.size() - QSize(2 * kFramePixels, 2 * kFramePixels);
+    } else if (result.Ok) {
         result.RasterSize = raster.size();
         ComposeFramedImage(m_framed, raster, Settings.BackgroundColor);
-        result.Message.clear();
-    } else if (result.Message.isEmpty()) {
-        result.Message = m_last.Message;
     }
+    if (result.Ok)
+        result.Message.clear();
+    else if (result.Message.isEmpty())
+        result.Message = m_last.Message;
     m_last = std::move(result);
     return m_last;
 }

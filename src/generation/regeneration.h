@@ -5,6 +5,10 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <memory>
+
+class LogoImage;
+struct StyledSymbol;
 
 /// What one run of the cycle reports back to the window. Ok is true exactly
 /// when Message is empty: a failure always carries a message (zint's, or
@@ -43,11 +47,28 @@ public:
     /// True when the last run left a message (the window's GenerationError);
     /// false before the first run. Always !Succeeded() after a run.
     bool Failed() const { return !m_last.Message.isEmpty(); }
+    /// The styled picture of the last successful run; null when the style
+    /// was plain (the picture is zint's) or the run failed.
+    const std::shared_ptr<const StyledSymbol> &Styled() const { return m_styled; }
+    /// What the style of the last successful run costs, for the readout
+    /// ("logo covers 14 % of the symbol, ..."); empty without a logo.
+    const QString &StyleNote() const { return m_styleNote; }
 
 private:
+    /// The styled half of a run (regeneration_style.cpp): draws the symbol
+    /// with Settings.Style in place of zint's `raster`. False, with the
+    /// reason in `message`, when the logo cannot be read or does not fit.
+    bool ApplyStyle(const QString &text, const QImage &raster, QString &message);
+
     ZintSymbolPtr m_symbol = NullSymbol();
     QImage m_framed;
     RegenerationResult m_last;
+    std::shared_ptr<const StyledSymbol> m_styled;
+    QString m_styleNote;
+    /// The last logo read, by its path and the file's time and size, so that
+    /// typing does not read it again.
+    QString m_logoKey;
+    std::shared_ptr<const LogoImage> m_logo;
 };
 
 /// `framed` becomes `raster` inside a frame of kFramePixels (2) of

@@ -1,7 +1,11 @@
 #include "symbolgenerator.h"
 
+#include "swisscross.h"
+
+#include <QPainter>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <zint.h>
 
 static_assert(int(Symbology::MicroQr) == BARCODE_MICROQR);
@@ -39,10 +43,21 @@ void CopySettings(zint_symbol &s, const GenerationSettings &settings)
     s.border_width = settings.BorderWidth;
     s.scale = settings.Scale;
     s.input_mode = DATA_MODE;
-    s.option_1 = int(settings.ErrorCorrection);
+    // A content's rules fill in a level left on Auto; a fixed level that breaks
+    // them never gets here (RulesRefusal).
+    s.option_1 = int(settings.ErrorCorrection == ErrorCorrection::Auto ? settings.Rules.Level
+                                                                        : settings.ErrorCorrection);
     s.option_2 = settings.Version;
     // zint takes a fixed mask as its number plus one, in the second byte.
     s.option_3 = settings.Mask >= 0 ? (settings.Mask + 1) << 8 : 0;
+    if (settings.SequenceCount >= 2) {
+        s.structapp.index = settings.SequenceIndex;
+        s.structapp.count = settings.SequenceCount;
+        // zint takes the parity of the whole content as the ID, in digits;
+        // without it, it would use the parity of this symbol's part only.
+        const QByteArray parity = QByteArray::number(settings.SequenceParity);
+        std::memcpy(s.structapp.id, parity.constData(), size_t(parity.size()) + 1);
+    }
     // Micro QR has no ECI: the setting is ignored for it, as the window shows.
     if (settings.CharacterSet == CharacterSet::Utf8Eci && settings.Symbology == Symbology::QrCode)
         s.eci = kEciUtf8;
@@ -62,6 +77,65 @@ void CopyRaster(const zint_symbol &s, QImage &target)
     for (int y = 0; y < height; ++y, src += rowBytes)
         std::memcpy(image.scanLine(y), src, rowBytes);
     target = std::move(image);
+}
+
+const char *LevelName(ErrorCorrection level)
+{
+    static const char *const names[] = {"Auto", "L", "M", "Q", "H"};
+    return names[int(level)];
+}
+
+// The rules a content puts on its symbol, checked before zint runs: the
+// settings and the byte count. The message states the rule.
+std::optional<QString> RulesRefusal(const GenerationSettings &settings, qsizetype bytes)
+{
+    const SymbolRules &rules = settings.Rules;
+    if (rules.IsEmpty())
+        return std::nullopt;
+    const QString standard = QString::fromLatin1(rules.Standard);
+    if (settings.Symbology != Symbology::QrCode)
+        return QStringLiteral("%1 needs a QR Code symbol, not Micro QR.").arg(standard);
+    if (rules.Level != ErrorCorrection::Auto && settings.ErrorCorrection != ErrorCorrection::Auto
+        && settings.ErrorCorrection != rules.Level)
+        return QStringLiteral("%1 needs error correction %2; it is set to %3. Choose %2 or Auto.")
+            .arg(standard, QLatin1String(LevelName(rules.Level)), QLatin1String(LevelName(settings.ErrorCorrection)));
+    if (rules.MaxVersion > 0 && settings.Version > rules.MaxVersion)
+        return QStringLiteral("%1 allows QR Code version %2 at most; it is set to %3. Choose a smaller one or Auto.")
+            .arg(standard).arg(rules.MaxVersion).arg(settings.Version);
+    if (rules.MaxBytes > 0 && bytes > rules.MaxBytes)
+        return QStringLiteral("%1 allows %2 bytes of content at most; this one has %3.")
+            .arg(standard).arg(rules.MaxBytes).arg(bytes);
+    return std::nullopt;
+}
+
+// The same after encoding: the version zint chose on Auto.
+std::optional<QString> EncodedRulesRefusal(const GenerationSettings &settings, const zint_symbol &s)
+{
+    const SymbolRules &rules = settings.Rules;
+    const int version = (s.width - 17) / 4;
+    if (rules.IsEmpty() || rules.MaxVersion == 0 || version <= rules.MaxVersion)
+        return std::nullopt;
+    return QStringLiteral("%1 allows QR Code version %2 at most; this content needs version %3.")
+        .arg(QString::fromLatin1(rules.Standard)).arg(rules.MaxVersion).arg(version);
+}
+
+// The cross over the centre of the raster: the symbol sits in its middle
+// whatever the rotation, so only the modules' size in pixels is needed.
+void PaintCross(const zint_symbol &s, const GenerationSettings &settings, QImage &raster)
+{
+    const bool box = s.output_options & BARCODE_BOX;
+    const bool bars = box || (s.output_options & BARCODE_BIND);
+    const int quiet = (s.output_options & BARCODE_QUIET_ZONES) ? 4 : 0;
+    const int across = s.width + 2 * (s.whitespace_width + quiet + (box ? s.border_width : 0));
+    const int down = s.rows + 2 * (s.whitespace_height + quiet + (bars ? s.border_width : 0));
+    const bool quarter = settings.Rotation == 90 || settings.Rotation == 270;
+    const double pixelsPerModule = double(raster.width()) / (quarter ? down : across);
+    const double edge = s.width * pixelsPerModule;
+    const QPointF centre(raster.width() / 2.0, raster.height() / 2.0);
+    const QRectF symbol(centre.x() - edge / 2, centre.y() - edge / 2, edge, edge);
+    QPainter painter(&raster);
+    PaintSwissCross(painter, SwissCrossIn(SwissCrossBox(symbol)), ToQColor(settings.ForegroundColor),
+                    ToQColor(settings.BackgroundColor));
 }
 
 } // namespace
@@ -163,6 +237,37 @@ ZintSymbolPtr PreparedSymbol(const GenerationSettings &settings)
     return symbol;
 }
 
+namespace {
+
+// Encodes `bytes` into a fresh `symbol`, the payment rules checked before and
+// after zint runs; a refusal keeps its own message (zint's errtxt is empty).
+bool EncodeBytes(ZintSymbolPtr &symbol, const GenerationSettings &settings, const QByteArray &bytes, QString &message)
+{
+    symbol.reset();
+    symbol = PreparedSymbol(settings);
+    if (const auto refusal = RulesRefusal(settings, bytes.size())) {
+        message = *refusal;
+        return false;
+    }
+    const bool ok = ZintAccepted(ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char *>(bytes.constData()),
+                                             int(bytes.size())));
+    message = QString::fromLocal8Bit(symbol->errtxt);
+    if (ok) {
+        if (const auto refusal = EncodedRulesRefusal(settings, *symbol)) {
+            message = *refusal;
+            return false;
+        }
+    }
+    return ok;
+}
+
+} // namespace
+
+bool EncodeSymbol(ZintSymbolPtr &symbol, const GenerationSettings &settings, const QString &text, QString &message)
+{
+    return EncodeBytes(symbol, settings, EncoderBytes(text), message);
+}
+
 bool GenerateSymbol(ZintSymbolPtr &symbol, const GenerationSettings &settings, const QString &text,
                     QImage &target, QString &message)
 {
@@ -172,15 +277,17 @@ bool GenerateSymbol(ZintSymbolPtr &symbol, const GenerationSettings &settings, c
 bool GenerateSymbolFromBytes(ZintSymbolPtr &symbol, const GenerationSettings &settings, const QByteArray &bytes,
                              QImage &target, QString &message)
 {
-    symbol.reset();
-    symbol = PreparedSymbol(settings);
-    bool ok = ZintAccepted(ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char *>(bytes.constData()),
-                                       int(bytes.size())));
+    bool ok = EncodeBytes(symbol, settings, bytes, message);
+    if (!ok)
+        return false;
     // A raster that zint could not make (only lack of memory, with these
     // settings) is never copied.
     ok = ok && ZintAccepted(ZBarcode_Buffer(symbol.get(), settings.Rotation));
-    if (ok)
+    if (ok) {
         CopyRaster(*symbol, target);
+        if (settings.Rules.SwissCross)
+            PaintCross(*symbol, settings, target);
+    }
     message = QString::fromLocal8Bit(symbol->errtxt);
     return ok;
 }

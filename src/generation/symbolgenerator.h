@@ -33,6 +33,13 @@ inline ZintSymbolPtr NullSymbol() { return ZintSymbolPtr(); }
 /// ECI it inserted, a symbol that is not compliant) is a refusal like an
 /// error: no raster, zint's message. The same rule holds for the render.
 ///
+/// The settings' Rules (a payment standard's) are checked before zint runs
+/// and refuse, with a message that states the rule: a symbology other than QR
+/// Code, a fixed level other than the rule's, a fixed version above its
+/// largest, more bytes than it allows; after encoding, a version zint chose
+/// above the largest. A level left on Auto gets the rule's. With
+/// Rules.SwissCross the raster carries the cross over its centre.
+///
 /// Border kinds 2 and 4 also ask zint for its quiet zones, so the bars stand
 /// clear of the symbol and it still scans.
 bool GenerateSymbol(ZintSymbolPtr &symbol, const GenerationSettings &settings, const QString &text,
@@ -42,6 +49,11 @@ bool GenerateSymbol(ZintSymbolPtr &symbol, const GenerationSettings &settings, c
 /// that has them already.
 bool GenerateSymbolFromBytes(ZintSymbolPtr &symbol, const GenerationSettings &settings, const QByteArray &bytes,
                              QImage &target, QString &message);
+
+/// The first half of GenerateSymbol: `symbol` is replaced by `text` encoded
+/// with `settings`, without a raster (for the vector outputs, which draw the
+/// modules themselves). True on success; `message` as for GenerateSymbol.
+bool EncodeSymbol(ZintSymbolPtr &symbol, const GenerationSettings &settings, const QString &text, QString &message);
 
 /// The one rule for a result of ZBarcode_Encode or ZBarcode_Buffer: true
 /// only for 0. A warning (1 to 4) is a refusal like an error (ZINT_ERROR and

@@ -2,55 +2,37 @@
 
 #include "luminance.h"
 #include "symbolreader.h"
+#include "zbarreader.h"
 
+#include "generation/symbologycatalogue.h"
+#include "generation/transparency.h"
+
+#include <cmath>
+#include <cstring>
 #include <exception>
 #include <new>
 #include <optional>
-#include "generation/symbologycatalogue.h"
 
-// Where ZXing-C++ 1.4 misses valid symbols. Measured on zint 2.11 rasters in
-// the window's 2-pixel frame: every QR Code version 1-40 and Micro QR M1-M4 at
-// every zint scale from 0.50 to 2.00 in steps of 0.05 (modules 1.0 to 4.0
-// pixels wide; between whole numbers zint draws them 1 or 2, 2 or 3... pixels
-// wide, unevenly), black on white, the quick hints, without and with zint's
-// quiet zone; turned 90 degrees the same within 3 symbols. Misses:
-//
-//   module px     QR Code, no / standard zone    Micro QR, no / standard zone
-//   1.0           none / none                    none / none
-//   1.1 - 1.9     232 / 135 of 360               33 / 14 of 36
-//   2.0           version 40 / version 40        none / none
-//   2.1 - 3.9     62 / 71 of 760, all from       26 / 0 of 76
-//                 version 10 up
-//   4.0           none / none                    none / none
-//
-// The harder search (tryHarder, tryRotate, tryDownscale) reads 2 of the 295
-// QR Code misses without quiet zone. zbar 0.23 reads version 40 at 2.0 px and
-// 105 of the 133 misses at 2.1 - 3.9 px, but only 64 of the 367 at 1.1 - 1.9:
-// below 2 pixels the uneven modules are the image's fault, from 2 pixels on
-// the decoder's limit. So a miss that no confirmed reason explains is put down
-// to the decoder for a QR Code from version 10 (or of unknown version) with
-// modules 2 to under 4 pixels wide; Micro QR misses there only without its
-// quiet zone, which the quiet-zone confirmation names.
+// Why two decoders. ZXing-C++ 1.4 misses valid zint rasters in places:
+// measured on every QR Code version 1-40 and Micro QR M1-M4 at every zint
+// scale from 0.50 to 2.00 in steps of 0.05 in the window's 2-pixel frame,
+// black on white, it missed 62 of 760 QR Code symbols with modules 2.1 to
+// 3.9 pixels wide, all from version 10 up, and version 40 at 2.0 pixels;
+// zbar 0.23 read version 40 at 2.0 pixels and 105 of those 133 misses
+// (though only 64 of 367 below 2 pixels, where the uneven modules are the
+// image's fault). Neither decoder's miss alone says the symbol is bad; the
+// grade, measured without any detection step, says how well it is made.
 namespace {
-
-constexpr int kDecoderLimitFromVersion = 10;
-constexpr double kDecoderLimitBelowModulePixels = 4.0;
-
-bool DecoderMayMiss(const ScanContext &context)
-{
-    return context.Symbology == Symbology::QrCode
-        && (context.Version == 0 || context.Version >= kDecoderLimitFromVersion)
-        && context.ModulePixels >= kMinModulePixels
-        && context.ModulePixels < kDecoderLimitBelowModulePixels;
-}
 
 /// What one decoder attempt found.
 struct Found {
     QByteArray Bytes;
     bool Inverted = false;
+    ScanDecoder By = ScanDecoder::None;
 };
 
-/// The framed image's luminance and, made on first need, its inverse.
+/// The image as it lies on its page, as luminance, and its inverse when
+/// first needed.
 class Luminances {
 public:
     explicit Luminances(QImage grey) : m_grey(std::move(grey)) {}
@@ -67,7 +49,7 @@ private:
     QImage m_inverted;
 };
 
-std::optional<QByteArray> DecodeOnce(const QImage &grey, ReadEffort effort)
+std::optional<QByteArray> Zxing(const QImage &grey, ReadEffort effort)
 {
     const std::vector<ReadSymbol> symbols = DecodeLuminance(grey, effort, 1, false);
     if (symbols.empty())
@@ -75,115 +57,220 @@ std::optional<QByteArray> DecodeOnce(const QImage &grey, ReadEffort effort)
     return symbols.front().Bytes;
 }
 
-// As a phone reader would: the picture as it is first, quickly; inverted
-// only when that fails; the harder search last, since it seldom reads more in
-// a generated image and doubles the time of a miss.
-std::optional<Found> Decode(Luminances &images)
+std::optional<QByteArray> Zbar(const QImage &grey)
 {
-    for (const ReadEffort effort : {ReadEffort::Quick, ReadEffort::Thorough}) {
-        if (auto bytes = DecodeOnce(images.AsIs(), effort))
-            return Found{*bytes, false};
-        if (auto bytes = DecodeOnce(images.Inverted(), effort))
-            return Found{*bytes, true};
+    const std::vector<QByteArray> symbols = ZbarDecode(grey);
+    if (symbols.empty())
+        return std::nullopt;
+    return symbols.front();
+}
+
+// As a phone reader would: the picture as it is first, quickly; inverted
+// only when that fails; then zbar, which reads QR Code only; the harder
+// search last, since it seldom reads more in a generated image and doubles
+// the time of a miss.
+std::optional<Found> Decode(Luminances &images, Symbology symbology)
+{
+    if (auto bytes = Zxing(images.AsIs(), ReadEffort::Quick))
+        return Found{*bytes, false, ScanDecoder::Zxing};
+    if (auto bytes = Zxing(images.Inverted(), ReadEffort::Quick))
+        return Found{*bytes, true, ScanDecoder::Zxing};
+    if (symbology != Symbology::MicroQr) {
+        if (auto bytes = Zbar(images.AsIs()))
+            return Found{*bytes, false, ScanDecoder::Zbar};
+        if (auto bytes = Zbar(images.Inverted()))
+            return Found{*bytes, true, ScanDecoder::Zbar};
     }
+    if (auto bytes = Zxing(images.AsIs(), ReadEffort::Thorough))
+        return Found{*bytes, false, ScanDecoder::Zxing};
+    if (auto bytes = Zxing(images.Inverted(), ReadEffort::Thorough))
+        return Found{*bytes, true, ScanDecoder::Zxing};
     return std::nullopt;
 }
 
-bool Readable(const QImage &image)
+/// `framed` on its page: see-through background pixels take the page's
+/// colour, and `margin` pixels of page lie around it.
+QImage OnPage(const QImage &framed, const ScanContext &context, int margin)
 {
-    Luminances images(ToLuminance(image));
-    return !images.AsIs().isNull() && Decode(images).has_value();
+    QImage picture = framed;
+    if (context.Transparent) {
+        picture = framed.convertToFormat(QImage::Format_RGB888);
+        const Rgb background = ChannelsOf(FromQColor(context.Background));
+        const QColor page = context.Page.toRgb();
+        const uchar pageRgb[3] = {uchar(page.red()), uchar(page.green()), uchar(page.blue())};
+        for (int y = 0; y < picture.height(); ++y) {
+            uchar *p = picture.scanLine(y);
+            for (int x = 0; x < picture.width(); ++x, p += 3)
+                if (IsBackgroundPixel(p, background))
+                    std::memcpy(p, pageRgb, 3);
+        }
+    }
+    const QImage grey = ToLuminance(picture);
+    if (grey.isNull())
+        return grey;
+    QImage padded(grey.width() + 2 * margin, grey.height() + 2 * margin, QImage::Format_Grayscale8);
+    if (padded.isNull())
+        throw std::bad_alloc();
+    padded.fill(uchar(LumaOf(context.Page)));
+    for (int y = 0; y < grey.height(); ++y)
+        std::memcpy(padded.scanLine(y + margin) + margin, grey.constScanLine(y), size_t(grey.width()));
+    return padded;
 }
 
-/// One row per outcome: its user text. {ratio} is the contrast ratio,
-/// {minimum} kMinContrastRatio, {zone} the standard quiet zone in modules,
-/// {pixels} kMinModulePixels.
-struct Message {
-    ScanVerdict Verdict;
+// ------------------------------------------------------------ words
+
+/// The advice for the grade's weakest parameter, and the reason it stands for.
+struct Weakness {
     ScanReason Reason;
-    const char *Text;
+    QString Text;
 };
 
-constexpr Message kMessages[] = {
-    {ScanVerdict::Decodes, ScanReason::None, "Scans: reads back exactly."},
-    {ScanVerdict::Decodes, ScanReason::LightOnDark,
-     "Scans only inverted: many phone readers do not read a light symbol on a dark ground."},
-    {ScanVerdict::OtherData, ScanReason::None, "Scans, but reads other data."},
-    {ScanVerdict::OtherData, ScanReason::LightOnDark, "Scans only inverted, and reads other data."},
-    {ScanVerdict::DoesNotDecode, ScanReason::LowContrast,
-     "Does not scan: foreground and background are too close in luminance ({ratio}:1, at least {minimum}:1)."},
-    {ScanVerdict::DoesNotDecode, ScanReason::QuietZoneTooNarrow,
-     "Does not scan: the quiet zone is narrower than {zone} modules."},
-    {ScanVerdict::DoesNotDecode, ScanReason::ModulesTooSmall,
-     "Does not scan: modules are smaller than {pixels} pixels; enlarge the symbol."},
-    {ScanVerdict::DoesNotDecode, ScanReason::None, "Does not scan."},
-    {ScanVerdict::CannotVerify, ScanReason::DecoderLimit,
-     "Cannot verify at this size: the decoder misses some valid symbols this small."},
-    {ScanVerdict::CannotVerify, ScanReason::None, "Cannot verify: the decoder failed."},
-};
+Weakness WeakestPoint(const PrintGrade &grade, GradeParameter parameter, const ScanContext &context,
+                      double contrast)
+{
+    const QString value = ParameterValueText(grade, parameter);
+    const double pixels = context.Grid.ModulePixels();
+    const bool unevenPixels = std::abs(pixels - std::round(pixels)) > 0.01;
+    switch (parameter) {
+    case GradeParameter::SymbolContrast: {
+        // Which colour to change: the one further from its ideal.
+        const int dark = LumaOf(grade.Reversed ? context.Background : context.Foreground);
+        const int light = LumaOf(grade.Reversed ? context.Foreground : (context.Transparent ? context.Page
+                                                                                           : context.Background));
+        const QString advice = grade.Reversed ? QStringLiteral("choose colours further apart in lightness")
+                               : dark > 255 - light ? QStringLiteral("choose darker modules")
+                                                    : QStringLiteral("choose a lighter background");
+        return {ScanReason::LowContrast, QStringLiteral("symbol contrast %1 (%2:1); %3")
+                                             .arg(value, QString::number(contrast, 'f', 1), advice)};
+    }
+    case GradeParameter::Modulation:
+        if (pixels < kMinModulePixels)
+            return {ScanReason::ModulesTooSmall,
+                    QStringLiteral("modulation %1: modules are smaller than %2 pixels; enlarge the symbol")
+                        .arg(value, QString::number(kMinModulePixels))};
+        return {ScanReason::LowModulation,
+                QStringLiteral("modulation %1: modules too close to the threshold; %2")
+                    .arg(value, unevenPixels ? QStringLiteral("choose a zoom of whole pixels a module")
+                                             : QStringLiteral("choose colours further apart"))};
+    case GradeParameter::FixedPatternDamage:
+        if (grade.WorstPattern == FixedPattern::QuietZone)
+            return {ScanReason::QuietZoneTooNarrow,
+                    QStringLiteral("the quiet zone is not clear; keep %1 modules of background around the symbol")
+                        .arg(StandardQuietZone(context.Symbology))};
+        return {ScanReason::PatternDamage, QStringLiteral("fixed pattern damage in the %1").arg(value)};
+    case GradeParameter::AxialNonUniformity:
+    case GradeParameter::GridNonUniformity:
+        return {pixels < kMinModulePixels ? ScanReason::ModulesTooSmall : ScanReason::UnevenGrid,
+                QStringLiteral("%1 %2: modules of uneven size; choose a zoom of whole pixels a module")
+                    .arg(ParameterName(parameter), value)};
+    case GradeParameter::UnusedErrorCorrection:
+        return {ScanReason::ErrorCorrection,
+                QStringLiteral("unused error correction %1: %2 codewords misread")
+                    .arg(value)
+                    .arg(grade.Budget.WrongCodewords)};
+    case GradeParameter::Decode:
+        break;
+    }
+    return {ScanReason::None, QStringLiteral("neither decoder reads it")};
+}
 
-ScanCheck Outcome(ScanVerdict verdict, ScanReason reason, const ScanContext &context, double contrast)
+/// The lowest of the measured parameters, decode left out.
+GradeParameter WeakestMeasured(const PrintGrade &grade)
+{
+    GradeParameter weakest = GradeParameter::SymbolContrast;
+    for (int p = 1; p < kGradeParameterCount; ++p)
+        if (grade.Parameters[size_t(p)].Grade < grade[weakest].Grade)
+            weakest = GradeParameter(p);
+    return weakest;
+}
+
+constexpr char kLightOnDark[] = "light on dark: many phone readers do not invert it";
+
+ScanCheck Conclude(const ScanContext &context, double contrast, const std::optional<Found> &found,
+                   const QByteArray &expected, PrintGrade grade)
 {
     ScanCheck check;
-    check.Verdict = verdict;
-    check.Reason = reason;
     check.Contrast = contrast;
-    for (const Message &message : kMessages) {
-        if (message.Verdict == verdict && message.Reason == reason) {
-            check.Text = QString::fromLatin1(message.Text)
-                             .replace(QLatin1String("{ratio}"), QString::number(contrast, 'f', 1))
-                             .replace(QLatin1String("{minimum}"), QString::number(kMinContrastRatio))
-                             .replace(QLatin1String("{zone}"),
-                                      QString::number(StandardQuietZone(context.Symbology)))
-                             .replace(QLatin1String("{pixels}"), QString::number(kMinModulePixels));
-            break;
+    const bool exact = found && found->Bytes == expected;
+    check.ReadBy = found ? found->By : ScanDecoder::None;
+    const bool lightOnDark = (found && found->Inverted) || (grade.Measured && grade.Reversed);
+    if (grade.Measured)
+        SetDecoded(grade, exact);
+    const QString gradeWords = grade.Measured ? QStringLiteral("Grade ") + GradeText(grade.Overall) : QString();
+
+    if (found) {
+        check.Verdict = exact ? ScanVerdict::Decodes : ScanVerdict::OtherData;
+        check.Reason = lightOnDark ? ScanReason::LightOnDark : ScanReason::None;
+        if (!exact)
+            check.Text = lightOnDark ? QStringLiteral("Scans only inverted, and reads other data.")
+                                     : QStringLiteral("Scans, but reads other data.");
+        else if (!grade.Measured)
+            check.Text = lightOnDark ? QStringLiteral("Scans, %1.").arg(QLatin1String(kLightOnDark))
+                                     : QStringLiteral("Scans: reads back exactly.");
+        else {
+            check.Text = gradeWords;
+            if (grade.Overall < 4)
+                check.Text += QStringLiteral(": ") + WeakestPoint(grade, grade.Weakest, context, contrast).Text;
+            if (lightOnDark)
+                check.Text += QStringLiteral("; ") + QLatin1String(kLightOnDark);
         }
+    } else if (grade.Measured && grade.QualityGrade() >= 2) {
+        check.Verdict = ScanVerdict::CannotVerify;
+        check.Reason = ScanReason::DecoderLimit;
+        check.Text = QStringLiteral("Cannot verify: measured grade %1, but neither decoder reads it.")
+                         .arg(GradeText(grade.QualityGrade()));
+    } else {
+        check.Verdict = ScanVerdict::DoesNotDecode;
+        if (grade.Measured) {
+            const Weakness weakness = WeakestPoint(grade, WeakestMeasured(grade), context, contrast);
+            check.Reason = weakness.Reason;
+            check.Text = QStringLiteral("Does not scan (grade F): ") + weakness.Text + QLatin1Char('.');
+        } else {
+            check.Text = QStringLiteral("Does not scan.");
+        }
+    }
+    if (grade.Measured) {
+        check.Details = GradeTable(grade);
+        if (check.ReadBy != ScanDecoder::None)
+            AddDetail(check, QStringLiteral("read by %1%2")
+                                 .arg(check.ReadBy == ScanDecoder::Zxing ? QStringLiteral("ZXing-C++")
+                                                                         : QStringLiteral("zbar"),
+                                      lightOnDark ? QStringLiteral(", light on dark") : QString()));
+        check.Grade = grade;
     }
     return check;
 }
 
-ScanReason ConfirmedReason(const QImage &grey, const ScanContext &context, double contrast,
-                           const std::function<QImage()> &renderWithQuietZone)
+ScanCheck Check(const QImage &framed, const QByteArray &expected, const ScanContext &context)
 {
-    const int foreground = LumaOf(context.Foreground);
-    const int background = LumaOf(context.Background);
-    // The same luminance: there is nothing to decode, and no decoder could.
-    if (foreground == background)
-        return ScanReason::LowContrast;
-    // Stretching the two luminances apart to black on white changes the
-    // contrast (and the polarity) and nothing else.
-    if (contrast < kMinContrastRatio) {
-        Luminances stretched(StretchedLuminance(grey, foreground, background));
-        if (Decode(stretched))
-            return ScanReason::LowContrast;
-    }
-    if (context.QuietZoneModules < StandardQuietZone(context.Symbology) && renderWithQuietZone
-        && Readable(renderWithQuietZone()))
-        return ScanReason::QuietZoneTooNarrow;
-    if (context.ModulePixels < kMinModulePixels)
-        return ScanReason::ModulesTooSmall;
-    return ScanReason::None;
-}
-
-ScanCheck Check(const QImage &framed, const QByteArray &expected, const ScanContext &context,
-                const std::function<QImage()> &renderWithQuietZone)
-{
-    const double contrast = ContrastRatio(context.Foreground, context.Background);
-    Luminances images(ToLuminance(framed));
+    const QColor ground = context.Transparent ? context.Page : context.Background;
+    const double contrast = ContrastRatio(context.Foreground, ground);
+    const double pixels = context.Ideal.IsNull() ? context.ModulePixels : context.Grid.ModulePixels();
+    const int margin = int(std::ceil(StandardQuietZone(context.Symbology) * std::max(1.0, pixels)));
+    Luminances images(OnPage(framed, context, margin));
     if (images.AsIs().isNull())
-        return Outcome(ScanVerdict::DoesNotDecode, ScanReason::None, context, contrast);
-    if (const std::optional<Found> found = Decode(images)) {
-        const ScanVerdict verdict = found->Bytes == expected ? ScanVerdict::Decodes : ScanVerdict::OtherData;
-        return Outcome(verdict, found->Inverted ? ScanReason::LightOnDark : ScanReason::None, context,
-                       contrast);
-    }
-    const ScanReason reason = ConfirmedReason(images.AsIs(), context, contrast, renderWithQuietZone);
-    if (reason == ScanReason::None && contrast >= kMinContrastRatio && DecoderMayMiss(context))
-        return Outcome(ScanVerdict::CannotVerify, ScanReason::DecoderLimit, context, contrast);
-    return Outcome(ScanVerdict::DoesNotDecode, reason, context, contrast);
+        return Conclude(context, contrast, std::nullopt, expected, PrintGrade());
+
+    PrintGrade grade;
+    if (!context.Ideal.IsNull())
+        if (const std::optional<SymbolLayout> layout =
+                LayoutOf(context.Symbology, context.Version, context.Level, context.Mask))
+            grade = MeasurePrintGrade(images.AsIs(), LumaOf(context.Page), context.Ideal, *layout,
+                                      context.Grid.Shifted(margin, margin));
+    return Conclude(context, contrast, Decode(images, context.Symbology), expected, grade);
 }
 
 } // namespace
+
+void AddDetail(ScanCheck &check, const QString &line)
+{
+    // Before the closing "grade: ..." line, which stays last.
+    const qsizetype last = check.Details.lastIndexOf(QLatin1String("grade: "));
+    if (last < 0)
+        check.Details += line + QLatin1Char('\n');
+    else
+        check.Details.insert(last, line + QLatin1Char('\n'));
+}
 
 int StandardQuietZone(Symbology symbology)
 {
@@ -191,16 +278,18 @@ int StandardQuietZone(Symbology symbology)
     return row ? row->QuietZoneModules : 4;
 }
 
-ScanCheck CheckScan(const QImage &framed, const QByteArray &expected, const ScanContext &context,
-                    const std::function<QImage()> &renderWithQuietZone)
+ScanCheck CheckScan(const QImage &framed, const QByteArray &expected, const ScanContext &context)
 {
     try {
-        return Check(framed, expected, context, renderWithQuietZone);
+        return Check(framed, expected, context);
     } catch (const std::bad_alloc &) {
         throw;
     } catch (const std::exception &) {
-        // The decoder's internal errors are its own, not a verdict on the symbol.
-        return Outcome(ScanVerdict::CannotVerify, ScanReason::None, context,
-                       ContrastRatio(context.Foreground, context.Background));
+        // A decoder's internal errors are its own, not a verdict on the symbol.
+        ScanCheck check;
+        check.Verdict = ScanVerdict::CannotVerify;
+        check.Text = QStringLiteral("Cannot verify: the decoder failed.");
+        check.Contrast = ContrastRatio(context.Foreground, context.Background);
+        return check;
     }
 }

@@ -1,34 +1,51 @@
 #pragma once
 
+#include "generation/errorbudget.h"
+#include "printedreading.h"
+#include "printgrade.h"
+
 #include "generation/generationsettings.h"
 
 #include <QByteArray>
 #include <QColor>
 #include <QImage>
 #include <QString>
-#include <functional>
 
-// Does a framed symbol image scan? The verdict the window shows after every
-// regeneration, worked out off the GUI thread: CheckScan is a pure function of
-// its arguments (no globals, no Qt GUI classes besides QImage and QColor), so
+// Does a framed symbol image scan, and how well is it made? The verdict the
+// window shows after every regeneration and the command line's --verify and
+// --grade, worked out off the GUI thread: CheckScan is a pure function of its
+// arguments (no globals, no Qt GUI classes besides QImage and QColor), so
 // any thread may run it, several at once.
+//
+// Two decoders read the image as it lies on its page (see ScanContext::Page):
+// ZXing-C++ and, for QR Code, zbar; either reading the expected bytes is a
+// read. Beside them the print grade (printgrade.h) measures the image at the
+// module grid the program knows. So a miss of one decoder is never the
+// symbol's fault, and a symbol neither decoder reads but whose measured
+// grade is C or better is "cannot verify", not "does not scan".
 
 enum class ScanVerdict {
     Decodes,       ///< the decoder reads exactly the expected bytes
     OtherData,     ///< the decoder reads a symbol, but other bytes
-    DoesNotDecode, ///< the decoder reads nothing, for the reason given where one was confirmed
-    CannotVerify,  ///< the decoder reads nothing, but its own limits are the likely cause
+    DoesNotDecode, ///< neither decoder reads anything; the reason is the grade's weakest parameter
+    CannotVerify,  ///< neither decoder reads it, but the measured grade is C or better: the
+                   ///< decoders' own limits are the likely cause
 };
 
-/// Why, each said only after the decoder confirmed it.
+/// Why: for DoesNotDecode the grade's weakest parameter, for Decodes and
+/// OtherData only the polarity.
 enum class ScanReason {
     None,
-    LightOnDark,        ///< with Decodes: read only after inverting; many phone readers do not invert
-    LowContrast,        ///< foreground and background too close in luminance: unreadable as they
-                        ///< are, readable with the contrast stretched (or the same luminance)
-    QuietZoneTooNarrow, ///< unreadable as it is, readable rendered with the standard quiet zone
-    ModulesTooSmall,    ///< unreadable, modules below kMinModulePixels and no other cause found
-    DecoderLimit,       ///< with CannotVerify: a size at which the decoder misses valid symbols
+    LightOnDark,        ///< with Decodes or OtherData: light modules on a dark ground; many
+                        ///< phone readers do not invert
+    LowContrast,        ///< symbol contrast
+    QuietZoneTooNarrow, ///< fixed pattern damage in the quiet zone
+    ModulesTooSmall,    ///< modulation or grid, modules below kMinModulePixels
+    LowModulation,      ///< modulation: modules too close to the threshold
+    PatternDamage,      ///< fixed pattern damage in a finder, timing or format pattern
+    UnevenGrid,         ///< axial or grid non-uniformity
+    ErrorCorrection,    ///< unused error correction: too many codewords wrong
+    DecoderLimit,       ///< with CannotVerify: graded C or better, read by neither decoder
 };
 
 /// What the check knows of the image besides its pixels.
@@ -40,20 +57,32 @@ struct ScanContext {
     double ModulePixels = 2;     ///< width of one module in pixels (zint: twice the scale, at least 1)
     ::Symbology Symbology = ::Symbology::None;
     int Version = 0;             ///< 1 to 40 (QR Code), 1 to 4 (Micro QR); 0 when unknown
+    ::ErrorCorrection Level = ::ErrorCorrection::Auto; ///< L to H, from the symbol's format information
+    int Mask = -1;               ///< 0 to 7 (QR Code), 0 to 3 (Micro QR)
+    ModuleMatrix Ideal;          ///< the encoder's module matrix; a null one (or no level and
+                                 ///< mask): not graded
+    ModuleGrid Grid;             ///< where Ideal's modules lie in the framed image
+    QColor Page = Qt::white;     ///< what lies around the image, and under it where transparent
+    bool Transparent = false;    ///< pixels of exactly the background colour show the page
 };
+
+/// Which decoder read the symbol.
+enum class ScanDecoder { None, Zxing, Zbar };
 
 struct ScanCheck {
     ScanVerdict Verdict = ScanVerdict::CannotVerify;
     ScanReason Reason = ScanReason::None;
     QString Text;          ///< one short sentence for the status line
-    double Contrast = 1;   ///< WCAG contrast ratio of the context's two colours
+    double Contrast = 1;   ///< WCAG contrast ratio of the symbol's two colours as they lie on the page
+    PrintGrade Grade;      ///< Measured when the context has a matrix; Decode set from the reads
+    ScanDecoder ReadBy = ScanDecoder::None; ///< the first decoder that read a symbol
+    QString Details;       ///< the grade's table, which decoder read it and the printed model, a
+                           ///< line each, '\n'-terminated; the last "grade: A (4.0)"
+    PrintedReading Printed; ///< set by RunScanRequest when asked for, after a read
 };
 
-/// Below this WCAG contrast ratio a failure to decode is put down to the
-/// colours (when the stretched image confirms it). 3:1 is WCAG 2's minimum for
-/// graphics that must be made out (success criterion 1.4.11); a camera, with
-/// glare, blur and its own noise, has less margin than a reader's eye.
-inline constexpr double kMinContrastRatio = 3.0;
+/// Adds `line` to the check's details, before their closing grade line.
+void AddDetail(ScanCheck &check, const QString &line);
 
 /// Modules narrower than this many pixels are drawn 1 or 2 pixels wide
 /// unevenly (or 1 pixel wide, too fine for print and many screens).
@@ -63,13 +92,10 @@ inline constexpr double kMinModulePixels = 2.0;
 int StandardQuietZone(Symbology symbology);
 
 /// The verdict on `framed` (any QImage format; the window passes its framed
-/// image) holding exactly `expected`. `renderWithQuietZone`, when given, must
-/// return the same symbol with the same colours and module size and the
-/// standard quiet zone; it is called only to confirm a quiet-zone reason (the
-/// symbol unread, its quiet zone narrow), on the calling thread. Meant for the
-/// window's images (under a megapixel): it reads at full size. A successful
-/// read takes one quick decoder pass; a miss up to 4 passes over the image and
-/// as many for each confirmation. A null image gives DoesNotDecode with no
-/// reason. Throws only std::bad_alloc.
-ScanCheck CheckScan(const QImage &framed, const QByteArray &expected, const ScanContext &context,
-                    const std::function<QImage()> &renderWithQuietZone = {});
+/// image) holding exactly `expected`, and its grade when the context has a
+/// matrix. The image is read on its page: pixels of the background colour are
+/// the page's where Transparent, and the page lies around it beyond the
+/// standard quiet zone. Meant for the window's images (under a megapixel): it
+/// reads at full size. A read takes one quick decoder pass; a miss up to six.
+/// A null image gives DoesNotDecode with no reason. Throws only std::bad_alloc.
+ScanCheck CheckScan(const QImage &framed, const QByteArray &expected, const ScanContext &context);

@@ -12,21 +12,29 @@ class RegenerationCycle;
 
 /// Everything one scan check needs, copied out of a regeneration so that
 /// another thread can run it while the window goes on: the framed image (a
-/// shared, read-only copy), the bytes it must hold, the context, and the
-/// settings and text to render it again with a standard quiet zone.
+/// deep copy, its pixels shared with nobody), the bytes it must hold, the
+/// context (the encoder's module matrix and where it lies in the image among
+/// it), and the settings and text it was made from.
 struct ScanRequest {
     QImage Framed;
     QByteArray Expected;
     ScanContext Context;
     GenerationSettings Settings;
     QString Text;
+    /// Also model the symbol printed at Settings.ModuleMillimetres and read
+    /// by a phone (ReadPrinted): the window always, the command line when
+    /// given a print size. It costs tens of milliseconds more.
+    bool PrintedSize = false;
 };
 
-/// The request for the cycle's last successful run, of `text`. The cycle must
-/// hold an encoded symbol (a success); the framed image is shared, not copied,
-/// and the expected bytes are the run's own (RegenerationResult::Bytes).
+/// The request for the cycle's last successful run of `text`. The cycle must
+/// hold an encoded symbol (a success); the framed image is copied, so the
+/// cycle may write its buffer again at once, and the expected bytes are the
+/// run's own (RegenerationResult::Bytes).
 ScanRequest MakeScanRequest(const RegenerationCycle &cycle, const QString &text);
 
-/// Runs the check of `request`. Re-entrant: each call encodes on its own zint
-/// symbol when it renders the standard quiet zone, so any thread may run it.
+/// Runs the check of `request`, its grade included, and, with PrintedSize,
+/// after a read, the printed model: its words join the check's text
+/// ("Grade A (4.0) · reads from 10 to 35 cm with a typical phone").
+/// Re-entrant: any thread may run it.
 ScanCheck RunScanRequest(const ScanRequest &request);

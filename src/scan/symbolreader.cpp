@@ -136,14 +136,19 @@ ReadSymbol ToSymbol(const ZXing::Result &result, const QImage &grey, bool measur
     if (measureVersion)
         symbol.Version = MeasureVersion(grey, symbol.Position, micro);
     symbol.Ecc = EccFrom(result.ecLevel(), micro, symbol.Version);
+    if (result.isPartOfSequence()) {
+        symbol.SequenceIndex = result.sequenceIndex() + 1;
+        symbol.SequenceCount = result.sequenceSize();
+        symbol.SequenceId = QByteArray::fromStdString(result.sequenceId());
+    }
     return symbol;
 }
 
 /// The smallest whole factor that brings the image under kReadFullSizePixels.
-int DownscaleFactor(const QImage &image)
+int DownscaleFactor(QSize size)
 {
     int factor = 1;
-    while (qint64(image.width() / factor) * (image.height() / factor) > kReadFullSizePixels)
+    while (qint64(size.width() / factor) * (size.height() / factor) > kReadFullSizePixels)
         ++factor;
     return factor;
 }
@@ -163,6 +168,13 @@ ReadResult Failure(ReadError error, const QString &text)
     result.Error = error;
     result.ErrorText = text;
     return result;
+}
+
+ReadResult TooLarge(QSize size)
+{
+    return Failure(ReadError::TooLarge, QStringLiteral("The image is too large to read: %1 megapixels, at most %2.")
+                                            .arg(qint64(size.width()) * size.height() / 1'000'000)
+                                            .arg(kReadMaxPixels / 1'000'000));
 }
 
 void ScalePositions(std::vector<ReadSymbol> &symbols, int factor)
@@ -196,15 +208,10 @@ ReadResult ReadSymbols(const QImage &image, const ReadOptions &options)
 {
     if (image.isNull())
         return Failure(ReadError::NoImage, QStringLiteral("There is no image to read."));
-    const qint64 pixels = qint64(image.width()) * image.height();
-    if (pixels > kReadMaxPixels) {
-        return Failure(ReadError::TooLarge,
-                       QStringLiteral("The image is too large to read: %1 megapixels, at most %2.")
-                           .arg(pixels / 1'000'000)
-                           .arg(kReadMaxPixels / 1'000'000));
-    }
+    if (qint64(image.width()) * image.height() > kReadMaxPixels)
+        return TooLarge(image.size());
     ReadResult result;
-    result.Downscale = DownscaleFactor(image);
+    result.Downscale = DownscaleFactor(image.size());
     try {
         const QImage grey = ToLuminance(image, result.Downscale);
         if (grey.isNull())
@@ -231,13 +238,44 @@ ReadResult ReadSymbols(const QImage &image, const ReadOptions &options)
     return result;
 }
 
+void AllowReadingLargeImages()
+{
+    // A format read at full size needs kReadMaxPixels of 32-bit pixels.
+    constexpr qint64 kMiB = 1024 * 1024;
+    QImageReader::setAllocationLimit(int((kReadMaxPixels * 4 + kMiB - 1) / kMiB));
+}
+
 ReadResult ReadSymbolsFromFile(const QString &path, const ReadOptions &options)
 {
     QImageReader reader(path);
+    // The size from the file's header: an image over the limit is refused
+    // before a pixel is decoded, and one over kReadFullSizePixels is read
+    // scaled down where the format can (PNG and JPEG do it row by row, so the
+    // full-size picture is never held).
+    const QSize size = reader.size();
+    int factor = 1;
+    if (size.isValid()) {
+        if (qint64(size.width()) * size.height() > kReadMaxPixels)
+            return TooLarge(size);
+        factor = DownscaleFactor(size);
+        if (factor > 1 && reader.supportsOption(QImageIOHandler::ScaledSize))
+            reader.setScaledSize(size / factor);
+        else
+            factor = 1;
+    }
     QImage image;
     if (!reader.read(&image)) {
         return Failure(ReadError::CannotLoad,
                        QStringLiteral("Cannot read the image %1: %2").arg(path, reader.errorString()));
     }
-    return ReadSymbols(image, options);
+    ReadResult result = ReadSymbols(image, options);
+    if (factor > 1 && !image.isNull()) {
+        const double sx = double(size.width()) / image.width();
+        const double sy = double(size.height()) / image.height();
+        for (ReadSymbol &symbol : result.Symbols)
+            for (QPointF &corner : symbol.Position)
+                corner = QPointF(corner.x() * sx, corner.y() * sy);
+        result.Downscale *= factor;
+    }
+    return result;
 }

@@ -35,6 +35,12 @@ struct ReadSymbol {
     QPolygonF Position;       ///< the symbol's outer corners in pixels of the given image, in the
                               ///< symbol's own order: top-left, top-right, bottom-right, bottom-left
     bool LightOnDark = false; ///< found only after inverting the luminance
+    /// Structured append: this symbol's place (1-based) in a sequence of
+    /// SequenceCount symbols, and the sequence's ID (for QR Code the parity
+    /// byte in decimal); 0, 0 and empty for a symbol on its own.
+    int SequenceIndex = 0;
+    int SequenceCount = 0;
+    QByteArray SequenceId;
 };
 
 enum class ReadError {
@@ -84,9 +90,19 @@ inline constexpr qint64 kReadMaxPixels = 400'000'000;
 /// one. A symbol that both passes find is listed once.
 ReadResult ReadSymbols(const QImage &image, const ReadOptions &options = {});
 
-/// ReadSymbols on the image file at `path`. A file that cannot be decoded as
-/// an image (missing, truncated, unknown format, above Qt's allocation limit)
-/// gives ReadError::CannotLoad with Qt's reason in the text.
+/// ReadSymbols on the image file at `path`. The size in the file's header is
+/// checked first (ReadError::TooLarge), and an image above
+/// kReadFullSizePixels is read already scaled down where the format allows
+/// (PNG, JPEG); positions are then in pixels of the file's full size. A file
+/// that cannot be decoded as an image (missing, truncated, unknown format,
+/// above Qt's allocation limit) gives ReadError::CannotLoad with Qt's reason
+/// in the text.
+
+/// Raises Qt's image allocation limit (process-wide, 128 MiB by default) to
+/// what kReadMaxPixels of 32-bit pixels take, so that a format without scaled
+/// reading can be read at full size up to that limit. Call it before any
+/// thread reads images.
+void AllowReadingLargeImages();
 ReadResult ReadSymbolsFromFile(const QString &path, const ReadOptions &options = {});
 
 /// The decoder on a Format_Grayscale8 image as it is, one polarity, no

@@ -1,5 +1,8 @@
 #include "payloads.h"
 
+#include "epcpayload.h"
+#include "swissqrbill.h"
+
 #include <QDate>
 #include <QRegularExpression>
 #include <QSet>
@@ -1082,6 +1085,40 @@ const std::vector<PayloadTemplate> &PayloadTemplates()
         {"url", "&Web address…",
          {{"url", "&Address:", K::Line, true, "https://example.org/", {}}},
          &ComposeUrl, &ParseUrl},
+        {"epc", "SEPA credit &transfer (EPC)…",
+         {{"version", "&Version:", K::Choice, false, "", {"002", "001"}},
+          {"charset", "&Character set:", K::Choice, false, "", {"UTF-8", "ISO 8859-1"}},
+          {"bic", "&BIC (optional in the EEA with version 002):", K::Line, false, "COBADEFFXXX", {}},
+          {"name", "Bene&ficiary:", K::Line, true, "", {}},
+          {"iban", "&IBAN:", K::Line, true, "DE89 3704 0044 0532 0130 00", {}},
+          {"amount", "&Amount in EUR (optional):", K::Line, false, "12.50", {}},
+          {"purpose", "&Purpose code:", K::Line, false, "CHAR", {}},
+          {"reference", "Creditor &reference:", K::Line, false, "RF18 5390 0754 7034", {}},
+          {"text", "Remittance &text:", K::Line, false, "", {}},
+          {"info", "Information for the pa&yer:", K::Line, false, "", {}}},
+         &ComposeEpc, &ParseEpc, EpcSymbolRules()},
+        {"qrbill", "Swiss &QR-bill…",
+         {{"iban", "&IBAN or QR-IBAN:", K::Line, true, "CH44 3199 9123 0008 8901 2", {}},
+          {"cr_name", "Creditor &name:", K::Line, true, "", {}},
+          {"cr_street", "Creditor street:", K::Line, false, "", {}},
+          {"cr_building", "Creditor building number:", K::Line, false, "", {}},
+          {"cr_postcode", "Creditor postal code:", K::Line, true, "", {}},
+          {"cr_town", "Creditor town:", K::Line, true, "", {}},
+          {"cr_country", "Creditor country:", K::Line, true, "CH", {}},
+          {"amount", "&Amount (optional):", K::Line, false, "1949.75", {}},
+          {"currency", "C&urrency:", K::Choice, false, "", {"CHF", "EUR"}},
+          {"db_name", "&Debtor name (optional):", K::Line, false, "", {}},
+          {"db_street", "Debtor street:", K::Line, false, "", {}},
+          {"db_building", "Debtor building number:", K::Line, false, "", {}},
+          {"db_postcode", "Debtor postal code:", K::Line, false, "", {}},
+          {"db_town", "Debtor town:", K::Line, false, "", {}},
+          {"db_country", "Debtor country:", K::Line, false, "", {}},
+          {"reference", "&Reference (QR or RF):", K::Line, false, "21 00000 00003 13947 14300 09017", {}},
+          {"message", "&Message:", K::Line, false, "", {}},
+          {"billing", "&Bill information:", K::Line, false, "", {}},
+          {"alt1", "Alternative scheme &1:", K::Line, false, "", {}},
+          {"alt2", "Alternative scheme &2:", K::Line, false, "", {}}},
+         &ComposeSwissQrBill, &ParseSwissQrBill, SwissQrBillSymbolRules()},
     };
     return templates;
 }

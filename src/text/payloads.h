@@ -1,5 +1,7 @@
 #pragma once
 
+#include "generation/generationsettings.h"
+
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -39,7 +41,7 @@ struct ComposedPayload {
 /// One content template: a kind of payload users fill in through a form
 /// instead of writing its syntax and escapes by hand.
 struct PayloadTemplate {
-    const char *Id;      ///< command-line name: wifi, mecard, vcard, email, sms, phone, geo, event, url
+    const char *Id;      ///< command-line name: wifi, mecard, vcard, email, sms, phone, geo, event, url, epc, qrbill
     const char *Caption; ///< menu caption, with a '&' mnemonic and a trailing ellipsis
     std::vector<PayloadField> Fields;
 
@@ -47,6 +49,8 @@ struct PayloadTemplate {
     /// which add the checks every template shares.
     ComposedPayload (*Build)(const PayloadFields &fields);
     std::optional<PayloadFields> (*Read)(const QString &text);
+    /// What the payload's standard demands of the symbol (payments); none for most.
+    SymbolRules Rules = {};
 
     /// Fields to payload text. Fails (Error set) on a key the template does not
     /// have, an empty required field, a line break in a Line field, a choice or
@@ -82,6 +86,13 @@ struct IdentifiedPayload {
 /// for any other text (plain text, an empty text, a payload with parts the
 /// form cannot show).
 std::optional<IdentifiedPayload> IdentifyPayload(const QString &text);
+
+/// The symbol rules of the template whose payload `text` is (Parse accepts
+/// it), for the templates that have rules; no rules for any other text. The
+/// front ends put them into GenerationSettings::Rules before each
+/// regeneration, so that a payment code keeps its standard's level, size and
+/// marks however its text came: composed, typed, loaded or read.
+SymbolRules ContentSymbolRules(const QString &text);
 
 /// A label without its '&' mnemonic and trailing colon: "&Password:" gives "Password".
 QString PlainLabel(const char *label);

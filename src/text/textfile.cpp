@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <algorithm>
+
 namespace {
 
 bool StartsWith(const QByteArray &bytes, std::initializer_list<unsigned char> mark)
@@ -123,7 +125,7 @@ Result<> OpenTextFile(QFile &file, const QString &path, TextSource source)
     return Done{};
 }
 
-Result<QString> ReadTextDevice(QIODevice &device)
+Result<QString> ReadTextDevice(QIODevice &device, QString *warning)
 {
     // A pipe gives what it has: read until the end or one byte past the limit.
     QByteArray bytes;
@@ -137,10 +139,12 @@ Result<QString> ReadTextDevice(QIODevice &device)
         return Failed{file->errorString()};
     if (bytes.size() > kMaxTextFileBytes)
         return Failed{TextLimitMessage(QStringLiteral("the file"), -1)};
+    if (warning && LooksLikeUnmarkedUtf16(bytes))
+        *warning = UnmarkedUtf16Warning();
     return DecodeTextFile(bytes);
 }
 
-Result<QString> ReadTextFile(const QString &path, TextSource source)
+Result<QString> ReadTextFile(const QString &path, TextSource source, QString *warning)
 {
     // A file of gigabytes is refused by its size alone, before it is opened.
     const QFileInfo info(path);
@@ -149,5 +153,29 @@ Result<QString> ReadTextFile(const QString &path, TextSource source)
     QFile file;
     if (const Result<> opened = OpenTextFile(file, path, source); !opened)
         return Failed{opened.Error()};
-    return ReadTextDevice(file);
+    return ReadTextDevice(file, warning);
 }
+
+bool LooksLikeUnmarkedUtf16(const QByteArray &start)
+{
+    // A sample is enough: text in UTF-16 has a 0 byte in every code unit of
+    // Latin script, never anything like it in UTF-8 or Windows-1252.
+    const qsizetype size = std::min<qsizetype>(start.size(), 4096) & ~qsizetype(1);
+    if (size < 2)
+        return false;
+    bool evenZero = true, oddZero = true, evenAny = false, oddAny = false;
+    for (qsizetype i = 0; i < size; i += 2) {
+        evenZero = evenZero && start.at(i) == 0;
+        oddZero = oddZero && start.at(i + 1) == 0;
+        evenAny = evenAny || start.at(i) != 0;
+        oddAny = oddAny || start.at(i + 1) != 0;
+    }
+    return (oddZero && evenAny) || (evenZero && oddAny);
+}
+
+QString UnmarkedUtf16Warning()
+{
+    return QStringLiteral("warning: every second byte is 0, as in UTF-16 without a byte-order mark; the input is "
+                          "read as UTF-8 or Windows-1252 (save it as UTF-8, or as UTF-16 with a mark)");
+}
+

@@ -40,14 +40,23 @@ Result<> OpenTextFile(QFile &file, const QString &path, TextSource source);
 /// (DecodeTextFile). One byte past the limit is read to tell a longer text
 /// (file sizes can lie: /proc says 0; a file can grow meanwhile; a pipe has
 /// none), which is refused with TextLimitMessage("the file", -1). A read
-/// error gives the system's reason.
-Result<QString> ReadTextDevice(QIODevice &device);
+/// error gives the system's reason. `warning`, when given, is set to
+/// UnmarkedUtf16Warning() for bytes that look like unmarked UTF-16.
+Result<QString> ReadTextDevice(QIODevice &device, QString *warning = nullptr);
 
 /// A regular file over kMaxTextFileBytes refused by its size
 /// (TextLimitMessage("the file", size)) before it is opened, then
 /// OpenTextFile and ReadTextDevice: the one bounded text reader of the
 /// window's Load, the command line's -i and the batch.
-Result<QString> ReadTextFile(const QString &path, TextSource source);
+Result<QString> ReadTextFile(const QString &path, TextSource source, QString *warning = nullptr);
+
+/// Whether `start`, the first bytes of an input without a byte-order mark,
+/// looks like UTF-16: at least two bytes, every second one 0 and the others
+/// not all 0.
+bool LooksLikeUnmarkedUtf16(const QByteArray &start);
+
+/// The warning for such an input.
+QString UnmarkedUtf16Warning();
 
 /// Decodes the bytes of a text file for the input editor:
 /// - a UTF-8 mark (EF BB BF) means UTF-8; FF FE UTF-16 little-endian; FE FF

@@ -226,7 +226,8 @@ void TestReading::bytesThatAreNotUtf8SurviveTheRoundTrip()
     QCOMPARE(DecodeSymbol(f.form->FramedImage()).Bytes, bytes);
     f.form->ScanChecker().WaitForIdle();
     QCoreApplication::processEvents();
-    QCOMPARE(f.find<QLabel>("lblScanCheck")->text(), QStringLiteral("Scans: reads back exactly."));
+    QVERIFY2(f.find<QLabel>("lblScanCheck")->text().startsWith(QStringLiteral("Grade A (4.0)")),
+             qPrintable(f.find<QLabel>("lblScanCheck")->text()));
 }
 
 void TestReading::pasteImage()

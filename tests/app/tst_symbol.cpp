@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QStandardItemModel>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QTemporaryDir>
 #include <zint.h>
 
@@ -57,6 +58,7 @@ private slots:
     void scanVerdicts_data();
     void scanVerdicts();
     void newestVerdictWins();
+    void gradeOnThePage();
     void closingDuringACheckIsClean();
     void verdictNeverBlocksExport();
 };
@@ -396,24 +398,27 @@ void TestSymbol::scanVerdicts_data()
     const QString text = QStringLiteral("Kelvaro Tessaly");
     const QString v40(2900, u'a');
     const QColor black(Qt::black), white(Qt::white);
-    QTest::newRow("black on white") << kQr << text << black << white << "None" << "actBorderNone" << 100
-                                    << "Scans: reads back exactly.";
+    const QString gradeA = QStringLiteral("Grade A (4.0) \u00b7 reads from ");
+    QTest::newRow("black on white") << kQr << text << black << white << "None" << "actBorderNone" << 100 << gradeA;
     QTest::newRow("black on black") << kQr << text << black << black << "None" << "actBorderNone" << 100
-                                    << "Does not scan: foreground and background are too close";
+                                    << "Does not scan (grade F): symbol contrast 0 % (1.0:1)";
     QTest::newRow("dark grey on black") << kQr << text << QColor(0x10, 0x10, 0x10) << black << "None"
-                                        << "actBorderNone" << 100 << "Does not scan: foreground and background";
+                                        << "actBorderNone" << 100 << "Does not scan (grade F): symbol contrast";
+    // Light on dark without a dark quiet zone of its own, on the white page.
     QTest::newRow("white on black") << kQr << text << white << black << "None" << "actBorderNone" << 100
-                                    << "Scans only inverted";
+                                    << "Grade F (0.0): the quiet zone is not clear";
+    QTest::newRow("white on black, quiet zone") << kQr << text << white << black << "Standard" << "actBorderNone"
+                                                << 100 << "Grade A (4.0); light on dark: many phone readers";
     QTest::newRow("standard quiet zone") << kQr << text << black << white << "Standard" << "actBorderNone" << 100
-                                         << "Scans: reads back exactly.";
+                                         << gradeA;
     QTest::newRow("bars with their quiet zone") << kMicro << "Kelvaro" << black << white << "None"
-                                                << "actBorderAll" << 100 << "Scans: reads back exactly.";
+                                                << "actBorderAll" << 100 << gradeA;
     QTest::newRow("standard zone and bars") << kQr << text << black << white << "Standard" << "actBorderTB" << 100
-                                            << "Scans: reads back exactly.";
-    QTest::newRow("zoom 0.01") << kQr << text << black << white << "None" << "actBorderNone" << 199
-                               << "Scans: reads back exactly.";
+                                            << gradeA;
+    QTest::newRow("zoom 0.01") << kQr << text << black << white << "None" << "actBorderNone" << 199 << gradeA;
+    // ZXing-C++ misses version 40 at 2 pixels a module; zbar reads it.
     QTest::newRow("version 40 at zoom 1.00") << kQr << v40 << black << white << "None" << "actBorderNone" << 100
-                                             << "Cannot verify at this size";
+                                             << "Grade A (4.0)";
 }
 
 void TestSymbol::scanVerdicts()
@@ -446,7 +451,7 @@ void TestSymbol::newestVerdictWins()
     f.selectSymbology(kQr);
     // Keystrokes faster than the checks: each request replaces the waiting one.
     f.type(QString(300, u'k'));
-    QCOMPARE(SettledVerdict(f), QStringLiteral("Scans: reads back exactly."));
+    QVERIFY(SettledVerdict(f).startsWith(QStringLiteral("Grade A (4.0)")));
     // A failed encoding drops the verdict of the last good image.
     f.action("actClear")->trigger();
     QVERIFY(f.form->GenerationError());
@@ -456,6 +461,29 @@ void TestSymbol::newestVerdictWins()
     f.dialogs.colors = {QColor(Qt::black)};
     f.action("actBackgroundColor")->trigger();
     QVERIFY(SettledVerdict(f).startsWith(QStringLiteral("Does not scan")));
+}
+
+void TestSymbol::gradeOnThePage()
+{
+    WindowFixture f;
+    f.selectSymbology(kQr);
+    f.type(QStringLiteral("Kelvaro"));
+    QVERIFY(SettledVerdict(f).startsWith(QStringLiteral("Grade A (4.0)")));
+    // The whole table on hovering.
+    const QString table = f.find<QLabel>("lblScanCheck")->toolTip();
+    QVERIFY2(table.contains(QLatin1String("symbol contrast")) && table.contains(QLatin1String("grade: A (4.0)")),
+             qPrintable(table));
+
+    // A black page under a see-through background: black modules on black.
+    f.find<QCheckBox>("chkTransparent")->setChecked(true);
+    f.dialogs.colors = {QColor(Qt::black)};
+    f.find<QToolButton>("btnPageColor")->click();
+    QVERIFY(f.dialogs.colors.empty());
+    QVERIFY2(SettledVerdict(f).startsWith(QStringLiteral("Does not scan (grade F): symbol contrast 0 %")),
+             qPrintable(SettledVerdict(f)));
+    // The page changes no output: the framed image is as before.
+    f.find<QCheckBox>("chkTransparent")->setChecked(false);
+    QVERIFY(SettledVerdict(f).startsWith(QStringLiteral("Grade ")));
 }
 
 void TestSymbol::closingDuringACheckIsClean()

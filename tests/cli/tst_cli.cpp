@@ -14,6 +14,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <png.h>
+#include <csignal>
+#include <memory>
+#include <tuple>
+
 namespace {
 
 struct Run {
@@ -63,6 +68,87 @@ QByteArray ReadFile(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+/// Runs the command line and returns its exit status, stderr and peak
+/// resident memory in kB: VmHWM of /proc/PID/status, read until it ends.
+/// (wait4's ru_maxrss would count this test's own memory: exec keeps the
+/// high-water mark of the memory it replaces, the forked copy of this one.)
+std::tuple<int, QString, long> RunCliMeasured(const QStringList &arguments, const QString &folder)
+{
+    QProcess process;
+    process.setWorkingDirectory(folder);
+    process.start(QStringLiteral(TESSALY_CLI), arguments);
+    if (!process.waitForStarted())
+        return {-1, QString(), 0};
+    long peak = 0;
+    QFile status(QStringLiteral("/proc/%1/status").arg(process.processId()));
+    do {
+        if (status.open(QIODevice::ReadOnly)) {
+            const QByteArray text = status.readAll();
+            status.close();
+            const qsizetype at = text.indexOf("VmHWM:");
+            if (at >= 0)
+                peak = std::max(peak, text.mid(at + 6, text.indexOf('\n', at) - at - 6).trimmed().split(' ').value(0).toLong());
+        }
+    } while (!process.waitForFinished(5));
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardError()), peak};
+}
+
+/// Writes a `size` x `size` RGB PNG of `symbol` scaled up (nearest pixel),
+/// row by row with libpng at its fastest compression: a 400-megapixel file
+/// never held in memory.
+bool WriteScaledPng(const QString &path, const QImage &symbol, int size)
+{
+    const QImage rgb = symbol.convertToFormat(QImage::Format_RGB888);
+    std::unique_ptr<FILE, int (*)(FILE *)> file(std::fopen(QFile::encodeName(path).constData(), "wb"), &std::fclose);
+    if (!file)
+        return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_init_io(png, file.get());
+    png_set_compression_level(png, 1);
+    png_set_filter(png, 0, PNG_FILTER_NONE);
+    png_set_IHDR(png, info, png_uint_32(size), png_uint_32(size), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    std::vector<png_byte> row(size_t(size) * 3);
+    int made = -1;
+    for (int y = 0; y < size; ++y) {
+        const int sy = int(qint64(y) * rgb.height() / size);
+        if (sy != made) {
+            const uchar *source = rgb.constScanLine(sy);
+            for (int x = 0; x < size; ++x)
+                std::memcpy(&row[size_t(x) * 3], source + qint64(x) * rgb.width() / size * 3, 3);
+            made = sy;
+        }
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+/// The names in `folder` that are not a finished PNG file of the batch:
+/// temporary files, and any file whose bytes do not end as a PNG file does.
+QStringList UnfinishedFiles(const QString &folder)
+{
+    QStringList unfinished;
+    for (const QFileInfo &info : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (info.fileName() == QLatin1String("in.txt"))
+            continue;
+        QFile file(info.filePath());
+        const bool complete = file.open(QIODevice::ReadOnly) && file.size() > 12 && file.seek(file.size() - 8)
+            && file.read(8) == QByteArray("IEND\xAE\x42\x60\x82", 8);
+        if (!QRegularExpression(QStringLiteral("^\\d{6}\\.png$")).match(info.fileName()).hasMatch() || !complete)
+            unfinished << info.fileName();
+    }
+    return unfinished;
 }
 
 /// "name=text" for every file but the inputs, with what it decodes to.
@@ -126,7 +212,21 @@ private slots:
     void progressOnlyOnATerminal();
     void windowProgramHandsOver();
     void verifyRefusesUnreadableSymbols();
+    void gradeAndMinimumGrade();
     void readPrintsWhatImagesHold();
+    void paymentTemplatesKeepTheirRules();
+    void splitWritesASequenceAndReadMergesIt();
+    void linksAtTargets_data();
+    void linksAtTargets();
+    void racingBatchesNeverShareAName();
+    void hostileTables();
+    void interruptedBatch_data();
+    void interruptedBatch();
+    void unwritableStandardOutput_data();
+    void unwritableStandardOutput();
+    void readsLargeImages();
+    void styledSymbols();
+    void captionColumn();
 };
 
 void TestCli::invocations_data()
@@ -289,6 +389,16 @@ void TestCli::badValues_data()
                                                    "into --output-dir)");
     row("batch option alone", {"--csv"}, "--csv, --tsv, --text-column, --name-column, --name and --output-dir "
                                          "need --batch");
+    row("module shape", {"--module-shape", "star"}, "--module-shape 'star': expected square|dot|rounded");
+    row("module size", {"--module-size", "0.4"}, "--module-size '0.4': expected 0.5 to 1 in steps of 0.05");
+    row("finder shape", {"--finder-shape", "dot"}, "--finder-shape 'dot': expected square|rounded|circle");
+    row("finder colour", {"--finder-colour", "red"}, "--finder-colour 'red': expected six hex digits RRGGBB");
+    row("logo size 31", {"--logo-size", "31"}, "--logo-size '31': expected 5 to 30");
+    row("logo size 4", {"--logo-size", "4"}, "--logo-size '4': expected 5 to 30");
+    row("logo margin", {"--logo-margin", "5"}, "--logo-margin '5': expected 0 to 4");
+    row("caption size", {"--caption-size", "1"}, "--caption-size '1': expected 2 to 12");
+    row("caption place", {"--caption-place", "left"}, "--caption-place 'left': expected below|above");
+    row("caption column alone", {"--caption-column", "c"}, "--caption-column needs --batch (a caption of its own: --caption)");
     QTest::newRow("missing value") << QStringList{"-o", "a.png", "x", "--zoom"} << "--zoom needs a value (FACTOR)";
     QTest::newRow("no output") << QStringList{"x"}
                                << "nothing to write: give --output FILE (or -o - for standard output) or --batch FILE";
@@ -484,15 +594,17 @@ void TestCli::progressOnlyOnATerminal()
     if (QStandardPaths::findExecutable(QStringLiteral("script")).isEmpty())
         TOOL_MISSING("script(1) is not installed");
     QTemporaryDir dir;
+    // Enough items that the batch outlasts the first redraw (100 ms) on a
+    // fast machine.
     QByteArray lines;
-    for (int i = 0; i < 400; ++i)
+    for (int i = 0; i < 4000; ++i)
         lines += "progress " + QByteArray::number(i) + '\n';
     WriteFile(dir.filePath("in.txt"), lines);
     const QString command = QStringLiteral(TESSALY_CLI " --batch in.txt --jobs 1 --force");
     Run run = RunProgram(QStringLiteral("script"), {"-q", "-e", "-c", command, "/dev/null"}, dir.path());
     QCOMPARE(run.Status, 0);
     const QString shown = QString::fromUtf8(run.Out);
-    QVERIFY2(shown.contains(QRegularExpression(QStringLiteral(R"(\r\d+/400 symbols, \d+/s, \d+:\d\d left)"))),
+    QVERIFY2(shown.contains(QRegularExpression(QStringLiteral(R"(\r\d+/4000 symbols, \d+/s, \d+:\d\d left)"))),
              qPrintable(shown));
     QVERIFY(shown.endsWith(QStringLiteral("\r\x1b[K"))); // the line is gone at the end
 
@@ -530,16 +642,71 @@ void TestCli::verifyRefusesUnreadableSymbols()
     QTemporaryDir dir;
     Run run = RunCli({"--verify", "--fg", "808080", "--bg", "818181", "-o", "a.png", "low contrast"}, dir.path());
     QCOMPARE(run.Status, 1);
-    QCOMPARE(run.Err, QStringLiteral("tessaly: scan check: Does not scan: foreground and background are too close in "
-                                     "luminance (1.0:1, at least 3:1).\n"));
+    QCOMPARE(run.Err, QStringLiteral("tessaly: scan check: Does not scan (grade F): symbol contrast 0 % (1.0:1); "
+                                     "choose darker modules.\n"));
     QVERIFY(Snapshot(dir.path()).isEmpty());
 
+    // Light on dark reads, but many phone readers do not invert: refused
+    // unless allowed.
     WriteFile(dir.filePath("in.txt"), "plain\nrotated\n");
-    run = RunCli({"--verify", "--fg", "FFFFFF", "--bg", "000000", "--rotate", "90", "--border", "all", "--batch",
-                  "in.txt", "-s", "microqr"},
-                 dir.path());
+    const QStringList lightOnDark = {"--verify", "--fg", "FFFFFF", "--bg", "000000", "--rotate", "90",
+                                     "--border", "all", "--batch", "in.txt", "-s", "microqr"};
+    run = RunCli(lightOnDark, dir.path());
+    QCOMPARE(run.Status, 1);
+    QVERIFY2(run.Err.contains(QLatin1String("in.txt:1: scan check: light on dark")), qPrintable(run.Err));
+    QCOMPARE(Snapshot(dir.path()).keys(), QStringList{QStringLiteral("/in.txt")});
+    run = RunCli(lightOnDark + QStringList{"--allow-inverted"}, dir.path());
     QCOMPARE(run.Err, QString());
     QCOMPARE(run.Status, 0);
+}
+
+void TestCli::gradeAndMinimumGrade()
+{
+    QTemporaryDir dir;
+    // The table, then the grade on the last line.
+    Run run = RunCli({"--grade", "-o", "a.png", "graded"}, dir.path());
+    QCOMPARE(run.Status, 0);
+    const QList<QByteArray> lines = run.Out.trimmed().split('\n');
+    QVERIFY2(lines.size() >= 8, run.Out.constData());
+    QVERIFY(lines.first().startsWith("decode "));
+    QCOMPARE(lines.last(), QByteArray("grade: A (4.0)"));
+    QVERIFY(run.Out.contains("symbol contrast") && run.Out.contains("unused error correction"));
+
+    // Grey 140 on white: symbol contrast 45 %, grade C. Below B it fails and
+    // is not written; C passes.
+    run = RunCli({"--min-grade", "B", "--fg", "8C8C8C", "-o", "b.png", "grey"}, dir.path());
+    QCOMPARE(run.Status, 1);
+    QVERIFY2(run.Err.startsWith(QLatin1String("tessaly: grade C (2.0) is below the minimum B: Grade C (2.0): symbol "
+                                              "contrast 45 %")),
+             qPrintable(run.Err));
+    QVERIFY(!QFile::exists(dir.filePath("b.png")));
+    QCOMPARE(RunCli({"--min-grade", "c", "--fg", "8C8C8C", "-o", "b.png", "grey"}, dir.path()).Status, 0);
+
+    // A see-through background on a black page: black on black.
+    run = RunCli({"--min-grade", "D", "--transparent", "--page-colour", "000000", "-o", "c.png", "page"},
+                 dir.path());
+    QCOMPARE(run.Status, 1);
+    QVERIFY(!QFile::exists(dir.filePath("c.png")));
+    QCOMPARE(RunCli({"--min-grade", "A", "--transparent", "--page-colour", "#FFFFFF", "-o", "c.png", "page"},
+                    dir.path())
+                 .Status,
+             0);
+
+    // A batch: one line an item, its file's name and its grade.
+    WriteFile(dir.filePath("in.txt"), "one\ntwo\n");
+    run = RunCli({"--grade", "--batch", "in.txt", "--name", "g{n}.png"}, dir.path());
+    QCOMPARE(run.Status, 0);
+    QCOMPARE(run.Out, QByteArray("g1.png: grade: A (4.0)\ng2.png: grade: A (4.0)\n"));
+
+    // A print size given: the printed model's line joins the table.
+    run = RunCli({"--grade", "--module-mm", "0.1", "-o", "d.png", "tiny"}, dir.path());
+    QVERIFY2(run.Out.contains("printed at 0.10 mm a module: modules too small to print at this size"),
+             run.Out.constData());
+    run = RunCli({"--grade", "--module-mm", "0.5", "-o", "e.png", "fine"}, dir.path());
+    QVERIFY2(run.Out.contains("printed at 0.50 mm a module: reads from "), run.Out.constData());
+
+    QCOMPARE(RunCli({"--min-grade", "E", "-o", "f.png", "x"}, dir.path()).Status, 2);
+    QCOMPARE(RunCli({"--page-colour", "white", "-o", "f.png", "x"}, dir.path()).Status, 2);
 }
 
 void TestCli::readPrintsWhatImagesHold()
@@ -572,13 +739,15 @@ void TestCli::manPageAndCompletionFollowHelp()
     QTemporaryDir dir;
     const Run run = RunCli({"--help"}, dir.path());
     QCOMPARE(run.Status, 0);
-    const QRegularExpression optionLine(QStringLiteral("^  (?:-[a-z], |    )(--[a-z][a-z-]*)( [A-Z=]+)?$"),
+    const QRegularExpression optionLine(QStringLiteral("^  (?:-[a-z], |    )(--[a-z][a-z-]*)( (\\[)?\\S+)?$"),
                                         QRegularExpression::MultilineOption);
     QStringList options, withValues;
     for (auto it = optionLine.globalMatch(QString::fromUtf8(run.Out)); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
         options << m.captured(1);
-        if (!m.captured(2).isEmpty())
+        // A value in brackets is optional: the next word may as well be
+        // anything else, so the completion leaves it alone.
+        if (!m.captured(2).isEmpty() && m.captured(3).isEmpty())
             withValues << m.captured(1);
     }
     QVERIFY2(options.size() > 20, qPrintable(options.join(u' ')));
@@ -588,8 +757,9 @@ void TestCli::manPageAndCompletionFollowHelp()
         QFile file(QStringLiteral(TESSALY_SOURCE_DIR "/") + QLatin1String(path));
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     };
-    // roff writes the hyphens of an option as "\-".
-    const QString man = read("docs/tessaly.1").remove(u'\\');
+    // roff writes the hyphens of an option as "\-" and switches fonts with
+    // "\fB" and the like, right against an option's name.
+    const QString man = read("docs/tessaly.1").remove(QRegularExpression(QStringLiteral("\\\\f[BIRP]"))).remove(u'\\');
     const QString completion = read("resources/tessaly.bash-completion");
     QVERIFY(!man.isEmpty() && !completion.isEmpty());
     QStringList missing;
@@ -603,5 +773,356 @@ void TestCli::manPageAndCompletionFollowHelp()
     QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u'\n')));
 }
 
+void TestCli::paymentTemplatesKeepTheirRules()
+{
+    QTemporaryDir dir;
+    const QStringList epc{"--template", "epc", "--field", "name=Muster GmbH", "--field", "iban=DE89 3704 0044 0532 0130 00",
+                          "--field", "amount=12.50", "--field", "text=Invoice 7"};
+    Run run = RunCli(epc + QStringList{"-o", "epc.png"}, dir.path());
+    QCOMPARE(run.Status, 0);
+    const Decoded decoded = DecodeSymbol(QImage(dir.filePath("epc.png")));
+    // As the window's editor holds it: CR LF between the elements.
+    QCOMPARE(decoded.Bytes, QByteArray("BCD\r\n002\r\n1\r\nSCT\r\n\r\nMuster GmbH\r\nDE89370400440532013000\r\nEUR12.50"
+                                       "\r\n\r\n\r\nInvoice 7"));
+    QCOMPARE(decoded.EcLevel, QStringLiteral("M"));
+    run = RunCli(epc + QStringList{"--ecc", "Q", "-o", "q.png"}, dir.path());
+    QCOMPARE(run.Status, 1);
+    QVERIFY2(run.Err.contains("needs error correction M; it is set to Q"), qPrintable(run.Err));
+    run = RunCli({"--template", "epc", "--field", "name=X", "--field", "iban=DE89370400440532013001", "-o", "bad.png"},
+                 dir.path());
+    QCOMPARE(run.Status, 1);
+    QVERIFY2(run.Err.contains("--template epc: The IBAN's check digits do not match"), qPrintable(run.Err));
+    // Read back and recognised whatever wrote it.
+    run = RunCli({"--read", "--bytes", "epc.png"}, dir.path());
+    QCOMPARE(run.Out, decoded.Bytes);
+}
+
+void TestCli::splitWritesASequenceAndReadMergesIt()
+{
+    QTemporaryDir dir;
+    QString text;
+    for (int i = 0; text.size() < 5000; ++i)
+        text += QStringLiteral("line %1 of a long text, Grüße\n").arg(i);
+    WriteFile(dir.filePath("long.txt"), text.toUtf8());
+    Run run = RunCli({"--split", "auto", "--symversion", "20", "-i", "long.txt", "-o", "long.png"}, dir.path());
+    QCOMPARE(run.Status, 0);
+    const QStringList files = QDir(dir.path()).entryList({"long-*.png"}, QDir::Files, QDir::Name);
+    QVERIFY2(files.size() >= 2, qPrintable(files.join(' ')));
+    const int count = int(files.size());
+    QCOMPARE(files.front(), QStringLiteral("long-1of%1.png").arg(count));
+    for (int i = 0; i < count; ++i) {
+        const Decoded part = DecodeSymbol(QImage(dir.filePath(QStringLiteral("long-%1of%2.png").arg(i + 1).arg(count))));
+        QCOMPARE(part.SequenceIndex, i);
+        QCOMPARE(part.SequenceCount, count);
+    }
+    // The command line holds line breaks as CR LF, like the window.
+    const QByteArray whole = QString(text).replace("\n", "\r\n").toUtf8();
+    QStringList arguments{"--read", "--bytes"};
+    for (int i = count; i >= 1; --i)
+        arguments << QStringLiteral("long-%1of%2.png").arg(i).arg(count);
+    run = RunCli(arguments, dir.path());
+    QCOMPARE(run.Status, 0);
+    QCOMPARE(run.Out, whole);
+    arguments.removeAt(3);
+    run = RunCli(arguments, dir.path());
+    QCOMPARE(run.Status, 1);
+    QVERIFY2(run.Err.contains(QStringLiteral("symbol %1 of %2 is missing").arg(count - 1).arg(count)),
+             qPrintable(run.Err));
+
+    run = RunCli({"--split", "3", "-o", "three.svg", "a short text split in three"}, dir.path());
+    QCOMPARE(run.Status, 0);
+    for (const char *name : {"three-1of3.svg", "three-2of3.svg", "three-3of3.svg"})
+        QVERIFY(QFile::exists(dir.filePath(name)));
+    QCOMPARE(RunCli({"--split", "3", "-o", "three.svg", "again"}, dir.path()).Status, 1); // exists
+    QCOMPARE(RunCli({"--split", "1", "-o", "x.png", "t"}, dir.path()).Status, 2);
+    QCOMPARE(RunCli({"--split", "2", "-o", "-", "t"}, dir.path()).Status, 2);
+    QCOMPARE(RunCli({"--split", "2", "-s", "microqr", "-o", "m.png", "t"}, dir.path()).Status, 2);
+    // A text that fits one symbol under auto: one ordinary file.
+    QCOMPARE(RunCli({"--split", "auto", "-o", "one.png", "short"}, dir.path()).Status, 0);
+    QCOMPARE(DecodeSymbol(QImage(dir.filePath("one.png"))).SequenceCount, -1);
+}
+
+void TestCli::linksAtTargets_data()
+{
+    QTest::addColumn<bool>("batch");
+    QTest::addColumn<bool>("dangling");
+    QTest::addColumn<bool>("force");
+    for (const bool batch : {false, true})
+        for (const bool dangling : {true, false})
+            for (const bool force : {false, true})
+                QTest::addRow("%s, %s link%s", batch ? "batch" : "-o", dangling ? "dangling" : "existing",
+                              force ? ", --force" : "")
+                    << batch << dangling << force;
+}
+
+void TestCli::linksAtTargets()
+{
+    // A symbolic link named like the output, pointing out of the folder: an
+    // existing file. Without --force nothing is written; with it the link
+    // itself is replaced, never what it points to. The folder given may be a
+    // link itself (the user's choice).
+    QFETCH(bool, batch);
+    QFETCH(bool, dangling);
+    QFETCH(bool, force);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("out")) && QDir(dir.path()).mkpath(QStringLiteral("elsewhere")));
+    QVERIFY(QFile::link(dir.filePath(QStringLiteral("out")), dir.filePath(QStringLiteral("chosen"))));
+    const QString outside = dir.filePath(QStringLiteral("elsewhere/x.png"));
+    if (!dangling)
+        WriteFile(outside, "outside");
+    const QString name = batch ? QStringLiteral("out/000001.png") : QStringLiteral("out/a.png");
+    QVERIFY(QFile::link(outside, dir.filePath(name)));
+    WriteFile(dir.filePath(QStringLiteral("in.txt")), "linked\n");
+    QStringList arguments = batch ? QStringList{"--batch", "in.txt", "--output-dir", "chosen"}
+                                  : QStringList{"-o", "chosen/a.png", "linked"};
+    if (force)
+        arguments << QStringLiteral("--force");
+    const Run run = RunCli(arguments, dir.path());
+
+    QCOMPARE(QFileInfo::exists(outside), !dangling);
+    if (!dangling)
+        QCOMPARE(ReadFile(outside), QByteArray("outside"));
+    const QFileInfo target(dir.filePath(name));
+    if (force) {
+        QCOMPARE(run.Err, QString());
+        QCOMPARE(run.Status, 0);
+        QVERIFY(!target.isSymLink());
+        QCOMPARE(DecodeSymbol(QImage(target.filePath())).Text, QStringLiteral("linked"));
+    } else {
+        QCOMPARE(run.Status, 1);
+        QVERIFY2(run.Err.contains(QStringLiteral("give --force to replace it")), qPrintable(run.Err));
+        QVERIFY(target.isSymLink());
+    }
+    QCOMPARE(QDir(dir.filePath(QStringLiteral("out"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+             QStringList{target.fileName()});
+}
+
+void TestCli::racingBatchesNeverShareAName()
+{
+    // Two batches into one folder at once, without --force: each name is
+    // written by exactly one of them, whichever comes first, and the other
+    // reports it as existing.
+    QTemporaryDir dir;
+    constexpr int kItems = 400;
+    QByteArray lines;
+    for (int i = 0; i < kItems; ++i)
+        lines += "race " + QByteArray::number(i) + '\n';
+    WriteFile(dir.filePath(QStringLiteral("in.txt")), lines);
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("out")));
+    QProcess first, second;
+    for (QProcess *process : {&first, &second}) {
+        process->setWorkingDirectory(dir.path());
+        process->start(QStringLiteral(TESSALY_CLI), {"--batch", "in.txt", "--output-dir", "out", "--jobs", "2"});
+    }
+    qint64 written = 0;
+    for (QProcess *process : {&first, &second}) {
+        QVERIFY(process->waitForFinished(300000));
+        const QString err = QString::fromUtf8(process->readAllStandardError());
+        const auto failed = QRegularExpression(QStringLiteral("(\\d+) of (\\d+) items failed")).match(err);
+        written += failed.hasMatch() ? failed.captured(2).toLongLong() - failed.captured(1).toLongLong() : kItems;
+        QVERIFY(!err.contains(QStringLiteral("Could not write")));
+    }
+    QCOMPARE(written, qint64(kItems));
+    QCOMPARE(UnfinishedFiles(dir.filePath(QStringLiteral("out"))), QStringList());
+    QCOMPARE(QDir(dir.filePath(QStringLiteral("out"))).count(), uint(kItems + 2));
+}
+
+void TestCli::hostileTables()
+{
+    QTemporaryDir dir;
+    // A row of 100 MB of commas: refused by its line, the rows around it
+    // still made, in bounded memory (the refused row is never stored).
+    {
+        QFile table(dir.filePath(QStringLiteral("commas.csv")));
+        QVERIFY(table.open(QIODevice::WriteOnly));
+        table.write("text\nfirst\n");
+        const QByteArray commas(1000 * 1000, ',');
+        for (int i = 0; i < 100; ++i)
+            QCOMPARE(table.write(commas), commas.size());
+        table.write("\nlast\n");
+    }
+    const auto [status, err, peakKb] = RunCliMeasured({"--batch", "commas.csv", "--csv", "--name", "c{n}.png"},
+                                                      dir.path());
+    QCOMPARE(err,
+             QStringLiteral("tessaly: commas.csv:3: the row has more than 10000 fields\n"
+                            "tessaly: 1 of 3 items failed\n"));
+    QCOMPARE(status, 1);
+    QVERIFY2(peakKb <= 100 * 1024, qPrintable(QStringLiteral("peak %1 kB").arg(peakKb)));
+    QCOMPARE(DecodeSymbol(QImage(dir.filePath(QStringLiteral("c3.png")))).Text, QStringLiteral("last"));
+
+    // Names with control characters are refused like a NUL; text in UTF-16
+    // without a byte-order mark is named, not read silently as something else.
+    WriteFile(dir.filePath(QStringLiteral("names.csv")), "text,file\nx,\"a\rb\"\ny,\"c\nd\"\nz,e\x1b[0m\nw,ok\n");
+    Run run = RunCli({"--batch", "names.csv", "--csv", "--name-column", "file"}, dir.path());
+    // (A quoted line break is a line of its own, and CR LF in the field.)
+    QCOMPARE(run.Err, QStringLiteral("tessaly: names.csv:2: the name holds a control character (U+000D)\n"
+                                     "tessaly: names.csv:4: the name holds a control character (U+000D)\n"
+                                     "tessaly: names.csv:6: the name holds a control character (U+001B)\n"
+                                     "tessaly: 3 of 4 items failed\n"));
+    QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("ok.png"))));
+    WriteFile(dir.filePath(QStringLiteral("wide.txt")), QByteArray("a\0b\0\n\0", 6));
+    const QString warning = QStringLiteral("tessaly: wide.txt: warning: every second byte is 0, as in UTF-16 without a "
+                                           "byte-order mark; the input is read as UTF-8 or Windows-1252 (save it as "
+                                           "UTF-8, or as UTF-16 with a mark)\n");
+    run = RunCli({"-i", "wide.txt", "-o", "wide.png"}, dir.path());
+    QVERIFY2(run.Err.startsWith(warning), qPrintable(run.Err));
+    run = RunCli({"--batch", "wide.txt", "--name", "w{n}.png"}, dir.path());
+    QVERIFY2(run.Err.startsWith(warning), qPrintable(run.Err));
+}
+
+void TestCli::interruptedBatch_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGINT") << int(SIGINT);
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+}
+
+void TestCli::interruptedBatch()
+{
+    // The signal comes once files are being written: the batch stops taking
+    // items, completes or removes what is in flight and says how many it
+    // wrote; no temporary or partial file stays.
+    QFETCH(int, signal);
+    QTemporaryDir dir;
+    QByteArray lines;
+    for (int i = 0; i < 100000; ++i)
+        lines += "interrupted " + QByteArray::number(i) + '\n';
+    WriteFile(dir.filePath(QStringLiteral("in.txt")), lines);
+    QProcess process;
+    process.setWorkingDirectory(dir.path());
+    process.start(QStringLiteral(TESSALY_CLI), {"--batch", "in.txt", "--jobs", "2"});
+    QVERIFY(process.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(dir.filePath(QStringLiteral("000010.png"))), 120000);
+    QCOMPARE(::kill(pid_t(process.processId()), signal), 0);
+    QVERIFY(process.waitForFinished(120000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 128 + signal);
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    const auto stopped = QRegularExpression(QStringLiteral("^tessaly: stopped by %1: (\\d+) of \\1 items written, 0 failed\n$")
+                                                .arg(QLatin1String(signal == SIGINT ? "SIGINT" : "SIGTERM")))
+                             .match(err);
+    QVERIFY2(stopped.hasMatch(), qPrintable(err));
+    QCOMPARE(UnfinishedFiles(dir.path()), QStringList());
+    const int files = int(QDir(dir.path()).entryList(QDir::Files).size()) - 1;
+    QCOMPARE(files, stopped.captured(1).toInt());
+    QVERIFY(files < 100000);
+}
+
+void TestCli::unwritableStandardOutput_data()
+{
+    QTest::addColumn<QString>("redirection");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("--read, full") << ">/dev/full" << QStringList{"--read", "a.png"} << qt_error_string(ENOSPC);
+    QTest::newRow("--read, closed") << ">&-" << QStringList{"--read", "a.png"} << qt_error_string(EBADF);
+    QTest::newRow("--version, full") << ">/dev/full" << QStringList{"--version"} << qt_error_string(ENOSPC);
+    QTest::newRow("-o -, full") << ">/dev/full" << QStringList{"-o", "-", "x"} << qt_error_string(ENOSPC);
+}
+
+void TestCli::unwritableStandardOutput()
+{
+    QFETCH(QString, redirection);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    QCOMPARE(RunCli({"-o", "a.png", "read me"}, dir.path()).Status, 0);
+    const Run run = RunProgram(QStringLiteral("sh"),
+                               QStringList{"-c", QStringLiteral("exec \"$0\" \"$@\" ") + redirection,
+                                           QStringLiteral(TESSALY_CLI)} + arguments,
+                               dir.path());
+    QCOMPARE(run.Err.right(run.Err.size() - run.Err.lastIndexOf(QStringLiteral("tessaly: "))),
+             QStringLiteral("tessaly: standard output: %1\n").arg(reason));
+    QCOMPARE(run.Status, 1);
+}
+
+void TestCli::readsLargeImages()
+{
+    // RGB pictures beyond Qt's default allocation limit (128 MB, about 33.5
+    // megapixels as 32-bit pixels): read scaled down, up to the 400 megapixels
+    // --read takes.
+    QTemporaryDir dir;
+    QCOMPARE(RunCli({"-o", "small.png", "--zoom", "0.5", "large picture"}, dir.path()).Status, 0);
+    const QImage symbol(dir.filePath(QStringLiteral("small.png")));
+    QVERIFY(!symbol.isNull());
+    for (const int size : {6000, 20000}) {
+        const QString name = QStringLiteral("big%1.png").arg(size);
+        QVERIFY(WriteScaledPng(dir.filePath(name), symbol, size));
+        const Run run = RunCli({"--read", name}, dir.path());
+        QCOMPARE(run.Err, QString());
+        QCOMPARE(run.Out, QByteArray("large picture\n"));
+        QCOMPARE(run.Status, 0);
+        QFile::remove(dir.filePath(name));
+    }
+}
+
 QTEST_GUILESS_MAIN(TestCli)
 #include "tst_cli.moc"
+
+namespace {
+
+QString WriteLogoPng(const QString &folder)
+{
+    QImage logo(40, 40, QImage::Format_ARGB32);
+    logo.fill(QColor(200, 30, 30));
+    const QString path = QDir(folder).filePath(QStringLiteral("logo.png"));
+    logo.save(path);
+    return path;
+}
+
+} // namespace
+
+void TestCli::styledSymbols()
+{
+    QTemporaryDir dir;
+    WriteLogoPng(dir.path());
+    const QString text = QStringLiteral("https://example.org/styled/0123456789");
+    Run run = RunCli({"--module-shape", "dot", "--finder-shape", "circle", "--finder-colour", "2040A0", "--logo",
+                      "logo.png", "--logo-size", "15", "--caption", "Scan me", "--frame", "-o", "a.png", text},
+                     dir.path());
+    QVERIFY2(run.Status == 0, qPrintable(run.Err));
+    const Decoded decoded = DecodeSymbol(QImage(dir.filePath("a.png")));
+    QVERIFY(decoded.Valid);
+    QCOMPARE(decoded.Text, text);
+
+    // A fixed level that cannot hold the logo: the item fails, naming the size that fits.
+    run = RunCli({"--ecc", "L", "--logo", "logo.png", "--logo-size", "30", "-o", "b.png", text}, dir.path());
+    QCOMPARE(run.Status, 1);
+    QVERIFY2(QRegularExpression(QStringLiteral("needs more error correction than level L gives: (the largest logo "
+                                               "that fits at level L is \\d+ %|no logo of 5 % or more fits)"))
+                 .match(run.Err)
+                 .hasMatch(),
+             qPrintable(run.Err));
+    QVERIFY(!QFileInfo::exists(dir.filePath("b.png")));
+
+    run = RunCli({"--logo", "missing.png", "-o", "c.png", text}, dir.path());
+    QCOMPARE(run.Status, 1);
+    QVERIFY2(run.Err.contains(QStringLiteral("Logo missing.png: ")), qPrintable(run.Err));
+
+    // True shapes: one path per colour, the logo's bytes embedded.
+    run = RunCli({"--module-shape", "rounded", "--finder-colour", "2040A0", "--logo", "logo.png", "-o", "d.svg", text},
+                 dir.path());
+    QVERIFY2(run.Status == 0, qPrintable(run.Err));
+    QFile svg(dir.filePath("d.svg"));
+    QVERIFY(svg.open(QIODevice::ReadOnly));
+    const QByteArray bytes = svg.readAll();
+    QCOMPARE(bytes.count("<path "), 2);
+    QVERIFY(bytes.contains("data:image/png;base64,"));
+}
+
+void TestCli::captionColumn()
+{
+    QTemporaryDir dir;
+    WriteFile(dir.filePath("in.csv"), "text,label\nfirst,Table 1\nsecond,A longer caption\n");
+    const Run run = RunCli({"--batch", "in.csv", "--csv", "--caption-column", "label", "--name", "{text}.png"},
+                           dir.path());
+    QVERIFY2(run.Status == 0, qPrintable(run.Err));
+    const QImage first(dir.filePath("first.png"));
+    const QImage second(dir.filePath("second.png"));
+    QCOMPARE(DecodeSymbol(first).Text, QStringLiteral("first"));
+    QCOMPARE(DecodeSymbol(second).Text, QStringLiteral("second"));
+    // A caption makes the picture taller than the symbol alone.
+    QVERIFY(first.height() > first.width());
+    const Run missing = RunCli({"--batch", "in.csv", "--csv", "--caption-column", "nope"}, dir.path());
+    QCOMPARE(missing.Status, 2);
+    QVERIFY2(missing.Err.contains(QStringLiteral("no column named 'nope'")), qPrintable(missing.Err));
+}

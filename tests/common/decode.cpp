@@ -30,6 +30,8 @@ Decoded DecodeSymbol(const QImage &image)
     decoded.Format = QString::fromStdString(ZXing::ToString(result.format()));
     decoded.Text = QString::fromStdString(result.text());
     decoded.EcLevel = QString::fromStdString(result.ecLevel());
+    decoded.SequenceIndex = result.sequenceIndex();
+    decoded.SequenceCount = result.sequenceSize();
     const auto &bytes = result.bytes();
     decoded.Bytes = QByteArray(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size()));
     return decoded;

@@ -22,6 +22,10 @@ inline QString PackageOf(const QString &program)
         return QStringLiteral("poppler-utils");
     if (program == u"gs")
         return QStringLiteral("ghostscript");
+    if (program == u"epstool")
+        return QStringLiteral("epstool");
+    if (program == u"pdftotext" || program == u"pdffonts")
+        return QStringLiteral("poppler-utils");
     return QStringLiteral("qpdf");
 }
 

@@ -5,11 +5,14 @@
 
 #include "export/exportformat.h"
 
-inline ExportPicture VectorPicture(const VectorSymbol &symbol, bool transparent)
+/// A picture of the bare grid `symbol`: no framed image, no style.
+inline ExportPicture VectorPicture(const VectorSymbol &symbol, bool transparent = false,
+                                   ColourModel colours = ColourModel::Rgb)
 {
     ExportPicture picture;
     picture.Vector = symbol;
     picture.Transparent = transparent;
+    picture.Colours = colours;
     return picture;
 }
 

@@ -1,4 +1,5 @@
 #include "export/exporterror.h"
+#include "export/safefile.h"
 #include "writertestsupport.h"
 
 #include "filefaults.h"
@@ -50,6 +51,8 @@ private slots:
     void encoderRefusalKeepsExistingFile();
     void replacesExistingFile_data();
     void replacesExistingFile();
+    void linkAtTargetIsNeverFollowed_data();
+    void linkAtTargetIsNeverFollowed();
 };
 
 void TestSafeWrite::failedWriteLeavesFolderAsItWas_data()
@@ -214,6 +217,49 @@ void TestSafeWrite::replacesExistingFile()
     QCOMPARE(QFile::permissions(target) & modeBits,
              QFileDevice::Permissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
     QCOMPARE(FilesIn(dir.path()), (QStringList{QStringLiteral("fresh") + wc.Extension, name}));
+}
+
+void TestSafeWrite::linkAtTargetIsNeverFollowed_data()
+{
+    QTest::addColumn<int>("writer");
+    QTest::addColumn<bool>("keepExisting");
+    for (int w = 0; w < int(WriterCases().size()); ++w)
+        for (const bool keep : {false, true})
+            QTest::addRow("%s%s", WriterCases()[size_t(w)].Name.constData(), keep ? ", keeping" : "") << w << keep;
+}
+
+void TestSafeWrite::linkAtTargetIsNeverFollowed()
+{
+    // A symbolic link at the target's name, to a file elsewhere: replacing
+    // replaces the link itself; keeping existing files refuses it like any
+    // file. The file it points to is never touched.
+    QFETCH(int, writer);
+    QFETCH(bool, keepExisting);
+    const WriterCase &wc = WriterCases()[size_t(writer)];
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("elsewhere")));
+    const QString outside = dir.filePath(QStringLiteral("elsewhere/x"));
+    WriteBytes(outside, "outside");
+    const QString target = dir.filePath(QStringLiteral("qr") + wc.Extension);
+    QVERIFY(QFile::link(outside, target));
+    SetReplacePolicy(keepExisting ? ReplacePolicy::KeepExisting : ReplacePolicy::Replace);
+    QString message;
+    bool exists = false;
+    try {
+        wc.Writer(target, SymbolImage(58, QStringLiteral("link")));
+    } catch (const TargetExistsError &error) {
+        exists = true;
+        message = error.message();
+    } catch (const ExportError &error) {
+        message = error.message();
+    }
+    SetReplacePolicy(ReplacePolicy::Replace);
+    QCOMPARE(ReadFileBytes(outside), QByteArray("outside"));
+    QCOMPARE(QFileInfo(target).isSymLink(), keepExisting);
+    QCOMPARE(exists, keepExisting);
+    QCOMPARE(message, keepExisting ? QStringLiteral("Could not write %1: %2").arg(target, qt_error_string(EEXIST))
+                                   : QString());
+    QCOMPARE(FilesIn(dir.path()), (QStringList{QStringLiteral("elsewhere"), QStringLiteral("qr") + wc.Extension}));
 }
 
 QTEST_GUILESS_MAIN(TestSafeWrite)

@@ -1,7 +1,7 @@
 #include "decode.h"
 #include "renderers.h"
 #include "export/exporterror.h"
-#include "export/moduleoutlines.h"
+#include "generation/moduleoutlines.h"
 #include "export/vectorwriters.h"
 #include "generation/regeneration.h"
 #include "generation/symbolgenerator.h"
@@ -277,6 +277,9 @@ private slots:
     void pdf();
     void eps_data() { AddRenderRows(); }
     void eps();
+    void svgOutlines_data() { AddRenderRows(); }
+    void svgOutlines();
+    void pdfBleed();
     void svgHasNoSeams_data();
     void svgHasNoSeams();
     void compactness();
@@ -481,6 +484,76 @@ void TestVectorWriters::svg()
     CheckRenderings(Format::Svg, file, v, row.Text);
 }
 
+void TestVectorWriters::svgOutlines()
+{
+    const RowSymbol row = CurrentRowSymbol();
+    Picture v = row.Picture;
+    QVERIFY(!v.IsEmpty());
+    v.Svg = SvgStyle::Outlines;
+    const QString file = m_dir.filePath(QStringLiteral("%1-outline.svg").arg(QTest::currentDataTag()));
+    SaveAsSVG(file, v, v.Transparent);
+    QXmlStreamReader xml(ReadFileBytes(file));
+    int paths = 0;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != u"path")
+            continue;
+        ++paths;
+        const QXmlStreamAttributes a = xml.attributes();
+        // Filled, never stroked: a stroke width an editor keeps cannot thin it.
+        QCOMPARE(a.value(QLatin1String("fill")).toString(), v.Foreground.name());
+        QVERIFY(!a.hasAttribute(QLatin1String("stroke")) && !a.hasAttribute(QLatin1String("stroke-width")));
+        QVERIFY2(QRegularExpression(QStringLiteral("^M\\d+ \\d+([hv]-?\\d+)+z(m-?\\d+[ -]\\d+([hv]-?\\d+)+z)*$"))
+                     .match(a.value(QLatin1String("d")))
+                     .hasMatch(),
+                 qPrintable(a.value(QLatin1String("d")).left(200).toString()));
+    }
+    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+    QCOMPARE(paths, 1);
+    CheckRenderings(Format::Svg, file, v, row.Text);
+}
+
+void TestVectorWriters::pdfBleed()
+{
+    Picture v{Fixture({QStringLiteral("##.."), QStringLiteral("#..#"), QStringLiteral(".##.")})};
+    v.ModuleMm = 2.0;
+    v.Background = QColor(200, 40, 40);
+    v.BleedMm = 3.0;
+    const QString file = m_dir.filePath(QStringLiteral("bleed.pdf"));
+    SaveAsPDF(file, v);
+    const QString bytes = QString::fromLatin1(ReadFileBytes(file));
+    const auto box = [&bytes](const char *name) {
+        const QRegularExpressionMatch m =
+            QRegularExpression(QStringLiteral("/%1\\[([-0-9. ]+)\\]").arg(QLatin1String(name))).match(bytes);
+        QList<double> values;
+        for (const QString &part : m.captured(1).split(u' ', Qt::SkipEmptyParts))
+            values << part.toDouble();
+        return values;
+    };
+    const double bleed = 3.0 * kPointsPerMm;
+    const double w = v.WidthMm() * kPointsPerMm, h = v.HeightMm() * kPointsPerMm;
+    const QList<QList<double>> want = {{0, 0, w + 2 * bleed, h + 2 * bleed}, {bleed, bleed, bleed + w, bleed + h},
+                                       {0, 0, w + 2 * bleed, h + 2 * bleed}};
+    const char *names[] = {"MediaBox", "TrimBox", "BleedBox"};
+    for (int i = 0; i < 3; ++i) {
+        const QList<double> got = box(names[i]);
+        QCOMPARE(got.size(), 4);
+        for (int j = 0; j < 4; ++j)
+            QVERIFY2(std::abs(got[j] - want[i][j]) < 1e-3, names[i]);
+    }
+    QByteArray said;
+    QVERIFY(Run(QStringLiteral("qpdf"), {QStringLiteral("--check"), file}, &said).isEmpty());
+    QVERIFY2(!said.contains("WARNING"), said.constData());
+    // The background reaches the page's corners; the modules sit inside the trim.
+    const int dpi = 254; // 10 pixels a millimetre
+    const Rendering r = Render(Format::Pdf, file, dpi);
+    QVERIFY2(r.Error.isEmpty(), qPrintable(r.Error));
+    QCOMPARE(r.Image.width(), qRound((v.WidthMm() + 6.0) * 10));
+    QCOMPARE(r.Image.pixelColor(1, 1), v.Background);
+    QCOMPARE(r.Image.pixelColor(r.Image.width() - 2, r.Image.height() - 2), v.Background);
+    const QImage inside = r.Image.copy(30, 30, r.Image.width() - 60, r.Image.height() - 60);
+    QCOMPARE(GridMismatch(inside, v, v.ModuleMm * 10, 0), QString());
+}
+
 void TestVectorWriters::pdf()
 {
     const RowSymbol row = CurrentRowSymbol();
@@ -537,6 +610,12 @@ void TestVectorWriters::eps()
     }
     QVERIFY(hiRes);
     QVERIFY(!bytes.contains("image"));
+    // The DSC page count matches the page marked: epstool's check passes.
+    QVERIFY(lines.contains("%%Pages: 1") && lines.contains("%%Page: 1 1"));
+    QByteArray said;
+    const QString checked = Run(QStringLiteral("epstool"), {QStringLiteral("--test-eps"), file}, &said);
+    QVERIFY2(checked.isEmpty(), qPrintable(checked));
+    QVERIFY2(said.contains("PASS"), said.constData());
 
     CheckRenderings(Format::Eps, file, v, row.Text);
 }
@@ -563,9 +642,11 @@ void TestVectorWriters::svgHasNoSeams()
     Picture v{Fixture(rows)};
     v.Transparent = true;
     v.ModuleMm = 1.0;
-    const QByteArray svg = SvgDocument(v, v.Transparent);
+    const QByteArray svg = SvgDocument(VectorPicture(v, v.Transparent));
     QVERIFY2(svg.contains(axis.toLatin1()), svg.constData());
-    const QString file = m_dir.filePath(QStringLiteral("seams-%1.svg").arg(QTest::currentDataTag()));
+    for (SvgStyle style : {SvgStyle::Strokes, SvgStyle::Outlines}) {
+    v.Svg = style;
+    const QString file = m_dir.filePath(QStringLiteral("seams-%1-%2.svg").arg(QTest::currentDataTag()).arg(int(style)));
     SaveAsSVG(file, v, v.Transparent);
     // 100 dpi: 3.94 pixels a module, so every edge between two lines of
     // modules falls inside a pixel row or column.
@@ -589,6 +670,7 @@ void TestVectorWriters::svgHasNoSeams()
         }
     }
     QVERIFY(checked > 300);
+    }
 }
 
 void TestVectorWriters::compactness()
@@ -599,15 +681,21 @@ void TestVectorWriters::compactness()
     Picture v{VectorSymbolFrom(*e.Symbol, 0)};
     QCOMPARE(v.Width, 177 + 2 * kVectorMarginModules);
     // segno 1.4.1 writes 45,132 bytes of PDF for this symbol.
-    const QByteArray pdf = PdfDocument(v, v.Transparent);
+    const QByteArray pdf = PdfDocument(VectorPicture(v, v.Transparent));
     QVERIFY2(pdf.size() <= 45000, qPrintable(QString::number(pdf.size())));
     // segno writes 56,577 bytes of SVG, zint 490 KB.
-    const QByteArray svg = SvgDocument(v, v.Transparent);
+    const QByteArray svg = SvgDocument(VectorPicture(v, v.Transparent));
     QVERIFY2(svg.size() <= 56000, qPrintable(QString::number(svg.size())));
+    // Outlines take more text than runs: every corner is a command.
+    v.Svg = SvgStyle::Outlines;
+    const QByteArray outlined = SvgDocument(VectorPicture(v));
+    qInfo("version 40: SVG %lld bytes as runs, %lld as outlines", (long long)svg.size(), (long long)outlined.size());
+    QVERIFY2(outlined.size() <= 80000, qPrintable(QString::number(outlined.size())));
+    v.Svg = SvgStyle::Strokes;
     // The background costs a rectangle, nothing more.
     v.Transparent = true;
-    QVERIFY(SvgDocument(v, v.Transparent).size() < svg.size());
-    QVERIFY(PdfDocument(v, v.Transparent).size() < pdf.size());
+    QVERIFY(SvgDocument(VectorPicture(v, v.Transparent)).size() < svg.size());
+    QVERIFY(PdfDocument(VectorPicture(v, v.Transparent)).size() < pdf.size());
 }
 
 void TestVectorWriters::writers_data()
@@ -635,7 +723,7 @@ void TestVectorWriters::writers()
              QStringList({QStringLiteral("default") + extension, QStringLiteral("kept.txt"),
                           QStringLiteral("named") + extension}));
     QCOMPARE(ReadFileBytes(dir.filePath(QStringLiteral("kept.txt"))),
-             f == Format::Svg ? SvgDocument(v, v.Transparent) : f == Format::Pdf ? PdfDocument(v, v.Transparent) : EpsDocument(v, v.Transparent));
+             f == Format::Svg ? SvgDocument(VectorPicture(v, v.Transparent)) : f == Format::Pdf ? PdfDocument(VectorPicture(v, v.Transparent)) : EpsDocument(VectorPicture(v, v.Transparent)));
 
     // Failures name the completed path and leave nothing behind.
     const auto failure = [&](const QString &path, const Picture &symbol) {

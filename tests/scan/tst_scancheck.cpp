@@ -3,6 +3,7 @@
 #include "generation/regeneration.h"
 #include "generation/symbolgenerator.h"
 #include "scan/scancheck.h"
+#include "scan/scanrequest.h"
 
 #include <QTest>
 #include <algorithm>
@@ -32,29 +33,17 @@ struct Framed {
     ScanContext Context;
 };
 
-/// The real encoder's raster of `text` in the window's frame, and its context:
-/// module width from zint's scale (at least 0.5, 2 pixels per unit), version
-/// from the symbol's width in modules, quiet zone from the output options plus
-/// the 2-pixel frame. A null image when the encoder fails.
+/// The real encoder's raster of `text` in the window's frame, and the
+/// context the window hands the check (matrix and grid included). A null
+/// image when the encoder fails.
 Framed Frame(const GenerationSettings &settings, const QString &text)
 {
-    ZintSymbolPtr symbol = NullSymbol();
-    QImage raster;
-    QString message;
-    if (!GenerateSymbol(symbol, settings, text, raster, message))
+    RegenerationCycle cycle;
+    cycle.Settings = settings;
+    if (!cycle.Regenerate(text).Ok)
         return {};
-    Framed framed;
-    framed.Image = ComposeFramedImage(raster, settings.BackgroundColor);
-    ScanContext &context = framed.Context;
-    context.Foreground = ToQColor(settings.ForegroundColor);
-    context.Background = ToQColor(settings.BackgroundColor);
-    context.Symbology = settings.Symbology;
-    context.ModulePixels = 2.0 * std::max(double(settings.Scale), 0.5);
-    const bool micro = settings.Symbology == Symbology::MicroQr;
-    context.Version = micro ? (symbol->width - 9) / 2 : (symbol->width - 17) / 4;
-    const bool quietZones = symbol->output_options & BARCODE_QUIET_ZONES;
-    context.QuietZoneModules = (quietZones ? StandardQuietZone(settings.Symbology) : 0) + 2 / context.ModulePixels;
-    return framed;
+    const ScanRequest request = MakeScanRequest(cycle, text);
+    return {request.Framed, request.Context};
 }
 
 /// The raw bytes as zint encodes them (no text conversion), framed.
@@ -102,15 +91,14 @@ private slots:
     void otherDataIsNamed();
     void bytesNotUtf8ComeBackExactly();
     void checksRunSideBySide();
+    void requestOutlivesTheNextRegeneration();
 };
-
 void TestScanCheck::verdicts_data()
 {
     QTest::addColumn<GenerationSettings>("settings");
     QTest::addColumn<QString>("text");
     QTest::addColumn<ScanVerdict>("verdict");
     QTest::addColumn<ScanReason>("reason");
-    QTest::addColumn<bool>("rendersWithQuietZone"); ///< the check asked for the standard quiet zone
 
     const QString text = QStringLiteral("Kelvaro Tessaly");
     const QString micro = QStringLiteral("Kelvaro");
@@ -118,19 +106,22 @@ void TestScanCheck::verdicts_data()
     const int quietZone = BARCODE_QUIET_ZONES; // zint's quiet zone without bars
     using V = ScanVerdict;
     using R = ScanReason;
-    auto row = [](const char *name, const GenerationSettings &s, const QString &t, V v, R r, bool renders = false) {
-        QTest::newRow(name) << s << t << v << r << renders;
+    auto row = [](const char *name, const GenerationSettings &s, const QString &t, V v, R r) {
+        QTest::newRow(name) << s << t << v << r;
     };
     row("black on white", Settings(BARCODE_QRCODE, kBlack, kWhite, 0, 1.0f), text, V::Decodes, R::None);
     row("Micro QR black on white", Settings(BARCODE_MICROQR, kBlack, kWhite, 0, 1.0f), micro, V::Decodes, R::None);
     row("white on black", Settings(BARCODE_QRCODE, kWhite, kBlack, 0, 1.0f), text, V::Decodes, R::LightOnDark);
-    row("grey on black", Settings(BARCODE_QRCODE, 0x00505050, kBlack, 0, 1.0f), text, V::Decodes, R::LightOnDark);
+    // Light on dark with no quiet zone of its own, on a white page: the page
+    // touches the symbol where its dark quiet zone should be.
+    row("grey on black", Settings(BARCODE_QRCODE, 0x00505050, kBlack, 0, 1.0f), text, V::DoesNotDecode,
+        R::QuietZoneTooNarrow);
     row("black on black", Settings(BARCODE_QRCODE, kBlack, kBlack, 0, 1.0f), text, V::DoesNotDecode,
         R::LowContrast);
     row("dark grey on black", Settings(BARCODE_QRCODE, 0x00101010, kBlack, 0, 1.0f), text, V::DoesNotDecode,
         R::LowContrast);
-    row("pale grey on white", Settings(BARCODE_QRCODE, 0x00F0F0F0, kWhite, 0, 1.0f), text, V::DoesNotDecode,
-        R::LowContrast);
+    // zbar reads it; the grade (symbol contrast F) says what is wrong.
+    row("pale grey on white", Settings(BARCODE_QRCODE, 0x00F0F0F0, kWhite, 0, 1.0f), text, V::Decodes, R::None);
     row("standard quiet zone", Settings(BARCODE_QRCODE, kBlack, kWhite, quietZone, 1.0f), text, V::Decodes,
         R::None);
     row("bars above and below", Settings(BARCODE_QRCODE, kBlack, kWhite, BARCODE_BIND, 1.0f), text, V::Decodes,
@@ -142,16 +133,18 @@ void TestScanCheck::verdicts_data()
     // 1.2 pixels per module: modules 1 or 2 pixels wide, unevenly.
     row("zoom 0.60", Settings(BARCODE_QRCODE, kBlack, kWhite, quietZone, 0.6f), LowerCase(100),
         V::DoesNotDecode, R::ModulesTooSmall);
+    // The page gives it a quiet zone; its modules 1 or 2 pixels wide remain.
     row("zoom 0.80 without quiet zone", Settings(BARCODE_QRCODE, kBlack, kWhite, 0, 0.8f), LowerCase(100),
-        V::DoesNotDecode, R::QuietZoneTooNarrow, true);
+        V::DoesNotDecode, R::ModulesTooSmall);
+    // ZXing-C++ misses it on the page, zbar reads no Micro QR; graded C.
     row("Micro QR without quiet zone", Settings(BARCODE_MICROQR, kBlack, kWhite, 0, 1.1f), micro,
-        V::DoesNotDecode, R::QuietZoneTooNarrow, true);
+        V::CannotVerify, R::DecoderLimit);
     row("Micro QR with quiet zone", Settings(BARCODE_MICROQR, kBlack, kWhite, quietZone, 1.1f), micro,
         V::Decodes, R::None);
-    row("version 40 zoom 1.00", Settings(BARCODE_QRCODE, kBlack, kWhite, 0, 1.0f), v40, V::CannotVerify,
-        R::DecoderLimit, true);
+    // ZXing-C++ misses version 40 at 2 pixels a module; zbar reads it.
+    row("version 40 zoom 1.00", Settings(BARCODE_QRCODE, kBlack, kWhite, 0, 1.0f), v40, V::Decodes, R::None);
     row("version 40 zoom 1.00 quiet zone, white on black", Settings(BARCODE_QRCODE, kWhite, kBlack, quietZone, 1.0f),
-        v40, V::CannotVerify, R::DecoderLimit);
+        v40, V::Decodes, R::LightOnDark);
     row("version 40 zoom 2.00", Settings(BARCODE_QRCODE, kBlack, kWhite, 0, 2.0f), v40, V::Decodes, R::None);
 }
 
@@ -161,23 +154,12 @@ void TestScanCheck::verdicts()
     QFETCH(QString, text);
     QFETCH(ScanVerdict, verdict);
     QFETCH(ScanReason, reason);
-    QFETCH(bool, rendersWithQuietZone);
     const Framed framed = Frame(settings, text);
     QVERIFY(!framed.Image.isNull());
-    int renders = 0;
-    auto withQuietZone = [&] {
-        ++renders;
-        GenerationSettings standard = settings;
-        standard.QuietZone = QuietZone::Standard;
-        return Frame(standard, text).Image;
-    };
-
-    const ScanCheck check = CheckScan(framed.Image, EncoderBytes(text), framed.Context, withQuietZone);
+    const ScanCheck check = CheckScan(framed.Image, EncoderBytes(text), framed.Context);
     QCOMPARE(check.Verdict, verdict);
     QCOMPARE(check.Reason, reason);
     QVERIFY(!check.Text.isEmpty());
-    // Asked for only where the symbol does not scan and its quiet zone is narrow.
-    QCOMPARE(renders > 0, rendersWithQuietZone);
 }
 
 void TestScanCheck::otherDataIsNamed()
@@ -233,6 +215,25 @@ void TestScanCheck::checksRunSideBySide()
         QCOMPARE(together[i].Verdict, alone[i % cases.size()].Verdict);
         QCOMPARE(together[i].Reason, alone[i % cases.size()].Reason);
     }
+}
+
+void TestScanCheck::requestOutlivesTheNextRegeneration()
+{
+    // The window's way: a request goes to a worker while the GUI thread
+    // regenerates into its cycle's image again (same size, so the buffer is
+    // reused). The request's pixels are its own: the worker reads nothing the
+    // GUI thread writes.
+    RegenerationCycle cycle;
+    cycle.Settings = Settings(BARCODE_QRCODE, kBlack, kWhite, 0, 1.0f);
+    QVERIFY(cycle.Regenerate(QStringLiteral("worker's copy")).Ok);
+    const ScanRequest request = MakeScanRequest(cycle, QStringLiteral("worker's copy"));
+    QVERIFY(request.Framed.constBits() != cycle.FramedImage().constBits());
+    ScanCheck check;
+    std::thread worker([&check, request] { check = RunScanRequest(request); });
+    for (int i = 0; i < 20; ++i)
+        QVERIFY(cycle.Regenerate(QStringLiteral("GUI's own %1").arg(i % 10)).Ok);
+    worker.join();
+    QCOMPARE(check.Verdict, ScanVerdict::Decodes);
 }
 
 QTEST_GUILESS_MAIN(TestScanCheck)

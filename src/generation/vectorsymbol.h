@@ -3,6 +3,7 @@
 #include "generation/generationsettings.h"
 
 #include <QColor>
+#include <QPoint>
 #include <QSize>
 #include <cstdint>
 #include <vector>
@@ -24,6 +25,14 @@ struct VectorSymbol {
     /// The printed edge of one module in millimetres; the writers need it
     /// finite and > 0.
     double ModuleMm = 0.5;
+    /// > 0: the Swiss cross (generation/swisscross.h) covers the centre of
+    /// the picture, this many modules across, white border included.
+    double CrossModules = 0.0;
+    /// How SVG draws the dark modules.
+    SvgStyle Svg = SvgStyle::Strokes;
+    /// PDF only: the background carried this far past every edge, in
+    /// millimetres (GenerationSettings::BleedMillimetres); finite, >= 0.
+    double BleedMm = 0.0;
 
     /// No module at all: nothing to write.
     bool IsEmpty() const { return Width <= 0 || Height <= 0; }
@@ -64,3 +73,9 @@ VectorSymbol VectorSymbolFrom(const zint_symbol &encoded, int rotation);
 /// building the grid; 0 x 0 where it gives an empty picture for the symbol's
 /// layout (a colour it refuses is not checked).
 QSize VectorSymbolSize(const zint_symbol &encoded, int rotation);
+
+/// Where module (`column`, `row`) of the encoded symbol (zint's encoded_data,
+/// before rotation) lies in the picture VectorSymbolFrom makes for the same
+/// arguments: its cell, rotation and margin applied. (-1, -1) where that
+/// picture is empty for the symbol's layout.
+QPoint VectorSymbolCell(const zint_symbol &encoded, int rotation, int column, int row);

@@ -174,3 +174,22 @@ VectorSymbol VectorSymbolFrom(const zint_symbol &encoded, int rotation)
     RotateInto(LayOut(encoded), rotation, v);
     return v;
 }
+
+QPoint VectorSymbolCell(const zint_symbol &encoded, int rotation, int column, int row)
+{
+    if (!CanLayOut(encoded, rotation))
+        return QPoint(-1, -1);
+    const Surround surround = SurroundOf(encoded);
+    const int width = 2 * surround.Left + encoded.width;
+    const int height = 2 * surround.Top + encoded.rows;
+    const int x = surround.Left + column;
+    const int y = surround.Top + row;
+    int tx = x, ty = y;
+    switch (rotation) {
+    case 90: tx = height - 1 - y; ty = x; break;
+    case 180: tx = width - 1 - x; ty = height - 1 - y; break;
+    case 270: tx = y; ty = width - 1 - x; break;
+    default: break;
+    }
+    return QPoint(tx + kVectorMarginModules, ty + kVectorMarginModules);
+}

@@ -1,0 +1,482 @@
+#include "labelpdf.h"
+
+#include "colourmodel.h"
+#include "generation/moduleoutlines.h"
+
+#include <QHash>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+// Each page's content works in millimetres with y down: one "cm" at the
+// start of the stream maps them to points from the bottom-left corner. A
+// label's picture then gets its own "cm" of one unit per module, so that its
+// path is written in whole numbers, as the single-symbol PDF writes it.
+
+namespace {
+
+constexpr double kPointsPerMm = 72.0 / 25.4;
+constexpr double kBorderMm = 0.1;
+constexpr double kCropMarkMm = 5.0;    ///< a crop mark's length
+constexpr double kCropMarkGapMm = 1.0; ///< between a crop mark and the label's edge
+
+void AppendInt(QByteArray &out, long long value)
+{
+    char text[24];
+    char *end = text + sizeof text;
+    char *p = end;
+    const bool negative = value < 0;
+    unsigned long long magnitude = negative ? 0ull - (unsigned long long)value : (unsigned long long)value;
+    do {
+        *--p = char('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (negative)
+        *--p = '-';
+    out.append(p, end - p);
+}
+
+/// At most `decimals` places, no trailing zeros, no "-0".
+void AppendDecimal(QByteArray &out, double value, int decimals = 4)
+{
+    char text[64];
+    int length = std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    if (length <= 0 || length >= int(sizeof text))
+        return;
+    if (std::memchr(text, '.', std::size_t(length))) {
+        while (text[length - 1] == '0')
+            --length;
+        if (text[length - 1] == '.')
+            --length;
+    }
+    const char *start = (length == 2 && text[0] == '-' && text[1] == '0') ? text + 1 : text;
+    out.append(start, length - int(start - text));
+}
+
+void AppendNumbers(QByteArray &out, std::initializer_list<double> values)
+{
+    bool first = true;
+    for (double value : values) {
+        if (!first)
+            out.append(' ');
+        first = false;
+        AppendDecimal(out, value);
+    }
+}
+
+/// The stroke form of a fill-colour operator: "rg" -> "RG", "g" -> "G",
+/// "k" -> "K".
+QByteArray StrokeOperator(const QColor &colour, ColourModel model)
+{
+    QByteArray op = ColourOperator(colour, model, ColourSyntax::Pdf);
+    const qsizetype space = op.lastIndexOf(' ');
+    for (qsizetype i = space + 1; i < op.size(); ++i)
+        op[i] = char(std::toupper(uchar(op[i])));
+    return op;
+}
+
+/// The dark modules' outlines as one path in module units: rectangles as
+/// "re", the rest as "m" and "l"; then "f" fills them with the non-zero rule.
+void AppendModulePath(QByteArray &c, const VectorSymbol &s)
+{
+    const ModuleOutlines outlines(s);
+    if (outlines.Count() == 0)
+        return;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (std::size_t i = 0; i < outlines.Count(); ++i) {
+            const QPoint *corners = outlines.Corners(i);
+            const std::size_t count = outlines.Size(i);
+            if ((count == 4) != (pass == 0))
+                continue;
+            if (count == 4) {
+                // Drawn the same way round as the outline: a hole's
+                // rectangle has a negative width from its right edge.
+                const bool clockwise = corners[1].y() == corners[0].y();
+                const int width = corners[2].x() - corners[0].x();
+                AppendInt(c, clockwise ? corners[0].x() : corners[2].x());
+                c.append(' ');
+                AppendInt(c, corners[0].y());
+                c.append(' ');
+                AppendInt(c, clockwise ? width : -width);
+                c.append(' ');
+                AppendInt(c, corners[2].y() - corners[0].y());
+                c.append(" re ");
+                continue;
+            }
+            for (std::size_t j = 0; j < count; ++j) {
+                AppendInt(c, corners[j].x());
+                c.append(' ');
+                AppendInt(c, corners[j].y());
+                c.append(j == 0 ? " m " : " l ");
+            }
+        }
+    }
+    c.append("f\n");
+}
+
+QByteArray Deflate(const QByteArray &data)
+{
+    // The level of the single-symbol PDF: 3 measured no faster on 2,000
+    // labels of L7160 and made the file 12 % larger.
+    return qCompress(data, 5).mid(4);
+}
+
+/// The glyphs of `text` in the font, one per code point.
+std::vector<int> GlyphsOf(const TrueTypeFont &font, const QString &text)
+{
+    std::vector<int> glyphs;
+    for (char32_t c : text.toUcs4())
+        glyphs.push_back(font.GlyphFor(c));
+    return glyphs;
+}
+
+double WidthPt(const TrueTypeFont &font, const std::vector<int> &glyphs, double sizePt)
+{
+    long long units = 0;
+    for (int glyph : glyphs)
+        units += font.Advance(glyph);
+    return double(units) * sizePt / font.UnitsPerEm();
+}
+
+void AppendHex4(QByteArray &out, unsigned value)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    for (int shift = 12; shift >= 0; shift -= 4)
+        out.append(digits[(value >> shift) & 0xF]);
+}
+
+} // namespace
+
+LabelSheetDocument::LabelSheetDocument(const LabelSheetOptions &options, const TrueTypeFont *font)
+    : m_options(options), m_font(font)
+{
+    m_out.append("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
+    // 1 the catalog, 2 the page tree, 3 the shared resources, 4 the document
+    // information: written at the end, numbered now.
+    for (int i = 0; i < 4; ++i)
+        NewObject();
+}
+
+int LabelSheetDocument::NewObject()
+{
+    m_offsets.push_back(-1);
+    return int(m_offsets.size());
+}
+
+void LabelSheetDocument::WriteObject(int number, const QByteArray &body)
+{
+    m_offsets[std::size_t(number - 1)] = m_out.size();
+    AppendInt(m_out, number);
+    m_out.append(" 0 obj\n");
+    m_out.append(body);
+    m_out.append("\nendobj\n");
+}
+
+void LabelSheetDocument::WriteStream(int number, const QByteArray &dictionary, const QByteArray &data)
+{
+    const QByteArray packed = Deflate(data);
+    QByteArray body("<<");
+    body.append(dictionary);
+    body.append("/Length ");
+    AppendInt(body, packed.size());
+    body.append("/Filter/FlateDecode>>\nstream\n");
+    body.append(packed);
+    body.append("\nendstream");
+    WriteObject(number, body);
+}
+
+QByteArray LabelSheetDocument::PageMarks(const QColor &colour) const
+{
+    const SheetGeometry &sheet = m_options.Sheet;
+    QByteArray c;
+    if (!m_options.Border && !m_options.CropMarks)
+        return c;
+    c.append("q\n");
+    c.append(StrokeOperator(colour, m_options.Colours));
+    c.append('\n');
+    AppendDecimal(c, kBorderMm);
+    c.append(" w\n");
+    const QPointF offset = m_options.OffsetMm;
+    if (m_options.Border) {
+        // Centred on the label's edge.
+        for (int row = 0; row < sheet.Rows; ++row)
+            for (int column = 0; column < sheet.Columns; ++column) {
+                const QRectF r = sheet.LabelRect(row, column).translated(offset);
+                AppendNumbers(c, {r.x(), r.y(), r.width(), r.height()});
+                c.append(" re\n");
+            }
+        c.append("S\n");
+    }
+    if (m_options.CropMarks) {
+        const QRectF first = sheet.LabelRect(0, 0).translated(offset);
+        const QRectF last = sheet.LabelRect(sheet.Rows - 1, sheet.Columns - 1).translated(offset);
+        const auto line = [&c](double x0, double y0, double x1, double y1) {
+            AppendNumbers(c, {x0, y0});
+            c.append(" m ");
+            AppendNumbers(c, {x1, y1});
+            c.append(" l\n");
+        };
+        // On the line of every label edge, in the margins above and below
+        // the grid, and left and right of it.
+        for (int column = 0; column < sheet.Columns; ++column) {
+            const QRectF r = sheet.LabelRect(0, column).translated(offset);
+            for (double x : {r.left(), r.right()}) {
+                line(x, first.top() - kCropMarkGapMm - kCropMarkMm, x, first.top() - kCropMarkGapMm);
+                line(x, last.bottom() + kCropMarkGapMm, x, last.bottom() + kCropMarkGapMm + kCropMarkMm);
+            }
+        }
+        for (int row = 0; row < sheet.Rows; ++row) {
+            const QRectF r = sheet.LabelRect(row, 0).translated(offset);
+            for (double y : {r.top(), r.bottom()}) {
+                line(first.left() - kCropMarkGapMm - kCropMarkMm, y, first.left() - kCropMarkGapMm, y);
+                line(last.right() + kCropMarkGapMm, y, last.right() + kCropMarkGapMm + kCropMarkMm, y);
+            }
+        }
+        c.append("S\n");
+    }
+    c.append("Q\n");
+    return c;
+}
+
+void LabelSheetDocument::StartPage(int page, const VectorSymbol &firstPicture)
+{
+    while (m_page < page) {
+        EndPage();
+        ++m_page;
+        m_content.clear();
+        // Millimetres, y down from the top-left corner of the page.
+        AppendNumbers(m_content, {kPointsPerMm, 0, 0, -kPointsPerMm, 0, m_options.Sheet.PageMm.height() * kPointsPerMm});
+        m_content.append(" cm\n");
+        if (!m_hasMarksColour) {
+            m_marksColour = firstPicture.Foreground;
+            m_hasMarksColour = true;
+        }
+        m_content.append(PageMarks(m_marksColour));
+    }
+}
+
+void LabelSheetDocument::EndPage()
+{
+    if (m_page < 0)
+        return;
+    const int page = NewObject();
+    const int contents = NewObject();
+    const double width = m_options.Sheet.PageMm.width() * kPointsPerMm;
+    const double height = m_options.Sheet.PageMm.height() * kPointsPerMm;
+    QByteArray body("<</Type/Page/Parent 2 0 R/MediaBox[0 0 ");
+    AppendNumbers(body, {width, height});
+    body.append("]/TrimBox[0 0 ");
+    AppendNumbers(body, {width, height});
+    body.append("]/Resources 3 0 R/Contents ");
+    AppendInt(body, contents);
+    body.append(" 0 R>>");
+    WriteObject(page, body);
+    WriteStream(contents, QByteArray(), m_content);
+    m_pageObjects.push_back(page);
+    m_content.clear();
+}
+
+LabelPlacement LabelSheetDocument::Add(const ExportPicture &label, const QString &caption, QString &error)
+{
+    const VectorSymbol &picture = label.Vector;
+    error.clear();
+    const LabelSlot slot = SlotOf(m_options, m_count);
+    const bool hasCaption = !caption.isEmpty() && m_font;
+    std::vector<int> glyphs;
+    if (hasCaption)
+        glyphs = GlyphsOf(*m_font, caption);
+    const double widthPt = hasCaption ? WidthPt(*m_font, glyphs, m_options.CaptionPt) : 0.0;
+    const LabelPlacement place = PlaceOnLabel(slot.RectMm, QSizeF(picture.WidthMm(), picture.HeightMm()), hasCaption,
+                                              m_options.CaptionPt, widthPt, m_options.FitToLabel);
+    if (!place.Fits) {
+        error = QStringLiteral("the symbol (%1 x %2 mm) does not fit the label's room (%3 x %4 mm); give a smaller "
+                               "module size or fit it to the label")
+                    .arg(picture.WidthMm(), 0, 'f', 2)
+                    .arg(picture.HeightMm(), 0, 'f', 2)
+                    .arg(place.RoomMm.width(), 0, 'f', 2)
+                    .arg(place.RoomMm.height(), 0, 'f', 2);
+        return place;
+    }
+    StartPage(slot.Page, picture);
+    QByteArray &c = m_content;
+    const double module = place.PictureMm.width() / std::max(1, picture.Width);
+    c.append("q\n");
+    AppendNumbers(c, {module, 0, 0, module, place.PictureMm.x(), place.PictureMm.y()});
+    c.append(" cm\n");
+    if (!label.Transparent) {
+        c.append(ColourOperator(picture.Background, m_options.Colours, ColourSyntax::Pdf));
+        c.append("\n0 0 ");
+        AppendInt(c, picture.Width);
+        c.append(' ');
+        AppendInt(c, picture.Height);
+        c.append(" re f\n");
+    }
+    c.append(ColourOperator(picture.Foreground, m_options.Colours, ColourSyntax::Pdf));
+    c.append('\n');
+    AppendModulePath(c, picture);
+    c.append("Q\n");
+    if (hasCaption) {
+        const QRectF line = place.CaptionLineMm;
+        const double sizeMm = place.CaptionPt / kPointsPerMm;
+        // The glyphs' height from descent to ascent, centred on the line.
+        const double ascent = double(m_font->Ascent()) / m_font->UnitsPerEm() * sizeMm;
+        const double descent = double(m_font->Descent()) / m_font->UnitsPerEm() * sizeMm;
+        const double baseline = line.center().y() + (ascent + descent) / 2.0;
+        if (place.Clipped) {
+            c.append("q ");
+            AppendNumbers(c, {place.RoomMm.x(), line.y(), place.RoomMm.width(), line.height()});
+            c.append(" re W n\n");
+        }
+        c.append(ColourOperator(picture.Foreground, m_options.Colours, ColourSyntax::Pdf));
+        c.append("\nBT /F1 ");
+        AppendDecimal(c, sizeMm);
+        c.append(" Tf 1 0 0 -1 ");
+        AppendNumbers(c, {line.x(), baseline});
+        c.append(" Tm <");
+        const QList<uint> codePoints = caption.toUcs4();
+        for (std::size_t i = 0; i < glyphs.size(); ++i) {
+            AppendHex4(c, unsigned(glyphs[i]));
+            m_glyphs.insert(glyphs[i]);
+            if (glyphs[i] != 0)
+                m_unicode.emplace(glyphs[i], QString::fromUcs4(reinterpret_cast<const char32_t *>(&codePoints[qsizetype(i)]), 1));
+        }
+        c.append("> Tj ET\n");
+        if (place.Clipped)
+            c.append("Q\n");
+    }
+    ++m_count;
+    return place;
+}
+
+void LabelSheetDocument::WriteFont(int fontObject)
+{
+    const int cidFont = NewObject();
+    const int descriptor = NewObject();
+    const int fontFile = NewObject();
+    const int toUnicode = NewObject();
+    // A subset's name starts with six capital letters of its own, then '+'.
+    QByteArray tag;
+    quint64 hash = 1469598103934665603ull;
+    for (int glyph : m_glyphs)
+        hash = (hash ^ quint64(glyph)) * 1099511628211ull;
+    for (int i = 0; i < 6; ++i, hash /= 26)
+        tag.append(char('A' + hash % 26));
+    const QByteArray name = "/" + tag + "+" + m_font->PostScriptName().toLatin1();
+    const double scale = 1000.0 / m_font->UnitsPerEm();
+
+    QByteArray type0("<</Type/Font/Subtype/Type0/BaseFont");
+    type0.append(name);
+    type0.append("/Encoding/Identity-H/DescendantFonts[");
+    AppendInt(type0, cidFont);
+    type0.append(" 0 R]/ToUnicode ");
+    AppendInt(type0, toUnicode);
+    type0.append(" 0 R>>");
+    WriteObject(fontObject, type0);
+
+    QByteArray cid("<</Type/Font/Subtype/CIDFontType2/BaseFont");
+    cid.append(name);
+    cid.append("/CIDSystemInfo<</Registry(Adobe)/Ordering(Identity)/Supplement 0>>/FontDescriptor ");
+    AppendInt(cid, descriptor);
+    cid.append(" 0 R/CIDToGIDMap/Identity/W[");
+    for (int glyph : m_glyphs) {
+        AppendInt(cid, glyph);
+        cid.append('[');
+        AppendDecimal(cid, m_font->Advance(glyph) * scale, 2);
+        cid.append(']');
+    }
+    cid.append("]>>");
+    WriteObject(cidFont, cid);
+
+    const QRect box = m_font->BoundingBox();
+    QByteArray fd("<</Type/FontDescriptor/FontName");
+    fd.append(name);
+    // Flags 32: non-symbolic (the glyphs are of the standard Latin set and more).
+    fd.append("/Flags 32/FontBBox[");
+    AppendNumbers(fd, {std::round(box.left() * scale), std::round(box.top() * scale), std::round(box.right() * scale),
+                       std::round(box.bottom() * scale)});
+    fd.append("]/ItalicAngle 0/Ascent ");
+    AppendDecimal(fd, std::round(m_font->Ascent() * scale));
+    fd.append("/Descent ");
+    AppendDecimal(fd, std::round(m_font->Descent() * scale));
+    fd.append("/CapHeight ");
+    AppendDecimal(fd, std::round(m_font->CapHeight() * scale));
+    fd.append("/StemV 80/FontFile2 ");
+    AppendInt(fd, fontFile);
+    fd.append(" 0 R>>");
+    WriteObject(descriptor, fd);
+
+    const QByteArray subset = m_font->Subset(m_glyphs);
+    QByteArray length1("/Length1 ");
+    AppendInt(length1, subset.size());
+    WriteStream(fontFile, length1, subset);
+
+    QByteArray cmap("/CIDInit/ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+                    "/CIDSystemInfo<</Registry(Adobe)/Ordering(UCS)/Supplement 0>>def\n"
+                    "/CMapName/Adobe-Identity-UCS def\n/CMapType 2 def\n"
+                    "1 begincodespacerange\n<0000><FFFF>\nendcodespacerange\n");
+    // At most 100 entries a block.
+    auto it = m_unicode.begin();
+    while (it != m_unicode.end()) {
+        const int block = int(std::min<std::size_t>(100, std::size_t(std::distance(it, m_unicode.end()))));
+        AppendInt(cmap, block);
+        cmap.append(" beginbfchar\n");
+        for (int i = 0; i < block; ++i, ++it) {
+            cmap.append('<');
+            AppendHex4(cmap, unsigned(it->first));
+            cmap.append("><");
+            for (QChar unit : it->second)
+                AppendHex4(cmap, unit.unicode());
+            cmap.append(">\n");
+        }
+        cmap.append("endbfchar\n");
+    }
+    cmap.append("endcmap\nCMapName currentdict/CMap defineresource pop\nend\nend\n");
+    WriteStream(toUnicode, QByteArray(), cmap);
+}
+
+QByteArray LabelSheetDocument::Finish()
+{
+    if (m_page < 0)
+        StartPage(0, VectorSymbol());
+    EndPage();
+    if (m_font && !m_glyphs.empty()) {
+        const int font = NewObject();
+        WriteFont(font);
+        QByteArray resources("<</Font<</F1 ");
+        AppendInt(resources, font);
+        resources.append(" 0 R>>>>");
+        WriteObject(3, resources);
+    } else {
+        WriteObject(3, "<<>>");
+    }
+    QByteArray pages("<</Type/Pages/Kids[");
+    for (std::size_t i = 0; i < m_pageObjects.size(); ++i) {
+        if (i)
+            pages.append(' ');
+        AppendInt(pages, m_pageObjects[i]);
+        pages.append(" 0 R");
+    }
+    pages.append("]/Count ");
+    AppendInt(pages, qsizetype(m_pageObjects.size()));
+    pages.append(">>");
+    WriteObject(2, pages);
+    WriteObject(1, "<</Type/Catalog/Pages 2 0 R>>");
+    WriteObject(4, "<</Producer(Tessaly)>>");
+
+    const qsizetype xref = m_out.size();
+    m_out.append("xref\n0 ");
+    AppendInt(m_out, qsizetype(m_offsets.size()) + 1);
+    m_out.append("\n0000000000 65535 f \n");
+    for (qsizetype offset : m_offsets) {
+        char entry[21];
+        std::snprintf(entry, sizeof entry, "%010lld 00000 n \n", (long long)offset);
+        m_out.append(entry, 20);
+    }
+    m_out.append("trailer\n<</Size ");
+    AppendInt(m_out, qsizetype(m_offsets.size()) + 1);
+    m_out.append("/Root 1 0 R/Info 4 0 R>>\nstartxref\n");
+    AppendInt(m_out, xref);
+    m_out.append("\n%%EOF\n");
+    return m_out;
+}

@@ -1,0 +1,116 @@
+// The styled half of the regeneration cycle: the logo read once per file,
+// its cost held to the symbol's error budget, the symbol drawn by the
+// program from its module matrix.
+#include "regeneration.h"
+
+#include "styledsymbol.h"
+#include "vectorsymbol.h"
+#include "generation/logoimage.h"
+#include "generation/symbologycatalogue.h"
+#include "stylerenderer.h"
+#include "logobudget.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+
+namespace {
+
+QString LogoKey(const QString &path)
+{
+    const QFileInfo info(path);
+    return path + u'\n' + QString::number(info.size()) + u'\n'
+        + QString::number(info.lastModified().toMSecsSinceEpoch());
+}
+
+QChar LevelLetter(ErrorCorrection level)
+{
+    return QLatin1Char("?LMQH"[int(level)]);
+}
+
+/// Why a logo of `percent` does not fit at `level`, with the largest that does.
+QString TooLarge(int percent, ErrorCorrection level, int largest, bool automatic)
+{
+    const QString start = automatic
+        ? QStringLiteral("The logo (%1 %) needs more error correction than any level gives").arg(percent)
+        : QStringLiteral("The logo (%1 %) needs more error correction than level %2 gives").arg(percent).arg(LevelLetter(level));
+    if (largest == 0)
+        return start + QStringLiteral(": no logo of %1 % or more fits at level %2").arg(kLogoSizeMinimum).arg(LevelLetter(level));
+    return start + QStringLiteral(": the largest logo that fits at level %1 is %2 %").arg(LevelLetter(level)).arg(largest);
+}
+
+} // namespace
+
+bool RegenerationCycle::ApplyStyle(const QString &text, const QImage &zintRaster, QString &message)
+{
+    const SymbolStyle &style = Settings.Style;
+    QImage raster = zintRaster;
+    std::shared_ptr<const LogoImage> logo;
+    if (style.HasLogo()) {
+        const QString key = LogoKey(style.LogoFile);
+        if (key != m_logoKey || !m_logo) {
+            QString error;
+            m_logo = LogoImage::Load(style.LogoFile, error);
+            m_logoKey = m_logo ? key : QString();
+            if (!m_logo) {
+                message = QStringLiteral("Logo %1: %2").arg(style.LogoFile, error);
+                return false;
+            }
+        }
+        logo = m_logo;
+        // The budget is counted on the symbol before rotation, where a logo
+        // that stays upright on a turned symbol lies across.
+        const QSizeF natural = logo->NaturalSize();
+        const bool quarter = Settings.Rotation == 90 || Settings.Rotation == 270;
+        const double aspect = quarter ? natural.height() / natural.width() : natural.width() / natural.height();
+        std::optional<SymbolLayout> layout = LayoutOf(*m_symbol);
+        if (!layout) {
+            message = QStringLiteral("The symbol's layout is unknown: no logo can be placed");
+            return false;
+        }
+        LogoCost cost = CostOfLogo(*layout, style.LogoSizePercent, aspect, style.LogoMargin);
+        const bool automatic = Settings.ErrorCorrection == ErrorCorrection::Auto;
+        // On Auto the level rises, one at a time, to the lowest whose budget
+        // holds: each step may cost a larger symbol, so H is not taken
+        // before it is needed.
+        const SymbologyRow *row = SymbologyRowOf(Settings.Symbology);
+        const ErrorCorrection top = row ? row->MaxErrorCorrection : ErrorCorrection::H;
+        for (int level = int(layout->Level) + 1; automatic && !cost.Fits() && level <= int(top); ++level) {
+            GenerationSettings raised = Settings;
+            raised.ErrorCorrection = ErrorCorrection(level);
+            ZintSymbolPtr candidate = NullSymbol();
+            QImage candidateRaster;
+            QString ignored;
+            if (!GenerateSymbol(candidate, raised, text, candidateRaster, ignored))
+                break; // the text no longer fits a symbol at this level
+            std::optional<SymbolLayout> raisedLayout = LayoutOf(*candidate);
+            if (!raisedLayout)
+                break;
+            layout = std::move(raisedLayout);
+            cost = CostOfLogo(*layout, style.LogoSizePercent, aspect, style.LogoMargin);
+            if (cost.Fits()) {
+                m_symbol = std::move(candidate);
+                raster = std::move(candidateRaster);
+            }
+        }
+        if (!cost.Fits()) {
+            message = TooLarge(style.LogoSizePercent, layout->Level,
+                               LargestFittingLogo(*layout, aspect, style.LogoMargin), automatic);
+            return false;
+        }
+        m_styleNote = LogoCostText(cost);
+        if (automatic)
+            m_styleNote += QStringLiteral(" at level %1").arg(LevelLetter(layout->Level));
+    }
+    auto styled = std::make_shared<StyledSymbol>(StyledSymbolFrom(*m_symbol, Settings, logo));
+    if (styled->IsEmpty()) {
+        message = QStringLiteral("The symbol cannot be drawn in this style");
+        return false;
+    }
+    // zint's own pixels a module for this zoom: its raster across the grid
+    // without the margin.
+    const QSize grid = VectorSymbolSize(*m_symbol, Settings.Rotation);
+    const double pixelsPerModule = double(raster.width()) / double(grid.width() - 2 * kFrameModules);
+    RenderStyledRaster(m_framed, *styled, pixelsPerModule, Settings.TransparentBackground);
+    m_styled = std::move(styled);
+    return true;
+}

@@ -1,0 +1,590 @@
+#include "printgrade.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace {
+
+// ============================================================ sampling
+
+/// The circular aperture as a fraction of the module width (GS1's 0.8 X).
+constexpr double kApertureModules = 0.8;
+/// Centres are taken to 1/8 pixel, so that at most 64 aperture kernels are
+/// worked out for a grid whatever its size (one for a whole-pixel grid).
+constexpr int kSubpixel = 8;
+
+/// Aperture means and edge walks on a grey image whose outside is a
+/// constant (the page).
+class Reflectance {
+public:
+    Reflectance(const QImage &grey, int outside, double modulePixels)
+        : m_grey(grey), m_outside(outside), m_radius(kApertureModules * modulePixels / 2)
+    {
+    }
+
+    /// The aperture mean at `centre`, 0 to 1.
+    double Aperture(QPointF centre)
+    {
+        const int ix = int(std::floor(centre.x()));
+        const int iy = int(std::floor(centre.y()));
+        const int fx = std::clamp(int((centre.x() - ix) * kSubpixel), 0, kSubpixel - 1);
+        const int fy = std::clamp(int((centre.y() - iy) * kSubpixel), 0, kSubpixel - 1);
+        const Kernel &kernel = KernelFor(fx, fy);
+        double sum = 0;
+        for (const Tap &tap : kernel)
+            sum += tap.Weight * Pixel(ix + tap.Dx, iy + tap.Dy);
+        return sum / 255.0;
+    }
+
+    /// Bilinear reflectance at a point (pixel centres at half-integers), 0 to 1.
+    double Point(double x, double y) const
+    {
+        const double u = x - 0.5;
+        const double v = y - 0.5;
+        const int x0 = int(std::floor(u));
+        const int y0 = int(std::floor(v));
+        const double tx = u - x0;
+        const double ty = v - y0;
+        const double top = (1 - tx) * Pixel(x0, y0) + tx * Pixel(x0 + 1, y0);
+        const double bottom = (1 - tx) * Pixel(x0, y0 + 1) + tx * Pixel(x0 + 1, y0 + 1);
+        return ((1 - ty) * top + ty * bottom) / 255.0;
+    }
+
+private:
+    struct Tap {
+        int Dx;
+        int Dy;
+        double Weight;
+    };
+    using Kernel = std::vector<Tap>;
+
+    int Pixel(int x, int y) const
+    {
+        if (x < 0 || y < 0 || x >= m_grey.width() || y >= m_grey.height())
+            return m_outside;
+        return m_grey.constScanLine(y)[x];
+    }
+
+    // Each pixel's weight is the share of an 8 x 8 lattice of points in it
+    // that the circle holds; the weights are then made to sum to 1.
+    const Kernel &KernelFor(int fx, int fy)
+    {
+        std::optional<Kernel> &slot = m_kernels[size_t(fy * kSubpixel + fx)];
+        if (slot)
+            return *slot;
+        Kernel kernel;
+        const double cx = (fx + 0.5) / kSubpixel;
+        const double cy = (fy + 0.5) / kSubpixel;
+        const double r2 = m_radius * m_radius;
+        double total = 0;
+        for (int dy = int(std::floor(cy - m_radius)); dy <= int(std::floor(cy + m_radius)); ++dy)
+            for (int dx = int(std::floor(cx - m_radius)); dx <= int(std::floor(cx + m_radius)); ++dx) {
+                int inside = 0;
+                for (int sy = 0; sy < kSubpixel; ++sy)
+                    for (int sx = 0; sx < kSubpixel; ++sx) {
+                        const double px = dx + (sx + 0.5) / kSubpixel - cx;
+                        const double py = dy + (sy + 0.5) / kSubpixel - cy;
+                        inside += px * px + py * py <= r2 ? 1 : 0;
+                    }
+                if (inside) {
+                    kernel.push_back({dx, dy, double(inside)});
+                    total += inside;
+                }
+            }
+        if (total == 0) // an aperture smaller than the lattice: the pixel under the centre
+            kernel = {{0, 0, 1.0}};
+        else
+            for (Tap &tap : kernel)
+                tap.Weight /= total;
+        slot = std::move(kernel);
+        return *slot;
+    }
+
+    const QImage &m_grey;
+    int m_outside;
+    double m_radius;
+    std::optional<Kernel> m_kernels[kSubpixel * kSubpixel];
+};
+
+// ============================================================ grades
+
+int GradeAtLeast(double value, const double (&floors)[4])
+{
+    for (int i = 0; i < 4; ++i)
+        if (value >= floors[i])
+            return 4 - i;
+    return 0;
+}
+
+int GradeAtMost(double value, const double (&ceilings)[4])
+{
+    for (int i = 0; i < 4; ++i)
+        if (value <= ceilings[i])
+            return 4 - i;
+    return 0;
+}
+
+/// ISO/IEC 18004's rule for a finder pattern (with its separator), the
+/// timing patterns and a copy of the format or version information: each
+/// module in error costs a grade, four or more leave F.
+int GradeByModulesInError(int errors)
+{
+    return std::max(0, 4 - errors);
+}
+
+/// The quiet zone, which 18004 asks to be clear but does not grade by
+/// count: by the share of its modules in error (ours: a speck or two in a
+/// 4-module band costs a grade, a tenth of it fails).
+int GradeQuietZone(double share)
+{
+    constexpr double kCeilings[4] = {0.0, 0.02, 0.05, 0.10};
+    return GradeAtMost(share, kCeilings);
+}
+
+// ============================================================ the measurement
+
+/// Reflectance of every module and quiet-zone module.
+struct Samples {
+    int Size = 0;
+    int Quiet = 0;
+    std::vector<double> R;
+
+    double &At(int row, int column)
+    {
+        return R[size_t(row + Quiet) * size_t(Size + 2 * Quiet) + size_t(column + Quiet)];
+    }
+};
+
+/// Where the edges between module columns (or rows) lie, fitted to a
+/// straight grid: the pitch (1 for the ideal) and the largest deviation of
+/// any edge from the fit, in modules.
+struct AxisFit {
+    double Pitch = 1;
+    double Deviation = 0;
+    double WidthSpread = 0; ///< widest less narrowest module between two measured edges, in modules
+};
+
+AxisFit FitEdges(Reflectance &reflectance, const ModuleMatrix &ideal, const ModuleGrid &grid, double threshold,
+                 bool columns)
+{
+    // Along the line between two unlike neighbours' centres, the first
+    // crossing of the threshold in 1/16 steps, linearly interpolated; the
+    // mean over all such pairs across one edge is that edge's place.
+    constexpr int kSteps = 16;
+    const int size = ideal.Size;
+    std::vector<double> ks;
+    std::vector<double> places;
+    for (int k = 1; k < size; ++k) {
+        double sum = 0;
+        int count = 0;
+        for (int j = 0; j < size; ++j) {
+            const int r0 = columns ? j : k - 1;
+            const int c0 = columns ? k - 1 : j;
+            const int r1 = columns ? j : k;
+            const int c1 = columns ? k : j;
+            if (ideal.At(r0, c0) == ideal.At(r1, c1))
+                continue;
+            const QPointF a = grid.Centre(r0, c0);
+            const QPointF b = grid.Centre(r1, c1);
+            double previous = reflectance.Point(a.x(), a.y()) - threshold;
+            for (int s = 1; s <= kSteps; ++s) {
+                const double t = double(s) / kSteps;
+                const QPointF p = a + t * (b - a);
+                const double now = reflectance.Point(p.x(), p.y()) - threshold;
+                if ((previous < 0) != (now < 0)) {
+                    const double crossing = t - (1.0 / kSteps) * now / (now - previous);
+                    sum += crossing;
+                    ++count;
+                    break;
+                }
+                previous = now;
+            }
+        }
+        if (count) {
+            ks.push_back(k);
+            places.push_back(k - 0.5 + sum / count);
+        }
+    }
+    AxisFit fit;
+    const size_t n = ks.size();
+    if (n < 2)
+        return fit;
+    double mk = 0, mp = 0;
+    for (size_t i = 0; i < n; ++i) {
+        mk += ks[i];
+        mp += places[i];
+    }
+    mk /= double(n);
+    mp /= double(n);
+    double sxy = 0, sxx = 0;
+    for (size_t i = 0; i < n; ++i) {
+        sxy += (ks[i] - mk) * (places[i] - mp);
+        sxx += (ks[i] - mk) * (ks[i] - mk);
+    }
+    fit.Pitch = sxx > 0 ? sxy / sxx : 1;
+    for (size_t i = 0; i < n; ++i)
+        fit.Deviation = std::max(fit.Deviation, std::abs(places[i] - (mp + fit.Pitch * (ks[i] - mk))));
+    double narrowest = 0, widest = 0;
+    bool any = false;
+    for (size_t i = 1; i < n; ++i)
+        if (ks[i] == ks[i - 1] + 1) {
+            const double width = places[i] - places[i - 1];
+            narrowest = any ? std::min(narrowest, width) : width;
+            widest = any ? std::max(widest, width) : width;
+            any = true;
+        }
+    fit.WidthSpread = any ? widest - narrowest : 0;
+    return fit;
+}
+
+/// Which finder pattern a finder or separator module belongs to: 0 top
+/// left, 1 top right, 2 bottom left.
+int FinderOf(int row, int column, int size)
+{
+    if (row < 9 && column < 9)
+        return 0;
+    return row < 9 ? 1 : (column < 9 ? 2 : 0);
+}
+
+/// Modules of the format information's copies, bit order aside: QR Code
+/// has two, Micro QR one.
+std::vector<std::vector<std::pair<int, int>>> FormatCopies(const SymbolLayout &layout)
+{
+    const int size = layout.Size;
+    std::vector<std::vector<std::pair<int, int>>> copies;
+    if (layout.Symbology == Symbology::MicroQr) {
+        std::vector<std::pair<int, int>> copy;
+        for (int i = 1; i <= 8; ++i)
+            copy.push_back({8, i});
+        for (int i = 1; i <= 7; ++i)
+            copy.push_back({i, 8});
+        copies.push_back(copy);
+        return copies;
+    }
+    std::vector<std::pair<int, int>> first;
+    std::vector<std::pair<int, int>> second;
+    for (int i = 0; i <= 8; ++i)
+        if (i != 6) {
+            first.push_back({8, i});
+            if (i != 8)
+                first.push_back({i, 8});
+        }
+    for (int i = 0; i < 8; ++i)
+        second.push_back({8, size - 1 - i});
+    for (int i = 0; i < 7; ++i)
+        second.push_back({size - 1 - i, 8});
+    copies.push_back(first);
+    copies.push_back(second);
+    return copies;
+}
+
+std::vector<std::vector<std::pair<int, int>>> VersionCopies(const SymbolLayout &layout)
+{
+    std::vector<std::vector<std::pair<int, int>>> copies;
+    if (layout.Symbology != Symbology::QrCode || layout.Version < 7)
+        return copies;
+    std::vector<std::pair<int, int>> upper;
+    std::vector<std::pair<int, int>> lower;
+    for (int i = 0; i < 6; ++i)
+        for (int j = 0; j < 3; ++j) {
+            upper.push_back({i, layout.Size - 11 + j});
+            lower.push_back({layout.Size - 11 + j, i});
+        }
+    copies.push_back(upper);
+    copies.push_back(lower);
+    return copies;
+}
+
+} // namespace
+
+// ============================================================ public
+
+double ModuleGrid::ModulePixels() const
+{
+    return std::hypot(ColumnStep.x(), ColumnStep.y());
+}
+
+ModuleGrid ModuleGrid::Shifted(double left, double top) const
+{
+    ModuleGrid shifted = *this;
+    shifted.Origin += QPointF(left, top);
+    return shifted;
+}
+
+ModuleGrid GridOfRaster(int modules, QSize rasterSize, double modulePixels, int rotation, QPointF offset)
+{
+    // In the raster before turning, the symbol's top-left module starts
+    // (W / m - modules) / 2 modules in: zint draws whole modules, scaled by
+    // nearest pixel, so the raster is the module count times the module
+    // width, rounded down.
+    const bool sideways = rotation == 90 || rotation == 270;
+    const double width = sideways ? rasterSize.height() : rasterSize.width();
+    const double height = sideways ? rasterSize.width() : rasterSize.height();
+    const double left = std::round((width / modulePixels - modules) / 2) * modulePixels;
+    const double top = std::round((height / modulePixels - modules) / 2) * modulePixels;
+    // Module (0, 0)'s centre and the steps before turning...
+    const QPointF centre(left + modulePixels / 2, top + modulePixels / 2);
+    const QPointF across(modulePixels, 0);
+    const QPointF down(0, modulePixels);
+    // ...and after: zint turns the pixels clockwise, so a point (x, y) of
+    // the W x H raster lands at (H - y, x) for 90, (W - x, H - y) for 180 and
+    // (y, W - x) for 270.
+    auto turn = [&](QPointF p, bool vector) {
+        const double w = vector ? 0 : width;
+        const double h = vector ? 0 : height;
+        switch (rotation) {
+        case 90: return QPointF(h - p.y(), p.x());
+        case 180: return QPointF(w - p.x(), h - p.y());
+        case 270: return QPointF(p.y(), w - p.x());
+        default: return p;
+        }
+    };
+    ModuleGrid grid;
+    grid.Origin = turn(centre, false) + offset;
+    grid.ColumnStep = turn(across, true);
+    grid.RowStep = turn(down, true);
+    return grid;
+}
+
+int PrintGrade::QualityGrade() const
+{
+    int lowest = 4;
+    for (int p = 0; p < kGradeParameterCount; ++p)
+        if (GradeParameter(p) != GradeParameter::Decode)
+            lowest = std::min(lowest, Parameters[size_t(p)].Grade);
+    return lowest;
+}
+
+PrintGrade MeasurePrintGrade(const QImage &grey, int outside, const ModuleMatrix &ideal, const SymbolLayout &layout,
+                             const ModuleGrid &grid)
+{
+    PrintGrade grade;
+    if (grey.isNull() || grey.format() != QImage::Format_Grayscale8 || ideal.IsNull() || ideal.Size != layout.Size)
+        return grade;
+    const int size = ideal.Size;
+    const double modulePixels = grid.ModulePixels();
+    Reflectance reflectance(grey, outside, modulePixels);
+
+    Samples samples;
+    samples.Size = size;
+    samples.Quiet = layout.Symbology == Symbology::MicroQr ? 2 : 4;
+    const int quiet = samples.Quiet;
+    samples.R.resize(size_t(size + 2 * quiet) * size_t(size + 2 * quiet));
+    double rmin = 1, rmax = 0;
+    double darkSum = 0, lightSum = 0;
+    int darkCount = 0, lightCount = 0;
+    for (int row = -quiet; row < size + quiet; ++row)
+        for (int column = -quiet; column < size + quiet; ++column) {
+            const double r = reflectance.Aperture(grid.Centre(row, column));
+            samples.At(row, column) = r;
+            // The symbol's own modules set the contrast and the threshold:
+            // a page around a symbol of no contrast must not lend it one.
+            if (row >= 0 && column >= 0 && row < size && column < size) {
+                rmin = std::min(rmin, r);
+                rmax = std::max(rmax, r);
+                if (ideal.At(row, column)) {
+                    darkSum += r;
+                    ++darkCount;
+                } else {
+                    lightSum += r;
+                    ++lightCount;
+                }
+            }
+        }
+    grade.Measured = true;
+    grade.Rmin = rmin;
+    grade.Rmax = rmax;
+    const double contrast = rmax - rmin;
+    const double threshold = (rmax + rmin) / 2;
+    // ISO/IEC 15415 grades a symbol of either polarity; which one this is
+    // follows from the modules meant to be dark.
+    grade.Reversed = darkCount && lightCount && darkSum / darkCount > lightSum / lightCount;
+    grade[GradeParameter::SymbolContrast] = {GradeAtLeast(contrast, kSymbolContrastGrades), contrast};
+
+    // Per module: on the right side of the threshold, and by how much
+    // (modulation 2 |R - GT| / SC); one on the wrong side has none, the
+    // reflectance margin's rule.
+    auto meantDark = [&](int row, int column) {
+        const bool inSymbol = row >= 0 && column >= 0 && row < size && column < size;
+        return (inSymbol && ideal.At(row, column)) != grade.Reversed;
+    };
+    auto wrongSide = [&](int row, int column) {
+        return (samples.At(row, column) < threshold) != meantDark(row, column);
+    };
+    auto moduleGrade = [&](int row, int column) {
+        if (contrast <= 0 || wrongSide(row, column))
+            return 0;
+        return GradeAtLeast(2 * std::abs(samples.At(row, column) - threshold) / contrast, kModulationGrades);
+    };
+
+    // Unused error correction: codewords with a module on the wrong side.
+    std::vector<std::uint8_t> wrong(size_t(size) * size_t(size));
+    std::vector<std::uint8_t> moduleGrades(wrong.size());
+    for (int row = 0; row < size; ++row)
+        for (int column = 0; column < size; ++column) {
+            const size_t at = size_t(row) * size_t(size) + size_t(column);
+            wrong[at] = wrongSide(row, column) ? 1 : 0;
+            moduleGrades[at] = std::uint8_t(moduleGrade(row, column));
+        }
+    grade.Budget = CountErrors(layout, wrong);
+    const double unused = grade.Budget.Correctable ? grade.Budget.Unused : 0;
+    grade[GradeParameter::UnusedErrorCorrection] = {GradeAtLeast(unused, kUnusedCorrectionGrades), unused};
+
+    // Modulation after 15415's codeword rule: at each grade level, the
+    // codewords with a module below it are counted as errors; the level
+    // holds as far as the error correction left then allows.
+    int modulation = 0;
+    for (int level = 1; level <= 4; ++level) {
+        std::vector<std::uint8_t> below(wrong.size());
+        for (size_t at = 0; at < below.size(); ++at)
+            below[at] = moduleGrades[at] < level ? 1 : 0;
+        const ErrorBudget budget = CountErrors(layout, below);
+        const double left = budget.Correctable ? budget.Unused : 0;
+        modulation = std::max(modulation, std::min(level, GradeAtLeast(left, kUnusedCorrectionGrades)));
+    }
+    double lowestMargin = 1;
+    for (int row = 0; row < size; ++row)
+        for (int column = 0; column < size; ++column)
+            if (layout.CodewordAt(row, column) >= 0)
+                lowestMargin = std::min(lowestMargin, contrast > 0 && !wrongSide(row, column)
+                                                          ? 2 * std::abs(samples.At(row, column) - threshold) / contrast
+                                                          : 0.0);
+    grade[GradeParameter::Modulation] = {modulation, lowestMargin};
+
+    // Fixed pattern damage: a module is damaged on the wrong side of the
+    // threshold or with less modulation than grade D asks.
+    auto damaged = [&](int row, int column) {
+        return wrongSide(row, column) || moduleGrade(row, column) == 0;
+    };
+    int finderErrors[3] = {0, 0, 0};
+    int timingErrors = 0;
+    for (int row = 0; row < size; ++row)
+        for (int column = 0; column < size; ++column) {
+            const ModuleRole role = layout.RoleAt(row, column);
+            if ((role == ModuleRole::Finder || role == ModuleRole::Separator) && damaged(row, column))
+                ++finderErrors[FinderOf(row, column, size)];
+            else if (role == ModuleRole::Timing && damaged(row, column))
+                ++timingErrors;
+        }
+    int quietErrors = 0, quietModules = 0;
+    for (int row = -quiet; row < size + quiet; ++row)
+        for (int column = -quiet; column < size + quiet; ++column)
+            if (row < 0 || column < 0 || row >= size || column >= size) {
+                ++quietModules;
+                quietErrors += damaged(row, column) ? 1 : 0;
+            }
+    auto bestCopy = [&](const std::vector<std::vector<std::pair<int, int>>> &copies) {
+        int best = 0;
+        for (const auto &copy : copies) {
+            int errors = 0;
+            for (const auto &[row, column] : copy)
+                errors += damaged(row, column) ? 1 : 0;
+            best = std::max(best, GradeByModulesInError(errors));
+        }
+        return best;
+    };
+    struct Segment {
+        FixedPattern Pattern;
+        int Grade;
+    };
+    const std::vector<std::vector<std::pair<int, int>>> versionCopies = VersionCopies(layout);
+    const Segment segments[] = {
+        {FixedPattern::QuietZone, GradeQuietZone(double(quietErrors) / std::max(1, quietModules))},
+        {FixedPattern::Finder,
+         GradeByModulesInError(*std::max_element(std::begin(finderErrors), std::end(finderErrors)))},
+        {FixedPattern::Timing, GradeByModulesInError(timingErrors)},
+        {FixedPattern::FormatInformation, bestCopy(FormatCopies(layout))},
+        {FixedPattern::VersionInformation, versionCopies.empty() ? 4 : bestCopy(versionCopies)},
+    };
+    int fixed = 4;
+    for (const Segment &segment : segments)
+        if (segment.Grade < fixed) {
+            fixed = segment.Grade;
+            grade.WorstPattern = segment.Pattern;
+        }
+    grade[GradeParameter::FixedPatternDamage] = {fixed, double(4 - fixed)};
+
+    // Axial and grid non-uniformity from where the module edges really are.
+    const AxisFit across = FitEdges(reflectance, ideal, grid, threshold, true);
+    const AxisFit down = FitEdges(reflectance, ideal, grid, threshold, false);
+    const double axial = std::abs(across.Pitch - down.Pitch) / ((across.Pitch + down.Pitch) / 2);
+    // ISO's grid non-uniformity, the edges' largest deviation from a regular
+    // grid, stays small when modules alternate 1 and 2 pixels (at 1.5
+    // pixels a module, 0.24 of a module, grade A), yet resampled by a camera
+    // such modules are two thirds and four thirds wide and phone-like copies
+    // fail. So the spread of the module widths counts as well: 0.67 there
+    // (grade D), 0.45 at 2.2 pixels (B), none at whole pixels.
+    const double gridDeviation = std::max(std::hypot(across.Deviation, down.Deviation),
+                                          std::max(across.WidthSpread, down.WidthSpread));
+    grade[GradeParameter::AxialNonUniformity] = {GradeAtMost(axial, kAxialGrades), axial};
+    grade[GradeParameter::GridNonUniformity] = {GradeAtMost(gridDeviation, kGridGrades), gridDeviation};
+
+    SetDecoded(grade, true);
+    return grade;
+}
+
+void SetDecoded(PrintGrade &grade, bool decoded)
+{
+    grade[GradeParameter::Decode] = {decoded ? 4 : 0, decoded ? 1.0 : 0.0};
+    grade.Overall = 4;
+    grade.Weakest = GradeParameter::Decode;
+    for (int p = 0; p < kGradeParameterCount; ++p)
+        if (grade.Parameters[size_t(p)].Grade < grade.Overall) {
+            grade.Overall = grade.Parameters[size_t(p)].Grade;
+            grade.Weakest = GradeParameter(p);
+        }
+}
+
+char GradeLetter(int grade)
+{
+    static constexpr char kLetters[] = "FDCBA";
+    return kLetters[std::clamp(grade, 0, 4)];
+}
+
+QString GradeText(int grade)
+{
+    return QStringLiteral("%1 (%2)").arg(QChar::fromLatin1(GradeLetter(grade))).arg(QString::number(grade, 'f', 1));
+}
+
+QString ParameterName(GradeParameter parameter)
+{
+    static const char *const kNames[kGradeParameterCount] = {
+        "decode", "symbol contrast", "modulation", "fixed pattern damage", "axial non-uniformity",
+        "grid non-uniformity", "unused error correction",
+    };
+    return QString::fromLatin1(kNames[int(parameter)]);
+}
+
+QString ParameterValueText(const PrintGrade &grade, GradeParameter parameter)
+{
+    const ParameterGrade &p = grade[parameter];
+    switch (parameter) {
+    case GradeParameter::Decode:
+        return p.Value > 0 ? QStringLiteral("read") : QStringLiteral("not read");
+    case GradeParameter::SymbolContrast:
+    case GradeParameter::UnusedErrorCorrection:
+        return QStringLiteral("%1 %").arg(std::lround(p.Value * 100));
+    case GradeParameter::FixedPatternDamage: {
+        static const char *const kPatterns[] = {"none", "quiet zone", "finder pattern", "timing pattern",
+                                                "format information", "version information"};
+        return QString::fromLatin1(kPatterns[int(grade.WorstPattern)]);
+    }
+    default:
+        return QString::number(p.Value, 'f', 2);
+    }
+}
+
+QString GradeTable(const PrintGrade &grade)
+{
+    QString table;
+    for (int p = 0; p < kGradeParameterCount; ++p) {
+        const GradeParameter parameter = GradeParameter(p);
+        table += QStringLiteral("%1 %2 %3\n")
+                     .arg(ParameterName(parameter), -24)
+                     .arg(ParameterValueText(grade, parameter), -20)
+                     .arg(QChar::fromLatin1(GradeLetter(grade[parameter].Grade)));
+    }
+    table += QStringLiteral("grade: ") + GradeText(grade.Overall) + QLatin1Char('\n');
+    return table;
+}
