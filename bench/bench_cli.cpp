@@ -6,7 +6,7 @@
 // Batch: ITEMS (default 2,000) URLs of 45 to 80 bytes (fixed seed), QR Code,
 // PNG, 4 pixels a module, one file each, into an emptied folder (emptied
 // untimed): tessaly-cli with --jobs 1, --jobs 2 and --jobs 2 --verify;
-// `zint --batch` (one process); segno in one python3 process; qrencode, one
+// --jobs 2 --png palette; `zint --batch` (one process); segno in one python3 process; qrencode, one
 // process per symbol. RUNS (default 3) runs of each, taking turns; the median
 // wall time. After the runs the names and bytes of --jobs 1 and --jobs 2 are
 // compared (they must be equal) and every file counted.
@@ -211,6 +211,7 @@ int main(int argc, char **argv)
         {"tessaly --jobs 1", QStringList(tessaly) << "--jobs" << "1", {}, {}, {}},
         {"tessaly --jobs 2", QStringList(tessaly) << "--jobs" << "2", {}, {}, {}},
         {"tessaly --jobs 2 --verify", QStringList(tessaly) << "--jobs" << "2" << "--verify", {}, {}, {}},
+        {"tessaly --jobs 2 --png palette", QStringList(tessaly) << "--jobs" << "2" << "--png" << "palette", {}, {}, {}},
         {"zint --batch", {"zint", "-b", "QRCODE", "--scale=2", "--batch", "--input=" + urls, "-o", out + "/~~~~~.png"}, {}, {}, {}},
         {"segno (one python3)", {"/usr/bin/python3", "-c", segno, urls}, {}, {}, {}},
         {"qrencode (a process each)", {"/bin/sh", "-c", qrencode, "sh", urls}, {}, {}, {}},
@@ -254,15 +255,36 @@ int main(int argc, char **argv)
         return 1;
     EmptyFolder(out);
 
-    const double zintBatch = Median(batch[3].Seconds);
+    // The files' sizes side by side: the default PNG, the palette one and zint's.
+    auto folderBytes = [&out](const QStringList &command) {
+        EmptyFolder(out);
+        RunOnce(command);
+        qint64 total = 0;
+        for (QDirIterator it(out, QDir::Files); it.hasNext();) {
+            it.next();
+            total += it.fileInfo().size();
+        }
+        EmptyFolder(out);
+        return total;
+    };
+    const qint64 rgbBytes = folderBytes(batch[1].Command);
+    const qint64 paletteBytes = folderBytes(batch[3].Command);
+    const qint64 zintBytes = folderBytes(batch[4].Command);
+
+    const double zintBatch = Median(batch[4].Seconds);
     const double zintStart = Median(startup[2].Seconds);
     std::printf("| Figure | Median | CPU time | Against | Target |\n|---|---:|---:|---:|---|\n");
     for (const Contender &c : batch)
         std::printf("| batch of %d: %s | %.2f s | %.2f s | %.2f × zint --batch throughput | %s |\n", items,
                     qPrintable(c.Name), Median(c.Seconds), Median(c.CpuSeconds), zintBatch / Median(c.Seconds),
-                    c.Name == QLatin1String("tessaly --jobs 2")          ? "≥ 1.6 ×"
-                    : c.Name == QLatin1String("tessaly --jobs 2 --verify") ? "≥ 1.0 ×"
-                                                                          : "");
+                    c.Name == QLatin1String("tessaly --jobs 2")                 ? "≥ 1.6 ×"
+                    : c.Name == QLatin1String("tessaly --jobs 2 --verify")        ? "≥ 1.0 ×"
+                    : c.Name == QLatin1String("tessaly --jobs 2 --png palette") ? "≥ 2.0 ×"
+                                                                                 : "");
+    std::printf("| files of the batch: default png / --png palette / zint | %lld / %lld / %lld bytes | | %.2f × zint's "
+                "(palette) | ≤ 1.0 × |\n",
+                (long long)rgbBytes, (long long)paletteBytes, (long long)zintBytes,
+                zintBytes ? double(paletteBytes) / double(zintBytes) : 0.0);
     for (const Contender &c : startup)
         std::printf("| one symbol, start to exit: %s | %.1f ms, %.1f MiB | %.1f ms | %.2f × zint's time | %s |\n",
                     qPrintable(c.Name), Median(c.Seconds) * 1000, Median(c.PeakKiB) / 1024, Median(c.CpuSeconds) * 1000,
@@ -274,6 +296,8 @@ int main(int argc, char **argv)
 
     if (!jsonPath.isEmpty()) {
         QJsonArray rows;
+        rows.append(QJsonObject{{"name", "batch file bytes"}, {"png", rgbBytes}, {"png_palette", paletteBytes},
+                                {"zint", zintBytes}});
         for (const auto *group : {&batch, &startup, &memory})
             for (const Contender &c : *group)
                 rows.append(QJsonObject{{"name", c.Name},

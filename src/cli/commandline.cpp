@@ -32,10 +32,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
 namespace {
 
 QStringList Arguments(int argc, char **argv)
@@ -46,20 +42,14 @@ QStringList Arguments(int argc, char **argv)
     return arguments;
 }
 
-QString TooLarge(const QString &size)
-{
-    return QStringLiteral("the file holds %1 bytes, but the largest symbol holds at most 7089 characters "
-                          "(2953 bytes); the limit is %2 bytes").arg(size).arg(kMaxTextFileBytes);
-}
-
 void PrintBytes(const QByteArray &bytes);
 
 /// --split: the text as a sequence, one file per symbol ("name-1of3.png");
 /// a text that fits one symbol under "auto" is written as one file to
 /// `target` itself. Nothing is written when a name is taken (without
 /// --force) or a part cannot be encoded.
-ExitStatus WriteSequence(const CliOptions &o, const QString &text, ExportFormat format, const QString &target,
-                         const QString &source, Reporter &reporter)
+ExitStatus WriteSequence(const CliOptions &o, const QString &text, const ExportTarget &target, const QString &source,
+                         Reporter &reporter)
 {
     const SymbolSequence sequence = SplitIntoSequence(text, o.Settings, *o.Split);
     if (!sequence.Error.isEmpty()) {
@@ -69,7 +59,7 @@ ExitStatus WriteSequence(const CliOptions &o, const QString &text, ExportFormat 
     const int count = sequence.Count();
     QStringList names;
     for (int i = 1; i <= count; ++i)
-        names << (count == 1 ? target : SequenceFileName(target, i, count));
+        names << (count == 1 ? target.Path : SequenceFileName(target.Path, i, count));
     for (const QString &name : names) {
         if (!o.Force && TargetNameTaken(name)) {
             reporter.Message(QStringLiteral("the file exists; give --force to replace it"), name);
@@ -79,9 +69,12 @@ ExitStatus WriteSequence(const CliOptions &o, const QString &text, ExportFormat 
     for (int i = 0; i < count; ++i) {
         RegenerationCycle cycle;
         cycle.Settings = sequence.Settings[size_t(i)];
-        const QString error = MakeSymbolFile(cycle, sequence.Texts[size_t(i)], format, names[i], o.Checks);
-        if (!error.isEmpty()) {
-            reporter.Message(error, source);
+        // Each part's name keeps the target's extension, and so its writer.
+        ExportTarget part = target;
+        part.Path = names[i];
+        const Result<> made = MakeSymbolFile(cycle, sequence.Texts[size_t(i)], part, o.Checks);
+        if (!made) {
+            reporter.Message(made.Error(), source);
             return ExitStatus::ItemsFailed;
         }
     }
@@ -135,9 +128,8 @@ bool WriteToStream(const QString &path, const QByteArray &bytes, QString &error)
 }
 
 /// Writes the symbol into a temporary folder through the very same writer,
-/// then puts the file's bytes where they were asked for: standard output
-/// (`path` "-"), a stream (IsStreamTarget), or a file named exactly `path`
-/// (by the safe write, so an existing file is replaced only with --force).
+/// then copies the file's bytes to standard output (`path` "-") or to the
+/// stream `path` names (IsStreamTarget): neither can take a safe write.
 ExitStatus WriteThroughTemporary(RegenerationCycle &cycle, const QString &text, const NamedFormat &format,
                                  const QString &path, const CliOptions &o, const QString &source, Reporter &reporter)
 {
@@ -146,10 +138,10 @@ ExitStatus WriteThroughTemporary(RegenerationCycle &cycle, const QString &text, 
         reporter.Message(QStringLiteral("no temporary folder: %1").arg(folder.errorString()));
         return ExitStatus::ItemsFailed;
     }
-    QString error;
-    const QString target = TargetFor(format, folder.filePath(QStringLiteral("symbol")), error);
+    // A fixed name without an extension: the target is always made.
+    const ExportTarget target = ExportTargetFor(format, folder.filePath(QStringLiteral("symbol"))).Value();
     QString grade;
-    error = MakeSymbolFile(cycle, text, format.Format, target, o.Checks, &grade);
+    QString error = MakeSymbolFile(cycle, text, target, o.Checks, &grade).Error();
     const bool toStdout = path == QLatin1String("-") || path == QLatin1String("/dev/stdout");
     // The symbol's own bytes go to standard output: the grade then to standard error.
     if (o.Checks.Grade) {
@@ -158,26 +150,17 @@ ExitStatus WriteThroughTemporary(RegenerationCycle &cycle, const QString &text, 
     }
     QByteArray bytes;
     if (error.isEmpty()) {
-        QFile file(target);
+        QFile file(target.Path);
         if (file.open(QIODevice::ReadOnly))
             bytes = file.readAll();
         else
             error = file.errorString();
     }
     if (error.isEmpty()) {
-        if (path == QLatin1String("-")) {
+        if (path == QLatin1String("-"))
             PrintBytes(bytes);
-        } else if (IsStreamTarget(path)) {
+        else
             WriteToStream(path, bytes, error);
-        } else {
-            try {
-                WriteFileSafely(path, bytes);
-            } catch (const TargetExistsError &) {
-                error = QStringLiteral("%1 exists; give --force to replace it").arg(path);
-            } catch (const ExportError &e) {
-                error = e.message();
-            }
-        }
     }
     if (error.isEmpty())
         return ExitStatus::Done;
@@ -199,9 +182,10 @@ ExitStatus RunSingle(const CliOptions &o, Reporter &reporter)
         reporter.Message(warning, source);
     RegenerationCycle cycle;
     cycle.Settings = o.Settings;
-    if (o.Output == QLatin1String("-"))
-        return WriteThroughTemporary(cycle, text, o.Format.value_or(NamedFormat{ExportFormat::PNG, false}), o.Output,
-                                     o, source, reporter);
+    const bool stream = o.Output != QLatin1String("-") && IsStreamTarget(o.Output);
+    if (o.Output == QLatin1String("-") || (stream && !o.Split))
+        return WriteThroughTemporary(cycle, text, FormatForTarget(o.Format, o.Output).value_or(NamedFormat{ExportFormat::PNG, false}),
+                                     o.Output, o, source, reporter);
 
     const QFileInfo output(o.Output);
     if (output.isDir() || o.Output.endsWith(u'/')) {
@@ -209,51 +193,30 @@ ExitStatus RunSingle(const CliOptions &o, Reporter &reporter)
         return ExitStatus::BadUsage;
     }
     const auto format = FormatForTarget(o.Format, o.Output);
-    // A stream is written as it is named; so is any path when --format
-    // names the format (no extension is added to it).
-    const bool stream = IsStreamTarget(o.Output);
-    if (!o.Split && (stream || o.Format)) {
-        if (!stream && !o.Force && TargetNameTaken(o.Output)) {
-            reporter.Message(QStringLiteral("the file exists; give --force to replace it"), o.Output);
-            return ExitStatus::ItemsFailed;
-        }
-        return WriteThroughTemporary(cycle, text, *format, o.Output, o, source, reporter);
-    }
-    const QString target = TargetFor(*format, o.Output, error);
-    if (target.isEmpty()) {
-        reporter.Message(error);
+    // With --format the name is used as given; without it the format's
+    // extension completes a name that has none.
+    const Result<ExportTarget> target =
+        o.Format && !o.Split ? Result<ExportTarget>(ExportTargetAsGiven(*format, o.Output)) : ExportTargetFor(*format, o.Output);
+    if (!target) {
+        reporter.Message(target.Error());
         return ExitStatus::BadUsage;
     }
     if (o.Split)
-        return WriteSequence(o, text, format->Format, target, source, reporter);
-    if (!o.Force && TargetNameTaken(target)) {
-        reporter.Message(QStringLiteral("the file exists; give --force to replace it"), target);
+        return WriteSequence(o, text, target.Value(), source, reporter);
+    if (!o.Force && TargetNameTaken(target.Value().Path)) {
+        reporter.Message(QStringLiteral("the file exists; give --force to replace it"), target.Value().Path);
         return ExitStatus::ItemsFailed;
     }
     QString grade;
-    error = MakeSymbolFile(cycle, text, format->Format, target, o.Checks, &grade);
+    const Result<> made = MakeSymbolFile(cycle, text, target.Value(), o.Checks, &grade);
     if (o.Checks.Grade) {
         std::fputs(grade.toLocal8Bit().constData(), stdout);
         std::fflush(stdout);
     }
-    if (error.isEmpty())
+    if (made)
         return ExitStatus::Done;
-    reporter.Message(error, source);
+    reporter.Message(made.Error(), source);
     return ExitStatus::ItemsFailed;
-}
-
-// Each symbol allocates its raster, framed image and encoded file and frees
-// them again. In the worker threads' arenas glibc trims freed memory with
-// madvise at once, with its default thresholds, and every page then faults in
-// again for the next symbol: on a virtual machine that cost more than the
-// encoding. Fixed thresholds (the window's) keep the memory for the next
-// symbol; what is kept is never more than a symbol needs.
-void KeepImageMemoryInHeap()
-{
-#ifdef __GLIBC__
-    mallopt(M_MMAP_THRESHOLD, 16 * 1024 * 1024);
-    mallopt(M_TRIM_THRESHOLD, 32 * 1024 * 1024);
-#endif
 }
 
 /// The first failure writing standard output (errno), reported at the end.
@@ -454,53 +417,14 @@ ExitStatus RunReadScreen(int argc, char **argv, const CliOptions &o, Reporter &r
 
 } // namespace
 
-QString ReadTextInput(const QString &path, QString &error, QString *warning, bool binary)
+Result<QString> ReadTextInput(const QString &path, QString *warning, TextDecoding decoding)
 {
+    if (path != QLatin1String("-"))
+        return ReadTextFile(path, TextSource::AnyFile, warning, decoding);
     QFile file;
-    if (path == QLatin1String("-")) {
-        if (!file.open(stdin, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
-            error = file.errorString();
-            return QString();
-        }
-    } else {
-        // Looked at before anything is read: a file of gigabytes is refused
-        // by its size alone.
-        const QFileInfo info(path);
-        if (info.isDir()) {
-            error = QStringLiteral("it is a folder, not a file");
-            return QString();
-        }
-        if (info.isFile() && info.size() > kMaxTextFileBytes) {
-            error = TooLarge(QString::number(info.size()));
-            return QString();
-        }
-        file.setFileName(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            error = file.errorString();
-            return QString();
-        }
-    }
-    // Pipes and files whose size lies: read one byte past the limit to tell.
-    QByteArray bytes;
-    while (bytes.size() <= kMaxTextFileBytes) {
-        const QByteArray chunk = file.read(kMaxTextFileBytes + 1 - bytes.size());
-        if (chunk.isEmpty())
-            break;
-        bytes += chunk;
-    }
-    if (file.error() != QFileDevice::NoError) {
-        error = file.errorString();
-        return QString();
-    }
-    if (bytes.size() > kMaxTextFileBytes) {
-        error = TooLarge(QStringLiteral("more than %1").arg(kMaxTextFileBytes));
-        return QString();
-    }
-    if (binary)
-        return TextForBytes(bytes);
-    if (warning && LooksLikeUnmarkedUtf16(bytes))
-        *warning = UnmarkedUtf16Warning();
-    return DecodeTextFile(bytes);
+    if (!file.open(stdin, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+        return Failed{file.errorString()};
+    return ReadTextDevice(file, warning, decoding);
 }
 
 bool WantsCommandLine(int argc, char **argv)

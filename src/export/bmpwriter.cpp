@@ -24,9 +24,9 @@ QByteArray EncodeBmp(const QImage &rgb, int dpi)
 
 } // namespace
 
-void WriteBMP(const QString &target, const ExportPicture &picture)
+void WriteBMP(const ExportTarget &target, const ExportPicture &picture)
 {
     // Encoded whole in memory, then put in place by the safe write.
-    WriteFileSafely(target, EncodeBmp(Rgb888ForWriting(picture.Framed, target), picture.Dpi));
+    WriteFileSafely(target.Path, EncodeBmp(Rgb888ForWriting(picture.Framed, target.Path), picture.Dpi), target.Flush);
 }
 void SaveAsBMP(const QString &path, const QImage &image) { WriteExport(ExportFormat::BMP, path, ExportPicture{image}); }

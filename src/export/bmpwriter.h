@@ -10,4 +10,4 @@
 /// "default.bmp" / ".bmp": "BM", 14-byte file header, 40-byte BITMAPINFOHEADER,
 /// 24 bits per pixel, BI_RGB, rows bottom-up padded to 4 bytes.
 void SaveAsBMP(const QString &path, const QImage &image);
-void WriteBMP(const QString &target, const ExportPicture &picture);
+void WriteBMP(const ExportTarget &target, const ExportPicture &picture);

@@ -204,12 +204,12 @@ QByteArray EncodeGif(const QImage &rgb, const std::optional<Rgb> &seeThrough, co
 
 } // namespace
 
-void WriteGIF(const QString &target, const ExportPicture &picture)
+void WriteGIF(const ExportTarget &target, const ExportPicture &picture)
 {
-    const QImage rgb = Rgb888ForWriting(picture.Framed, target);
+    const QImage rgb = Rgb888ForWriting(picture.Framed, target.Path);
     const std::optional<Rgb> seeThrough =
         picture.Transparent ? std::optional<Rgb>(ChannelsOf(picture.Background)) : std::nullopt;
-    WriteFileSafely(target, EncodeGif(rgb, seeThrough, target));
+    WriteFileSafely(target.Path, EncodeGif(rgb, seeThrough, target.Path), target.Flush);
 }
 
 void SaveAsGIF(const QString &path, const QImage &image) { WriteExport(ExportFormat::GIF, path, ExportPicture{image}); }

@@ -17,4 +17,4 @@
 /// the quantiser then gets 255 entries and the background one of its own.
 /// An image without background pixels gets no extension.
 void SaveAsGIF(const QString &path, const QImage &image);
-void WriteGIF(const QString &target, const ExportPicture &picture);
+void WriteGIF(const ExportTarget &target, const ExportPicture &picture);

@@ -131,9 +131,10 @@ QByteArray EncodeJpeg(const QImage &rgb, int dpi, const QString &target)
 
 } // namespace
 
-void WriteJPG(const QString &target, const ExportPicture &picture)
+void WriteJPG(const ExportTarget &target, const ExportPicture &picture)
 {
     // Encoded whole in memory, then put in place by the safe write.
-    WriteFileSafely(target, EncodeJpeg(Rgb888ForWriting(picture.Framed, target), picture.Dpi, target));
+    WriteFileSafely(target.Path, EncodeJpeg(Rgb888ForWriting(picture.Framed, target.Path), picture.Dpi, target.Path),
+                    target.Flush);
 }
 void SaveAsJPG(const QString &path, const QImage &image) { WriteExport(ExportFormat::JPG, path, ExportPicture{image}); }

@@ -10,4 +10,4 @@
 /// "default.jpg" / ".jpg": baseline (not progressive) colour JFIF at quality
 /// 100, libjpeg's defaults otherwise (YCbCr, 4:2:0, standard Huffman tables).
 void SaveAsJPG(const QString &path, const QImage &image);
-void WriteJPG(const QString &target, const ExportPicture &picture);
+void WriteJPG(const ExportTarget &target, const ExportPicture &picture);

@@ -189,18 +189,17 @@ std::optional<QByteArray> EncodeTwoColours(const QImage &rgb, int dpi, bool tran
 
 } // namespace
 
-void WritePNG(const QString &target, const ExportPicture &picture)
+void WritePNG(const ExportTarget &target, const ExportPicture &picture)
 {
-    const QImage rgb = Rgb888ForWriting(picture.Framed, target);
+    const QImage rgb = Rgb888ForWriting(picture.Framed, target.Path);
     if (picture.PngPalette) {
         if (const auto bytes = EncodeTwoColours(rgb, picture.Dpi, picture.Transparent, picture.Background)) {
-            WriteFileSafely(target, *bytes);
+            WriteFileSafely(target.Path, *bytes, target.Flush);
             return;
         }
     }
-    WriteFileSafely(target, EncodeTrueColour(picture.Transparent ? WithTransparentBackground(rgb, picture.Background)
-                                                                 : rgb,
-                                             picture.Dpi));
+    const QImage pixels = picture.Transparent ? WithTransparentBackground(rgb, picture.Background) : rgb;
+    WriteFileSafely(target.Path, EncodeTrueColour(pixels, picture.Dpi), target.Flush);
 }
 
 void SaveAsPNG(const QString &path, const QImage &image) { WriteExport(ExportFormat::PNG, path, ExportPicture{image}); }

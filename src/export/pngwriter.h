@@ -15,4 +15,4 @@
 /// 1-bit palette (colour type 3, PLTE, and with Transparent a tRNS entry
 /// that makes the background colour see-through); more colours stay as above.
 void SaveAsPNG(const QString &path, const QImage &image);
-void WritePNG(const QString &target, const ExportPicture &picture);
+void WritePNG(const ExportTarget &target, const ExportPicture &picture);
