@@ -23,6 +23,7 @@
 #include "app/application.h"
 #include "app/scancheckrunner.h"
 #include "generation/symbologycatalogue.h"
+#include "generation/zoom.h"
 #include "preview/previewimage.h"
 
 #include <QCoreApplication>

@@ -2,6 +2,7 @@
 
 #include "dialogs.h"
 #include "export/exporterror.h"
+#include "generation/regeneration.h"
 
 #include <QMessageBox>
 #include <exception>
@@ -14,25 +15,9 @@ namespace {
 
 Dialogs *g_dialogs = nullptr;
 
-// Each regeneration frees the encoder's raster and our copy of it, megabytes
-// for a large symbol, and allocates them again on the next keystroke. With its
-// default, adaptive thresholds glibc gives such memory back to the kernel (or
-// maps it afresh) and every page of it then faults in again on the next run,
-// which on a virtual machine costs more than the encoding itself. Fixed
-// thresholds above any image the program makes keep that memory in the heap
-// for the next run; what is kept is never more than the largest run needed.
-// Process-wide, so the application sets it once; a no-op on other C libraries.
-void KeepImageMemoryInHeap()
-{
-#ifdef __GLIBC__
-    mallopt(M_MMAP_THRESHOLD, 16 * 1024 * 1024);
-    mallopt(M_TRIM_THRESHOLD, 32 * 1024 * 1024);
-#endif
-}
-
 // The window's threads share the GUI thread's heap (one malloc arena). glibc
 // gives each thread that allocates an arena of its own, up to eight per core,
-// and with the fixed trim threshold above an arena never shrinks: each thread
+// and with the fixed trim threshold (KeepImageMemoryInHeap) an arena never shrinks: each thread
 // that ran a scan check kept the largest images and buffers of its checks as
 // its arena's high-water mark, beside the GUI thread's own, and the marks
 // crept up as sizes varied (+31 MB over 10,000 regenerations with the print

@@ -7,7 +7,7 @@
 #include "export/exporterror.h"
 #include "export/labelpdf.h"
 #include "export/safefile.h"
-#include "export/vectorsymbol.h"
+#include "generation/vectorsymbol.h"
 #include "generation/symbolgenerator.h"
 #include "text/textfile.h"
 
@@ -24,16 +24,16 @@ class LabelPictures {
 public:
     explicit LabelPictures(const GenerationSettings &settings) : m_settings(settings) {}
 
-    bool Make(const QString &text, VectorSymbol &picture, QString &error)
+    bool Make(const QString &text, ExportPicture &picture, QString &error)
     {
         if (!EncodeSymbol(m_symbol, m_settings, text, error))
             return false;
-        picture = VectorSymbolFrom(*m_symbol, m_settings.Rotation);
-        if (picture.IsEmpty()) {
+        picture.Vector = VectorSymbolFrom(*m_symbol, m_settings.Rotation);
+        if (picture.Vector.IsEmpty()) {
             error = QStringLiteral("the symbol has no modules");
             return false;
         }
-        picture.ModuleMm = m_settings.ModuleMillimetres;
+        picture.Vector.ModuleMm = m_settings.ModuleMillimetres;
         picture.Transparent = m_settings.TransparentBackground;
         picture.Colours = m_settings.ColourModel;
         return true;
@@ -77,7 +77,12 @@ QString SingleText(const CliOptions &o, QString &error)
     }
     if (o.Text)
         return NormalizeLineBreaks(*o.Text);
-    return ReadTextInput(o.InputFile, error);
+    const Result<QString> read = ReadTextInput(o.InputFile);
+    if (!read) {
+        error = read.Error();
+        return QString();
+    }
+    return read.Value();
 }
 
 } // namespace
@@ -117,7 +122,7 @@ ExitStatus RunLabelSheet(const CliOptions &o, Reporter &reporter)
     bool failed = false;
     bool scaledSaid = false;
     const auto place = [&](const QString &text, const QString &caption, const QString &source, qint64 line) {
-        VectorSymbol picture;
+        ExportPicture picture;
         QString error;
         if (!pictures.Make(text, picture, error)) {
             reporter.Message(error, source, line);
@@ -132,7 +137,7 @@ ExitStatus RunLabelSheet(const CliOptions &o, Reporter &reporter)
         }
         if (placed.Scale < 1.0 && !scaledSaid && !o.Quiet) {
             reporter.Message(QStringLiteral("symbols scaled down to fit their labels (the first to %1 mm per module)")
-                                 .arg(picture.ModuleMm * placed.Scale, 0, 'f', 3),
+                                 .arg(picture.Vector.ModuleMm * placed.Scale, 0, 'f', 3),
                              source, line);
             scaledSaid = true;
         }
@@ -213,7 +218,7 @@ ExitStatus RunLabelSheet(const CliOptions &o, Reporter &reporter)
         }
     } else {
         try {
-            WriteFileSafely(target, pdf);
+            WriteFileSafely(target, pdf, FlushPolicy::EachFile);
         } catch (const ExportError &e) {
             reporter.Message(e.message());
             return ExitStatus::ItemsFailed;

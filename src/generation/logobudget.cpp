@@ -1,6 +1,6 @@
 #include "logobudget.h"
 
-#include "export/styledsymbol.h"
+#include "styledsymbol.h"
 
 #include <QPoint>
 
