@@ -10,8 +10,8 @@
 // change runs the regeneration cycle; after each the pending events (the
 // paints) are processed. The scan check runs as in the window, on its worker
 // thread, beside the changes. The first round uses the largest settings and
-// waits for each change's check, so the first 100 regenerations already make
-// the largest images and run the largest checks (the print grade and the
+// waits for the checks of its largest symbol, so the first 100 regenerations
+// already make the largest images and run the largest checks (the print grade and the
 // printed model of a version 40 symbol at the largest zoom); the rest draw
 // their settings at random and go as fast as the window regenerates, a check
 // waiting for the worker replaced by the next as in the window. Reports the
@@ -95,7 +95,6 @@ private:
         // of the session are made within the first 100 regenerations; later
         // rounds draw their settings at random.
         const bool first = round == 0;
-        m_largest = first;
         const int zoom = first ? kZoomMinimum : int(m_random() % (kZoomMaximum + 1));
         const auto borderKind = BorderKind(first ? 4 : int(m_random() % 3) * 2);
         const int borderWidth = first ? 10 : 1 + int(m_random() % 10);
@@ -114,8 +113,11 @@ private:
             Step([&] { m_window.SetText(m_text); });
         }
         Step([&] { m_window.RotateRight(); });
+        // The largest symbol: in the first round its checks run to the end.
+        m_largest = first;
         Step([&] { m_window.SetText(LowerCaseText(2900 - int(m_random() % 50))); });
         Step([&] { m_window.RotateRight(); });
+        m_largest = false;
         m_text.clear();
         Step([&] { m_window.SetText(m_text); });
     }
@@ -135,7 +137,7 @@ private:
     long m_after100 = 0;
     long m_afterAll = 0;
     int m_nextTrace = 1000;
-    bool m_largest = false; ///< the first round: each change waits for its check
+    bool m_largest = false; ///< the first round's largest symbol: each change waits for its check
     std::vector<std::pair<int, long>> m_trace;
     QString m_text;
     std::minstd_rand m_random{2024};
