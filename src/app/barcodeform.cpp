@@ -635,6 +635,10 @@ QWidget *TfrmBarcode::CreateInputArea()
         });
     };
     pcData->addTab(m_styleOptions, QStringLiteral("Style"));
+    // The two pages make their controls when first shown; the Tab order then
+    // takes them in.
+    for (OptionsPage *options : {static_cast<OptionsPage *>(m_symbolOptions), static_cast<OptionsPage *>(m_styleOptions)})
+        options->OnBuilt = [this] { MakeWindowReachable(this); };
     Panel3->setMinimumHeight(150);
     return Panel3;
 }
