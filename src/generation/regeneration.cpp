@@ -57,6 +57,8 @@ RegenerationResult RegenerationCycle::Regenerate(const QString &text)
     m_styled.reset();
     m_styleNote.clear();
     result.Ok = GenerateSymbol(m_symbol, Settings, text, raster, result.Message);
+    if (result.Ok && Settings.Rules.SwissCross)
+        result.Ok = HoldCrossToBudget(text, raster, result.Message);
     if (result.Ok && !Settings.Style.IsPlain()) {
         result.Ok = ApplyStyle(text, raster, result.Message);
         if (result.Ok)
