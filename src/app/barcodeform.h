@@ -151,6 +151,7 @@ private:
     void actDecreaseSizeExecute();
     void actSaveToClipboardExecute();
     void actPrintExecute();
+    void actPrintLabelsExecute();
     void actWebSiteExecute();
     void actAboutExecute();
     void actOpenImageExecute();
@@ -185,6 +186,7 @@ private:
     std::array<QAction *, kExportFormatCount> actExport{};
     QAction *actSaveToClipboard = nullptr;
     QAction *actPrint = nullptr;
+    QAction *actPrintLabels = nullptr;
     QAction *actExit = nullptr;
     QAction *actBorderNone = nullptr;
     QAction *actBorderTB = nullptr;
@@ -200,6 +202,7 @@ private:
     QAction *actOpenImage = nullptr;
     QAction *actPasteImage = nullptr;
     QAction *actSplitSequence = nullptr;
+    QAction *actSequenceOnePage = nullptr;
     QAction *actReadScreen = nullptr;
 
     // Controls.

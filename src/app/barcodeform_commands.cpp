@@ -376,6 +376,12 @@ void TfrmBarcode::seBorderWidthChange(int value)
 
 void TfrmBarcode::ExportImage(ExportFormat format)
 {
+    const bool onePage = actSequenceOnePage && actSequenceOnePage->isChecked()
+        && ExportFormatOf(format).Draws == PictureSource::ModuleGrid;
+    if (!m_sequence.empty() && onePage) {
+        ::ExportImage(format, SequencePicture(), false, m_dialogs, this, m_savePath);
+        return;
+    }
     if (!m_sequence.empty()) {
         std::vector<ExportPicture> pictures;
         for (const auto &cycle : m_sequence)

@@ -3,6 +3,8 @@
 #include "barcodeform.h"
 
 #include "dialogs.h"
+#include "inputedit.h"
+#include "labelprintcommand.h"
 #include "printing.h"
 #include "export/sequencepicture.h"
 
@@ -27,4 +29,9 @@ void TfrmBarcode::actPrintExecute()
     m_printOptions = job.Options;
     if (job.Failed())
         m_dialogs.ShowError(this, QStringLiteral("Could not print."));
+}
+
+void TfrmBarcode::actPrintLabelsExecute()
+{
+    PrintLabels(m_cycle.Settings, m_inputEdit->GetText(), GenerationError(), m_dialogs, this, m_savePath);
 }

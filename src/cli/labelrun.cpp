@@ -5,10 +5,8 @@
 #include "records.h"
 #include "reporter.h"
 #include "export/exporterror.h"
-#include "export/labelpdf.h"
+#include "export/labelsheetrun.h"
 #include "export/safefile.h"
-#include "export/vectorsymbol.h"
-#include "generation/symbolgenerator.h"
 #include "text/textfile.h"
 
 #include <QFile>
@@ -17,32 +15,6 @@
 #include <cstdio>
 
 namespace {
-
-/// Encodes texts into label pictures with the options' settings. Only the
-/// modules are needed: no raster is made.
-class LabelPictures {
-public:
-    explicit LabelPictures(const GenerationSettings &settings) : m_settings(settings) {}
-
-    bool Make(const QString &text, VectorSymbol &picture, QString &error)
-    {
-        if (!EncodeSymbol(m_symbol, m_settings, text, error))
-            return false;
-        picture = VectorSymbolFrom(*m_symbol, m_settings.Rotation);
-        if (picture.IsEmpty()) {
-            error = QStringLiteral("the symbol has no modules");
-            return false;
-        }
-        picture.ModuleMm = m_settings.ModuleMillimetres;
-        picture.Transparent = m_settings.TransparentBackground;
-        picture.Colours = m_settings.ColourModel;
-        return true;
-    }
-
-private:
-    GenerationSettings m_settings;
-    ZintSymbolPtr m_symbol = NullSymbol();
-};
 
 bool OpenBatch(QFile &file, const QString &path, QString &error)
 {
@@ -98,41 +70,31 @@ ExitStatus RunLabelSheet(const CliOptions &o, Reporter &reporter)
     }
     std::optional<TrueTypeFont> font;
     if (!o.Caption.isEmpty() || !o.CaptionColumn.isEmpty()) {
-        const QString fontFile = o.Labels.CaptionFont.isEmpty() ? DefaultCaptionFont() : o.Labels.CaptionFont;
-        if (fontFile.isEmpty()) {
-            reporter.Message(QStringLiteral("no caption font: DejaVu Sans is not installed (Debian: fonts-dejavu-core); "
-                                            "give --caption-font FILE"));
-            return ExitStatus::BadUsage;
-        }
-        QString error;
-        font = TrueTypeFont::Load(fontFile, error);
+        QString fontFile, error;
+        font = LoadCaptionFont(o.Labels.CaptionFont, fontFile, error);
         if (!font) {
-            reporter.Message(QStringLiteral("the caption font cannot be used: %1").arg(error), fontFile);
+            if (fontFile.isEmpty())
+                reporter.Message(error);
+            else
+                reporter.Message(error, fontFile);
             return ExitStatus::BadUsage;
         }
     }
 
-    LabelSheetDocument document(o.Labels, font ? &*font : nullptr);
-    LabelPictures pictures(o.Settings);
+    LabelSheetRun run(o.Settings, o.Labels, font ? &*font : nullptr);
     bool failed = false;
     bool scaledSaid = false;
     const auto place = [&](const QString &text, const QString &caption, const QString &source, qint64 line) {
-        VectorSymbol picture;
-        QString error;
-        if (!pictures.Make(text, picture, error)) {
-            reporter.Message(error, source, line);
+        const LabelOutcome outcome = run.Add(text, caption);
+        if (!outcome.Placed()) {
+            reporter.Message(outcome.Error, source, line);
             failed = true;
             return;
         }
-        const LabelPlacement placed = document.Add(picture, caption, error);
-        if (!error.isEmpty()) {
-            reporter.Message(error, source, line);
-            failed = true;
-            return;
-        }
+        const LabelPlacement &placed = outcome.Placement;
         if (placed.Scale < 1.0 && !scaledSaid && !o.Quiet) {
             reporter.Message(QStringLiteral("symbols scaled down to fit their labels (the first to %1 mm per module)")
-                                 .arg(picture.ModuleMm * placed.Scale, 0, 'f', 3),
+                                 .arg(outcome.ModuleMm, 0, 'f', 3),
                              source, line);
             scaledSaid = true;
         }
@@ -201,11 +163,11 @@ ExitStatus RunLabelSheet(const CliOptions &o, Reporter &reporter)
         }
     }
     reporter.EndProgress();
-    if (document.Count() == 0) {
+    if (run.Count() == 0) {
         reporter.Message(QStringLiteral("no label to write"));
         return failed ? ExitStatus::ItemsFailed : ExitStatus::BadUsage;
     }
-    const QByteArray pdf = document.Finish();
+    const QByteArray pdf = run.Finish();
     if (toStdout) {
         if (std::fwrite(pdf.constData(), 1, size_t(pdf.size()), stdout) != size_t(pdf.size()) || std::fflush(stdout) != 0) {
             reporter.Message(QStringLiteral("could not write to standard output"));
