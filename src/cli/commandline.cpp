@@ -2,6 +2,7 @@
 
 #include "batch.h"
 #include "labelrun.h"
+#include "nametemplate.h"
 #include "options.h"
 #include "records.h"
 #include "reporter.h"
@@ -147,6 +148,16 @@ ExitStatus RunSingle(const CliOptions &o, Reporter &reporter)
     }
     RegenerationCycle cycle;
     cycle.Settings = o.Settings;
+    // A caption's fields, for a symbol of its own: {n} is 1, {name} empty.
+    if (!o.Settings.Style.Caption.isEmpty()) {
+        QString error;
+        const auto caption = FieldTemplate::Parse(o.Settings.Style.Caption, "--caption", error);
+        if (!caption) {
+            reporter.Message(error);
+            return ExitStatus::BadUsage;
+        }
+        cycle.Settings.Style.Caption = caption->Caption({1, text, QString()});
+    }
     if (o.Output == QLatin1String("-"))
         return WriteToStdout(cycle, text, o, reporter);
 

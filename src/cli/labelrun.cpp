@@ -2,6 +2,7 @@
 
 #include "batch.h"
 #include "commandline.h"
+#include "nametemplate.h"
 #include "records.h"
 #include "reporter.h"
 #include "export/exporterror.h"
@@ -81,7 +82,23 @@ ExitStatus RunLabelSheet(const CliOptions &o, Reporter &reporter)
         }
     }
 
+    // --caption with fields is filled in for each label: {n} counts the
+    // labels from 1, {text} is the label's text; {name} is empty, as a sheet
+    // takes no --name-column.
+    std::optional<FieldTemplate> captions;
+    if (!o.Caption.isEmpty()) {
+        QString error;
+        captions = FieldTemplate::Parse(o.Caption, "--caption", error);
+        if (!captions) {
+            reporter.Message(error);
+            return ExitStatus::BadUsage;
+        }
+    }
+
     LabelSheetRun run(o.Settings, o.Labels, font ? &*font : nullptr);
+    const auto captionOf = [&](const QString &text) {
+        return captions ? captions->Caption({run.Count() + 1, text, QString()}) : QString();
+    };
     bool failed = false;
     bool scaledSaid = false;
     const auto place = [&](const QString &text, const QString &caption, const QString &source, qint64 line) {
@@ -116,7 +133,7 @@ ExitStatus RunLabelSheet(const CliOptions &o, Reporter &reporter)
         const long long perPage = o.Labels.Sheet.LabelsPerPage();
         const long long count = o.Count > 0 ? o.Count : perPage - (o.Labels.StartLabel - 1);
         for (long long i = 0; i < count && !failed; ++i)
-            place(text, o.Caption, source, 0);
+            place(text, captionOf(text), source, 0);
     } else {
         const QString inputName = StreamName(o.BatchFile);
         QFile input;
@@ -155,7 +172,8 @@ ExitStatus RunLabelSheet(const CliOptions &o, Reporter &reporter)
                 failed = true;
                 continue;
             }
-            place(text, captionIndex >= 0 ? record->Fields.at(captionIndex) : o.Caption, inputName, record->Line);
+            place(text, captionIndex >= 0 ? record->Fields.at(captionIndex) : captionOf(text), inputName,
+                  record->Line);
         }
         if (!reader.ReadError().isEmpty()) {
             reporter.Message(QStringLiteral("reading stopped: %1").arg(reader.ReadError()), inputName);
