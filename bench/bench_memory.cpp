@@ -17,6 +17,7 @@
 
 #include "app/application.h"
 #include "generation/symbologycatalogue.h"
+#include "generation/zoom.h"
 #include "preview/previewimage.h"
 
 #include <QCoreApplication>

@@ -14,6 +14,7 @@
 // writers commit with fdatasync, which would otherwise also wait for the
 // reference's dirty pages. The label is the file's size.
 #include "export/vectorwriters.h"
+#include "vectorfiles.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -30,9 +31,9 @@
 namespace {
 
 using ZintPtr = std::unique_ptr<zint_symbol, decltype(&ZBarcode_Delete)>;
-using VectorWriter = void (*)(const QString &path, const VectorSymbol &symbol);
+using VectorWriter = void (*)(const QString &path, const VectorSymbol &symbol, bool transparent);
 
-using VectorDocument = QByteArray (*)(const VectorSymbol &symbol);
+using VectorDocument = QByteArray (*)(const ExportPicture &picture);
 
 struct VectorCase {
     const char *Name;
@@ -76,7 +77,7 @@ void BM_Vector(benchmark::State &state, const VectorCase &c)
         SyncUntimed(state);
         try {
             VectorSymbol symbol = VectorSymbolFrom(*g_symbol, 0);
-            c.Writer(path, symbol);
+            c.Writer(path, symbol, false);
         } catch (const std::exception &e) {
             state.SkipWithError(e.what());
             return;
@@ -89,8 +90,7 @@ void BM_Document(benchmark::State &state, const VectorCase &c)
 {
     qsizetype size = 0;
     for (auto _ : state) {
-        const VectorSymbol symbol = VectorSymbolFrom(*g_symbol, 0);
-        const QByteArray document = c.Document(symbol);
+        const QByteArray document = c.Document(VectorPicture(VectorSymbolFrom(*g_symbol, 0)));
         size = document.size();
         benchmark::DoNotOptimize(document.constData());
     }

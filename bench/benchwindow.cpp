@@ -2,6 +2,7 @@
 
 #include "app/inputedit.h"
 #include "generation/symbologycatalogue.h"
+#include "generation/zoom.h"
 #include "preview/previewimage.h"
 
 #include <QAction>

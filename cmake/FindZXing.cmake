@@ -1,4 +1,7 @@
-# Finds ZXing-C++ (used by the tests as an independent decoder); defines ZXing::ZXing.
+# Finds ZXing-C++, a run-time dependency: src/scan reads symbols with it (the
+# scan check, reading images, the screen and the clipboard). The tests decode
+# with zbar and zxing-wasm as well, so the scan check is not its own judge.
+# Defines ZXing::ZXing.
 find_path(ZXING_INCLUDE_DIR ZXing/ReadBarcode.h)
 find_library(ZXING_LIBRARY NAMES ZXing)
 include(FindPackageHandleStandardArgs)

@@ -40,10 +40,15 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-image-formats-plugins")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core")
 # The synopsis is project(DESCRIPTION); this is the text below it.
 set(CPACK_PACKAGE_DESCRIPTION "Tessaly turns a piece of text into a QR Code or a Micro QR Code image.
-Type, paste or load the data and the symbol is redrawn at once in the
-preview. Rotation, foreground and background colours, a border and the
-size of the image can be changed; the image can be saved as BMP, JPEG,
-PNG, GIF, TIFF or EMF, or copied to the clipboard.")
+Type, paste or load the data, or compose it from a template (Wi-Fi, contact,
+e-mail, event, ...), and the symbol is redrawn at once in the preview, with
+its version, error correction and a check that it scans. Rotation, colours,
+a border, the quiet zone and the size can be changed; the image can be
+saved as BMP, JPEG, PNG, GIF, TIFF, EMF, WMF, SVG, PDF or EPS, printed, or
+copied to the clipboard. Symbols can be read back from image files, the
+clipboard or the screen. The command line (tessaly-cli, man page included)
+makes the same files without a window, one at a time or in batches, and
+reads symbols from images.")
 
 # Read by packaging/deb-extras.cmake (CPack passes on every CPACK_ variable).
 set(CPACK_PRE_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/packaging/deb-extras.cmake")

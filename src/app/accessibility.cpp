@@ -100,7 +100,7 @@ const char *const kTabOrder[] = {
     "cbSymbology", "btnBackColor", "btnForeColor", "cbBorderType", "seBorderWidth",
     "sbNormal", "SpeedButton4", "tbScale", "SpeedButton5", "sbRotateLeft", "sbRotateRight",
     "PaintArea", "pcData", "eInputData", "btnLoadFromFile", "Label4", "btnAds",
-    "cbErrorCorrection", "cbVersion", "cbMask", "cbCharacterSet", "cbQuietZone",
+    "cbErrorCorrection", "cbVersion", "cbMask", "cbCharacterSet", "cbQuietZone", "seModuleSize", "chkTransparent",
 };
 
 QWidget *Child(QWidget *window, const char *name)

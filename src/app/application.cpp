@@ -2,33 +2,14 @@
 
 #include "dialogs.h"
 #include "export/exporterror.h"
+#include "generation/regeneration.h"
 
 #include <QMessageBox>
 #include <exception>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
 namespace {
 
 Dialogs *g_dialogs = nullptr;
-
-// Each regeneration frees the encoder's raster and our copy of it, megabytes
-// for a large symbol, and allocates them again on the next keystroke. With its
-// default, adaptive thresholds glibc gives such memory back to the kernel (or
-// maps it afresh) and every page of it then faults in again on the next run,
-// which on a virtual machine costs more than the encoding itself. Fixed
-// thresholds above any image the program makes keep that memory in the heap
-// for the next run; what is kept is never more than the largest run needed.
-// Process-wide, so the application sets it once; a no-op on other C libraries.
-void KeepImageMemoryInHeap()
-{
-#ifdef __GLIBC__
-    mallopt(M_MMAP_THRESHOLD, 16 * 1024 * 1024);
-    mallopt(M_TRIM_THRESHOLD, 32 * 1024 * 1024);
-#endif
-}
 
 } // namespace
 

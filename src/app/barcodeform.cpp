@@ -10,6 +10,7 @@
 #include "clipboardcopy.h"
 #include "exportcommand.h"
 #include "paintbox.h"
+#include "generation/zoom.h"
 #include "preview/previewimage.h"
 #include "statuspanel.h"
 #include "scancheckrunner.h"
@@ -180,7 +181,6 @@ void TfrmBarcode::FormCreate()
     m_inputEdit->OnChange = [this](QWidget *sender) { eInputDataChange(sender); };
     m_inputEdit->SetKind(int(EditorKind::SingleLine));
     m_cycle.Settings = GenerationSettings();
-    m_generationError = false;
     m_preview = QImage();
     PaintArea->setAttribute(Qt::WA_OpaquePaintEvent);
     PaintArea->resize(ScrollBox->width() - 20, ScrollBox->height() - 20);
@@ -221,9 +221,18 @@ void TfrmBarcode::FillSymbologyList()
         int at = 0;
         while (at < cbSymbology->count() && cbSymbology->itemText(at).compare(item->Name) <= 0)
             ++at;
-        cbSymbology->insertItem(at, item->Name, QVariant::fromValue(static_cast<void *>(item.get())));
+        cbSymbology->insertItem(at, item->Name, int(item->Id));
         m_items.push_back(std::move(item));
     }
+}
+
+const CSymbologyItem *TfrmBarcode::SymbologyItemAt(int index) const
+{
+    const auto id = Symbology(cbSymbology->itemData(index).toInt());
+    for (const auto &item : m_items)
+        if (item->Id == id)
+            return item.get();
+    return nullptr;
 }
 
 void TfrmBarcode::ShowHandlerException()
@@ -661,8 +670,8 @@ bool TfrmBarcode::eventFilter(QObject *watched, QEvent *event)
     const QEvent::Type type = event->type();
     if (m_inputEdit && watched == m_inputEdit->Control() && (type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop)) {
         auto *drop = static_cast<QDropEvent *>(event);
-        const QMimeData *data = drop->mimeData();
-        if (data && (data->hasImage() || (data->hasUrls() && !data->urls().isEmpty() && data->urls().front().isLocalFile()))) {
+        const DroppedContent::Kinds kind = ContentOfDrop(drop->mimeData()).Kind;
+        if (kind == DroppedContent::File || kind == DroppedContent::Image) {
             if (type == QEvent::Drop)
                 dropEvent(drop);
             else

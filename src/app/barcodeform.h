@@ -34,6 +34,18 @@ class ScanCheckRunner;
 class ScreenReadCommand;
 struct PayloadTemplate;
 class TInputEdit;
+class QMimeData;
+struct ReadResult;
+
+/// What a drop on the window (or on the editor) holds, by the one rule both
+/// use: the first local file among its URLs, else an image, else text. The
+/// editor takes text drops itself; files and images go to the window.
+struct DroppedContent {
+    enum Kinds { None, File, Image, Text };
+    Kinds Kind = None;
+    QString Path; ///< File only
+};
+DroppedContent ContentOfDrop(const QMimeData *data);
 
 /// The main window: it builds the controls, wires commands to handlers and
 /// shows what the regeneration cycle produces. Encoding, framing, preview
@@ -47,7 +59,10 @@ public:
 
     // State the other subsystems and the tests read.
     const GenerationSettings &Settings() const { return m_cycle.Settings; }
-    bool GenerationError() const { return m_generationError; }
+    /// True while the last regeneration left an encoder message (the cycle's
+    /// Failed()) and no sequence of symbols stands in for it; false at
+    /// creation.
+    bool GenerationError() const { return m_cycle.Failed() && m_sequence.empty(); }
     const QImage &FramedImage() const { return m_cycle.FramedImage(); }
     const QImage &PreviewImage() const { return m_preview; }
     TInputEdit &InputEdit() const { return *m_inputEdit; }
@@ -79,6 +94,9 @@ public:
     /// symbology selected; several give a list to pick from; none, a message,
     /// and the editor keeps its text. Returns whether the editor was filled.
     bool ReadSymbolFrom(const QImage &image, const QString &source);
+    /// The same for an image file (ReadSymbolsFromFile); a file that cannot
+    /// be read as an image shows the reader's message.
+    bool ReadSymbolFromFile(const QString &path);
     /// The same for an image file; a file that is no image loads as "Load" does.
     bool OpenDroppedFile(const QString &path);
     void CopyImageToClipboard();
@@ -105,6 +123,9 @@ private:
     QWidget *CreateInputArea();
     void CreateStatusBar();
     void FillSymbologyList();
+    /// The catalogue item of the symbology list's line `index` (each line
+    /// holds its Symbology id); nullptr for no line.
+    const CSymbologyItem *SymbologyItemAt(int index) const;
 
     /// Runs a handler; an exception it throws is shown in an error box.
     template <typename F> void Guarded(F &&handler)
@@ -124,7 +145,7 @@ private:
     void cbBorderTypeChange(int index);
     void seBorderWidthChange(int value);
     void SymbolOptionsChange();
-    void ShowReadout(bool ok, const QString &text);
+    void ShowReadout(const RegenerationResult &result);
     /// With "Split long texts into a sequence" on, a text one symbol cannot
     /// hold becomes a structured-append sequence shown side by side; false
     /// (and no sequence) when it cannot be made.
@@ -158,6 +179,7 @@ private:
     void actPasteImageExecute();
     void actReadScreenExecute();
     bool ApplyReadSymbol(const QByteArray &bytes, Symbology symbology);
+    bool ApplyReadResult(const ReadResult &read, const QString &source);
     void WatchEditorDrops();
     void btnLoadFromFileClick();
     void btnAdsClick();
@@ -171,7 +193,6 @@ private:
     Dialogs &m_dialogs;
     RegenerationCycle m_cycle;
     QImage m_preview;               ///< the framed image with corner marks, or the placard
-    bool m_generationError = false; ///< the last regeneration left a message
     std::unique_ptr<TInputEdit> m_inputEdit;
     std::unique_ptr<ScanCheckRunner> m_scanCheck;
     std::unique_ptr<ScreenReadCommand> m_screenRead;

@@ -12,11 +12,12 @@
 #include "scancheckrunner.h"
 #include "statuspanel.h"
 #include "symboloptions.h"
-#include "export/styledsymbol.h"
+#include "generation/styledsymbol.h"
 #include "generation/statustexts.h"
 #include "generation/symbolinfo.h"
 #include "export/exportpicture.h"
 #include "generation/structuredappend.h"
+#include "generation/zoom.h"
 #include "preview/previewimage.h"
 #include "preview/sequencepreview.h"
 #include "text/payloads.h"
@@ -35,6 +36,22 @@
 // ---------------------------------------------------------------------------
 // Regeneration cycle
 
+namespace {
+
+// The readout's label wraps to its width; it may break a line only between
+// phrases (after ", " or ": "), never inside one ("mixed modes", "13 of 13
+// bytes"): every other space becomes a no-break space.
+QString KeepPhrasesWhole(const QString &text)
+{
+    QString kept = text;
+    for (qsizetype i = 1; i < kept.size(); ++i)
+        if (kept.at(i) == u' ' && kept.at(i - 1) != u',' && kept.at(i - 1) != u':')
+            kept[i] = QChar(QChar::Nbsp);
+    return kept;
+}
+
+} // namespace
+
 void TfrmBarcode::Regenerate()
 {
     ++m_regenerations;
@@ -49,35 +66,35 @@ void TfrmBarcode::Regenerate()
     const QString text = m_inputEdit->GetText();
     // A payment code brings its standard's rules, however its text came.
     m_cycle.Settings.Rules = ContentSymbolRules(text);
-    const RegenerationResult result = m_cycle.Regenerate(text);
+    const RegenerationResult &result = m_cycle.Regenerate(text);
     m_sequence.clear();
     if (!result.Ok && actSplitSequence && actSplitSequence->isChecked() && ShowSequence(text)) {
         rasterSize = m_preview.size();
-        statusPanel2->setText(CountsText(text));
+        statusPanel2->setText(CountsText(text, result.Bytes));
         PlacePreview();
         return;
     }
     rasterSize = result.RasterSize;
     ShowStatusMessage(result.Message);
-    statusPanel2->setText(CountsText(text));
+    statusPanel2->setText(CountsText(text, result.Bytes));
     if (result.Ok && m_cycle.Settings.TransparentBackground)
         ShowFramedImageSeeThrough(m_cycle.FramedImage(), m_preview, m_cycle.Settings.BackgroundColor);
     else if (result.Ok)
         ShowFramedImage(m_cycle.FramedImage(), m_preview);
     else
         m_preview = NoImagePlacard();
-    ShowReadout(result.Ok, text);
+    ShowReadout(result);
     PaintArea->setAccessibleDescription(result.Ok ? PreviewDescription(m_cycle.Settings.Symbology, text,
-                                                                       int(EncoderBytes(text).size()),
+                                                                       int(result.Bytes.size()),
                                                                        m_cycle.FramedImage().size())
                                                   : NoPreviewDescription(StatusText(result.Message)));
     StartScanCheck(result.Ok, text);
     PlacePreview();
 }
 
-void TfrmBarcode::ShowReadout(bool ok, const QString &text)
+void TfrmBarcode::ShowReadout(const RegenerationResult &result)
 {
-    const auto info = ok && m_cycle.Symbol() ? DescribeSymbol(*m_cycle.Symbol()) : std::nullopt;
+    const auto info = result.Ok && m_cycle.Symbol() ? DescribeSymbol(*m_cycle.Symbol()) : std::nullopt;
     if (!info) {
         lblReadout->setText(QString());
         return;
@@ -87,13 +104,14 @@ void TfrmBarcode::ShowReadout(bool ok, const QString &text)
     if (const auto &styled = m_cycle.Styled())
         modules = styled->Size.toSize();
     const double moduleMm = PrintModuleMm(m_cycle.Settings, *m_cycle.Symbol());
-    QString printSize = PrintSizeText(moduleMm, modules.width(), modules.height());
+    QString printSize = KeepPhrasesWhole(PrintSizeText(moduleMm, modules.width(), modules.height()));
     if (moduleMm != m_cycle.Settings.ModuleMillimetres)
         printSize += QStringLiteral(" (the symbol is printed at %1 \u00d7 %1 mm, as its standard demands, "
                                     "not at %2 mm per module)")
                          .arg(m_cycle.Settings.Rules.SymbolMm)
                          .arg(QString::number(m_cycle.Settings.ModuleMillimetres, 'f', 2));
-    QString readout = ReadoutText(*info, FillOf(*info, EncoderBytes(text))) + u'\n' + printSize;
+    QString readout = KeepPhrasesWhole(ReadoutText(*info, FillOf(*info, result.Bytes, m_cycle.Settings.CharacterSet)))
+        + u'\n' + printSize;
     if (!m_cycle.StyleNote().isEmpty())
         readout += u'\n' + m_cycle.StyleNote();
     lblReadout->setText(readout);
@@ -143,7 +161,6 @@ void TfrmBarcode::StartScanCheck(bool ok, const QString &text)
 
 void TfrmBarcode::ShowStatusMessage(const QString &message)
 {
-    m_generationError = !message.isEmpty();
     statusPanel0->setText(StatusText(message));
     statusPanel0->update();
 }
@@ -235,7 +252,9 @@ void TfrmBarcode::cbSymbologyChange()
     const int index = cbSymbology->currentIndex();
     if (index < 0)
         return;
-    const auto *item = static_cast<const CSymbologyItem *>(cbSymbology->itemData(index).value<void *>());
+    const CSymbologyItem *item = SymbologyItemAt(index);
+    if (!item)
+        return;
     m_cycle.Settings.Symbology = item->Id;
     m_symbolOptions->SetSymbology(item->Id);
     m_symbolOptions->Apply(m_cycle.Settings);
@@ -253,7 +272,10 @@ void TfrmBarcode::cbSymbologyChange()
 
 void TfrmBarcode::actClearExecute()
 {
-    m_inputEdit->SetText(QString());
+    // One edit of the editor's undo history, so that Ctrl+Z brings the text
+    // back; an empty editor stays as it is, as SetText would leave it.
+    if (!m_inputEdit->GetText().isEmpty())
+        m_inputEdit->ReplaceAsOneEdit(QString());
 }
 
 void TfrmBarcode::Label4Click()

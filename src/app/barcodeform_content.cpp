@@ -80,25 +80,29 @@ QString PickLine(const ReadSymbol &symbol)
         .arg(symbol.Bytes.size());
 }
 
-bool HasFileUrls(const QMimeData *data)
-{
-    if (!data || !data->hasUrls())
-        return false;
-    for (const QUrl &url : data->urls())
-        if (url.isLocalFile())
-            return true;
-    return false;
-}
-
 } // namespace
+
+DroppedContent ContentOfDrop(const QMimeData *data)
+{
+    if (!data)
+        return {};
+    if (data->hasUrls())
+        for (const QUrl &url : data->urls())
+            if (url.isLocalFile())
+                return {DroppedContent::File, url.toLocalFile()};
+    if (data->hasImage())
+        return {DroppedContent::Image, QString()};
+    if (data->hasText())
+        return {DroppedContent::Text, QString()};
+    return {};
+}
 
 bool TfrmBarcode::ApplyReadSymbol(const QByteArray &bytes, Symbology symbology)
 {
     // The symbology it came in first, then the text as one edit, so that the
     // last regeneration is of the text read.
     for (int i = 0; i < cbSymbology->count(); ++i) {
-        const auto *item = static_cast<const CSymbologyItem *>(cbSymbology->itemData(i).value<void *>());
-        if (item->Id == symbology && cbSymbology->currentIndex() != i) {
+        if (Symbology(cbSymbology->itemData(i).toInt()) == symbology && cbSymbology->currentIndex() != i) {
             cbSymbology->setCurrentIndex(i);
             cbSymbologyChange();
         }
@@ -109,7 +113,11 @@ bool TfrmBarcode::ApplyReadSymbol(const QByteArray &bytes, Symbology symbology)
 
 bool TfrmBarcode::ReadSymbolFrom(const QImage &image, const QString &source)
 {
-    const ReadResult read = ReadSymbols(image);
+    return ApplyReadResult(ReadSymbols(image), source);
+}
+
+bool TfrmBarcode::ApplyReadResult(const ReadResult &read, const QString &source)
+{
     if (read.Error != ReadError::None) {
         m_dialogs.ShowError(this, read.ErrorText);
         return false;
@@ -142,32 +150,25 @@ bool TfrmBarcode::ReadSymbolFrom(const QImage &image, const QString &source)
     return ApplyReadSymbol(read.Symbols[chosen].Bytes, read.Symbols[chosen].Symbology);
 }
 
+bool TfrmBarcode::ReadSymbolFromFile(const QString &path)
+{
+    return ApplyReadResult(ReadSymbolsFromFile(path), QFileInfo(path).fileName());
+}
+
 bool TfrmBarcode::OpenDroppedFile(const QString &path)
 {
-    QImageReader reader(path);
-    if (reader.canRead()) {
-        const QImage image = reader.read();
-        if (image.isNull()) {
-            m_dialogs.ShowError(this, QStringLiteral("Cannot read the image %1: %2").arg(path, reader.errorString()));
-            return false;
-        }
-        return ReadSymbolFrom(image, QFileInfo(path).fileName());
-    }
-    // Not an image: a text file, loaded with the rules of "Load".
+    // A file Qt knows as an image is read for symbols; any other is a text
+    // file, loaded with the rules of "Load".
+    if (QImageReader(path).canRead())
+        return ReadSymbolFromFile(path);
     m_inputEdit->LoadFromFile(path);
     return true;
 }
 
 void TfrmBarcode::actOpenImageExecute()
 {
-    if (const auto file = m_dialogs.ChooseImageFile(this)) {
-        QImageReader reader(*file);
-        const QImage image = reader.read();
-        if (image.isNull())
-            m_dialogs.ShowError(this, QStringLiteral("Cannot read the image %1: %2").arg(*file, reader.errorString()));
-        else
-            ReadSymbolFrom(image, QFileInfo(*file).fileName());
-    }
+    if (const auto file = m_dialogs.ChooseImageFile(this))
+        ReadSymbolFromFile(*file);
 }
 
 void TfrmBarcode::actPasteImageExecute()
@@ -199,26 +200,28 @@ void TfrmBarcode::WatchEditorDrops()
 
 void TfrmBarcode::dragEnterEvent(QDragEnterEvent *event)
 {
-    const QMimeData *data = event->mimeData();
-    if (HasFileUrls(data) || data->hasImage() || data->hasText())
+    if (ContentOfDrop(event->mimeData()).Kind != DroppedContent::None)
         event->acceptProposedAction();
 }
 
 void TfrmBarcode::dropEvent(QDropEvent *event)
 {
     const QMimeData *data = event->mimeData();
+    const DroppedContent content = ContentOfDrop(data);
     event->acceptProposedAction();
     Guarded([&] {
-        if (HasFileUrls(data)) {
-            for (const QUrl &url : data->urls())
-                if (url.isLocalFile()) {
-                    OpenDroppedFile(url.toLocalFile());
-                    break;
-                }
-        } else if (data->hasImage()) {
+        switch (content.Kind) {
+        case DroppedContent::File:
+            OpenDroppedFile(content.Path);
+            break;
+        case DroppedContent::Image:
             ReadSymbolFrom(qvariant_cast<QImage>(data->imageData()), QStringLiteral("the dropped image"));
-        } else if (data->hasText()) {
+            break;
+        case DroppedContent::Text:
             m_inputEdit->InsertAtCaret(data->text());
+            break;
+        case DroppedContent::None:
+            break;
         }
     });
 }

@@ -23,8 +23,7 @@ void TfrmBarcode::actPrintExecute()
         return;
     }
     // A sequence prints on one page, side by side.
-    const ExportPicture picture = m_sequence.empty() ? ExportPictureOf(m_cycle) : SequencePicture();
-    PrintJob job(picture.Vector, m_printOptions, m_sequence.empty() ? picture.Styled : nullptr);
+    PrintJob job(m_sequence.empty() ? ExportPictureOf(m_cycle) : SequencePicture(), m_printOptions);
     m_dialogs.Print(this, job);
     m_printOptions = job.Options;
     if (job.Failed())

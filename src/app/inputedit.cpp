@@ -3,8 +3,6 @@
 #include "generation/symbologycatalogue.h"
 #include "text/textfile.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMimeData>
@@ -18,22 +16,6 @@
 namespace {
 
 constexpr int kMemoKind = int(EditorKind::MultiLine);
-
-// The largest symbol, QR Code version 40-L, holds at most 7089 digits or 2953
-// bytes. 7089 characters take at most 28 KiB in any encoding a text file is
-// read in here (4 bytes each in UTF-8 or UTF-16), so a file of more than
-// 1 MiB can never become a symbol. The limit lies far enough above that to
-// load a longer file and trim it in the editor; reading and decoding that
-// much takes milliseconds, where a file of gigabytes would hold the window
-// for seconds and take as much memory again.
-constexpr qint64 kMaxLoadBytes = kMaxTextFileBytes;
-
-QString TooLargeMessage(const QString &fileName, const QString &size)
-{
-    return QStringLiteral("Cannot load \"%1\": the file holds %2 bytes, but the largest symbol holds "
-                          "at most 7089 characters (2953 bytes).")
-        .arg(fileName, size);
-}
 
 // Qt's word wrap takes time that grows with the square of an unbroken run of
 // characters: a line of a megabyte without a space would hold the window for
@@ -226,32 +208,11 @@ void TInputEdit::LoadFromFile(const QString &fileName)
 {
     if (m_kind != kMemoKind)
         return;
-    // Looked at before anything is opened: opening a FIFO would block until
-    // a writer came, and a device may never end.
-    const QFileInfo info(fileName);
-    if (info.isDir())
-        throw std::runtime_error(QStringLiteral("Cannot load \"%1\": it is a folder, not a file.")
-                                     .arg(fileName).toStdString());
-    if (info.exists() && !info.isFile())
-        throw std::runtime_error(QStringLiteral("Cannot load \"%1\": it is not a regular file.")
-                                     .arg(fileName).toStdString());
-    if (info.size() > kMaxLoadBytes)
-        throw std::runtime_error(TooLargeMessage(fileName, QString::number(info.size())).toStdString());
-
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error(QStringLiteral("Cannot open file \"%1\". %2")
-                                     .arg(fileName, file.errorString()).toStdString());
-    // The size can lie (files under /proc say 0) or grow meanwhile: read one
-    // byte past the limit to tell.
-    const QByteArray bytes = file.read(kMaxLoadBytes + 1);
-    if (file.error() != QFileDevice::NoError)
-        throw std::runtime_error(QStringLiteral("Cannot read file \"%1\". %2")
-                                     .arg(fileName, file.errorString()).toStdString());
-    if (bytes.size() > kMaxLoadBytes)
-        throw std::runtime_error(
-            TooLargeMessage(fileName, QStringLiteral("more than %1").arg(kMaxLoadBytes)).toStdString());
-    const QString text = DecodeTextFile(bytes);
+    // A regular file only: a FIFO or a device would hold the window.
+    const Result<QString> read = ReadTextFile(fileName, TextSource::RegularFile);
+    if (!read)
+        throw std::runtime_error(QStringLiteral("Cannot load \"%1\": %2.").arg(fileName, read.Error()).toStdString());
+    const QString &text = read.Value();
     if (text == ControlText())
         return;
     auto *memo = static_cast<QPlainTextEdit *>(m_control.get());

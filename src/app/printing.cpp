@@ -1,6 +1,6 @@
 #include "printing.h"
 
-#include "preview/stylerenderer.h"
+#include "generation/stylerenderer.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,16 +17,13 @@ constexpr double kMmPerInch = 25.4;
 
 } // namespace
 
-PrintJob::PrintJob(VectorSymbol symbol, PrintOptions options, std::shared_ptr<const StyledSymbol> styled)
-    : Options(options), m_symbol(std::move(symbol)), m_styled(std::move(styled))
-{
-}
+PrintJob::PrintJob(ExportPicture picture, PrintOptions options) : Options(options), m_picture(std::move(picture)) {}
 
 PrintLayout PrintJob::LayoutFor(const QPrinter &printer) const
 {
     const QRectF area = printer.pageLayout().paintRect(QPageLayout::Millimeter);
-    const QSizeF size = m_styled ? QSizeF(m_styled->WidthMm(), m_styled->HeightMm())
-                                 : QSizeF(m_symbol.WidthMm(), m_symbol.HeightMm());
+    const QSizeF size = m_picture.Styled ? QSizeF(m_picture.Styled->WidthMm(), m_picture.Styled->HeightMm())
+                                         : QSizeF(m_picture.Vector.WidthMm(), m_picture.Vector.HeightMm());
     return LayOutPrint(area.size(), size, Options);
 }
 
@@ -34,7 +31,7 @@ bool PrintJob::PrintOn(QPrinter &printer)
 {
     const PrintLayout layout = LayoutFor(printer);
     // Gray goes to the printer as gray, so that it prints with black alone.
-    if (m_symbol.Colours == ColourModel::Gray)
+    if (m_picture.Colours == ColourModel::Gray)
         printer.setColorMode(QPrinter::GrayScale);
     QPainter painter;
     if (!painter.begin(&printer)) {
@@ -46,11 +43,11 @@ bool PrintJob::PrintOn(QPrinter &printer)
     const double dotsPerMm = printer.resolution() / kMmPerInch;
     painter.scale(dotsPerMm, dotsPerMm);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (m_styled) {
+    if (m_picture.Styled) {
         for (const QRectF &copy : layout.Copies)
-            PaintStyledSymbol(painter, *m_styled, copy);
+            PaintStyledSymbol(painter, *m_picture.Styled, copy, m_picture.Transparent);
     } else {
-        PaintPrintLayout(painter, m_symbol, layout);
+        PaintPrintLayout(painter, m_picture, layout);
     }
     m_failed = !painter.end();
     return !m_failed;

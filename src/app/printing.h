@@ -1,23 +1,20 @@
 #pragma once
 
+#include "export/exportpicture.h"
 #include "export/printlayout.h"
-#include "export/vectorsymbol.h"
-
-#include <memory>
-
-struct StyledSymbol;
 
 class QPrinter;
 class QWidget;
 
-/// One print of a symbol's picture at its print size (ModuleMm): what the
-/// print dialogs work on. The options are the user's and change with them.
+/// One print of a symbol's picture (its module grid, see-through when the
+/// picture is) at its print size (ModuleMm): what the print dialogs work on.
+/// The options are the user's and change with them.
 class PrintJob {
 public:
-    /// `styled`, when given, is what prints (its size, its shapes) in place of `symbol`.
-    PrintJob(VectorSymbol symbol, PrintOptions options, std::shared_ptr<const StyledSymbol> styled = nullptr);
+    /// A styled picture (Styled) prints as its shapes, at its own size.
+    PrintJob(ExportPicture picture, PrintOptions options);
 
-    const VectorSymbol &Symbol() const { return m_symbol; }
+    const VectorSymbol &Symbol() const { return m_picture.Vector; }
     PrintOptions Options;
 
     /// The copies of one page of `printer`'s printable area (its page layout's
@@ -32,8 +29,7 @@ public:
     bool Failed() const { return m_failed; }
 
 private:
-    VectorSymbol m_symbol;
-    std::shared_ptr<const StyledSymbol> m_styled;
+    ExportPicture m_picture;
     bool m_failed = false;
 };
 

@@ -36,8 +36,7 @@ namespace {
 struct Job {
     qint64 Line = 0;
     QString Text;
-    QString Target;
-    ExportFormat Format = ExportFormat::PNG;
+    ExportTarget Target;
     std::optional<QString> Caption; ///< the caption column's field; nullopt: the options' caption
     QString Error;
 };
@@ -121,15 +120,15 @@ private:
             auto [sequence, job] = std::move(m_jobs.front());
             m_jobs.pop_front();
             lock.unlock();
-            Outcome outcome{job.Line, job.Error, job.Target, QString()};
+            Outcome outcome{job.Line, job.Error, job.Target.Path, QString()};
             cycle.Settings.Style.Caption = job.Caption.value_or(m_settings.Style.Caption);
             // After SIGINT or SIGTERM only the items already being written
             // are completed; the queued ones are dropped.
             if (InterruptWatch::Received())
                 outcome.Skipped = true;
             else if (outcome.Error.isEmpty())
-                outcome.Error = MakeSymbolFile(cycle, job.Text, job.Format, job.Target, m_checks,
-                                               m_checks.Grade ? &outcome.Grade : nullptr);
+                outcome.Error = MakeSymbolFile(cycle, job.Text, job.Target, m_checks,
+                                               m_checks.Grade ? &outcome.Grade : nullptr).Error();
             lock.lock();
             m_done.emplace(sequence, std::move(outcome));
             m_outcomeReady.notify_one();
@@ -236,14 +235,18 @@ struct ItemMaker {
         const auto format = FormatForTarget(Options.Format, name);
         if (!format)
             return QStringLiteral("%1: cannot tell the format from the extension (give --format)").arg(name);
-        job.Format = format->Format;
-        job.Target = TargetFor(*format, OutputDir.filePath(name), error);
-        if (job.Target.isEmpty())
-            return error;
-        if (Names.CanRepeat() && !Taken.Insert(job.Target))
-            return QStringLiteral("%1: an earlier item already has this name").arg(job.Target);
-        if (!Options.Force && TargetNameTaken(job.Target))
-            return QStringLiteral("%1 exists; give --force to replace it").arg(job.Target);
+        const Result<ExportTarget> target = ExportTargetFor(*format, OutputDir.filePath(name));
+        if (!target)
+            return target.Error();
+        job.Target = target.Value();
+        // Each file still replaces its target whole; all reach the disk at
+        // the one sync of the output folder after the last item.
+        job.Target.Flush = FlushPolicy::Deferred;
+        const QString &path = job.Target.Path;
+        if (Names.CanRepeat() && !Taken.Insert(path))
+            return QStringLiteral("%1: an earlier item already has this name").arg(path);
+        if (!Options.Force && TargetNameTaken(path))
+            return QStringLiteral("%1 exists; give --force to replace it").arg(path);
         return QString();
     }
 };
@@ -263,16 +266,9 @@ bool OpenInput(QFile &file, const QString &path, QString &error)
         }
         return true;
     }
-    if (QFileInfo(path).isDir()) {
-        error = QStringLiteral("it is a folder, not a file");
-        return false;
-    }
-    file.setFileName(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = file.errorString();
-        return false;
-    }
-    return true;
+    const Result<> opened = OpenTextFile(file, path, TextSource::AnyFile);
+    error = opened.Error();
+    return opened.Ok();
 }
 
 /// Counts the records of a regular file, for the progress line's total.
@@ -333,8 +329,7 @@ QString RecordTexts::TextOf(const InputRecord &record, QString &error) const
         return QString();
     }
     if (record.TooLong) {
-        error = QStringLiteral("the item holds more than %1 bytes; the largest symbol holds at most 7089 "
-                               "characters (2953 bytes)").arg(kMaxTextFileBytes);
+        error = TextLimitMessage(QStringLiteral("the item"), -1);
         return QString();
     }
     if (TextIndex >= record.Fields.size()) {
@@ -422,7 +417,6 @@ ExitStatus RunBatch(const CliOptions &options, Reporter &reporter)
     if (reporter.ShowsProgress())
         reporter.SetTotal(CountItems(options));
 
-    SetFlushPolicy(FlushPolicy::Deferred);
     qint64 items = 0;
     qint64 failed = 0;
     const InterruptWatch interrupts;
@@ -454,7 +448,6 @@ ExitStatus RunBatch(const CliOptions &options, Reporter &reporter)
         }
         pool.Finish();
     }
-    SetFlushPolicy(FlushPolicy::EachFile);
     reporter.EndProgress();
 
     bool ok = failed == 0;

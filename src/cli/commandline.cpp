@@ -28,10 +28,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
 namespace {
 
 QStringList Arguments(int argc, char **argv)
@@ -40,12 +36,6 @@ QStringList Arguments(int argc, char **argv)
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     return arguments;
-}
-
-QString TooLarge(const QString &size)
-{
-    return QStringLiteral("the file holds %1 bytes, but the largest symbol holds at most 7089 characters "
-                          "(2953 bytes); the limit is %2 bytes").arg(size).arg(kMaxTextFileBytes);
 }
 
 void PrintBytes(const QByteArray &bytes);
@@ -69,18 +59,18 @@ ExitStatus WriteToStdout(RegenerationCycle &cycle, const QString &text, const Cl
 {
     const NamedFormat format = o.Format.value_or(NamedFormat{ExportFormat::PNG, false});
     QTemporaryDir folder;
-    QString error;
-    const QString target = TargetFor(format, folder.filePath(QStringLiteral("symbol")), error);
     if (!folder.isValid()) {
         reporter.Message(QStringLiteral("no temporary folder: %1").arg(folder.errorString()));
         return ExitStatus::ItemsFailed;
     }
+    // A fixed name without an extension: the target is always made.
+    const ExportTarget target = ExportTargetFor(format, folder.filePath(QStringLiteral("symbol"))).Value();
     QString grade;
-    error = MakeSymbolFile(cycle, text, format.Format, target, o.Checks, &grade);
+    QString error = MakeSymbolFile(cycle, text, target, o.Checks, &grade).Error();
     // The symbol's own bytes go to standard output: the grade to standard error.
     if (o.Checks.Grade)
         std::fputs(grade.toLocal8Bit().constData(), stderr);
-    if (error.isEmpty() && CopyToStdout(target, error))
+    if (error.isEmpty() && CopyToStdout(target.Path, error))
         return ExitStatus::Done;
     reporter.Message(error);
     return ExitStatus::ItemsFailed;
@@ -90,8 +80,8 @@ ExitStatus WriteToStdout(RegenerationCycle &cycle, const QString &text, const Cl
 /// a text that fits one symbol under "auto" is written as one file to
 /// `target` itself. Nothing is written when a name is taken (without
 /// --force) or a part cannot be encoded.
-ExitStatus WriteSequence(const CliOptions &o, const QString &text, ExportFormat format, const QString &target,
-                         const QString &source, Reporter &reporter)
+ExitStatus WriteSequence(const CliOptions &o, const QString &text, const ExportTarget &target, const QString &source,
+                         Reporter &reporter)
 {
     const SymbolSequence sequence = SplitIntoSequence(text, o.Settings, *o.Split);
     if (!sequence.Error.isEmpty()) {
@@ -101,7 +91,7 @@ ExitStatus WriteSequence(const CliOptions &o, const QString &text, ExportFormat 
     const int count = sequence.Count();
     QStringList names;
     for (int i = 1; i <= count; ++i)
-        names << (count == 1 ? target : SequenceFileName(target, i, count));
+        names << (count == 1 ? target.Path : SequenceFileName(target.Path, i, count));
     for (const QString &name : names) {
         if (!o.Force && TargetNameTaken(name)) {
             reporter.Message(QStringLiteral("the file exists; give --force to replace it"), name);
@@ -111,9 +101,12 @@ ExitStatus WriteSequence(const CliOptions &o, const QString &text, ExportFormat 
     for (int i = 0; i < count; ++i) {
         RegenerationCycle cycle;
         cycle.Settings = sequence.Settings[size_t(i)];
-        const QString error = MakeSymbolFile(cycle, sequence.Texts[size_t(i)], format, names[i], o.Checks);
-        if (!error.isEmpty()) {
-            reporter.Message(error, source);
+        // Each part's name keeps the target's extension, and so its writer.
+        ExportTarget part = target;
+        part.Path = names[i];
+        const Result<> made = MakeSymbolFile(cycle, sequence.Texts[size_t(i)], part, o.Checks);
+        if (!made) {
+            reporter.Message(made.Error(), source);
             return ExitStatus::ItemsFailed;
         }
     }
@@ -135,14 +128,14 @@ ExitStatus RunSingle(const CliOptions &o, Reporter &reporter)
     } else if (o.Text) {
         text = NormalizeLineBreaks(*o.Text);
     } else {
-        QString error;
         QString warning;
-        text = ReadTextInput(o.InputFile, error, &warning);
+        const Result<QString> read = ReadTextInput(o.InputFile, &warning);
         source = StreamName(o.InputFile);
-        if (!error.isEmpty()) {
-            reporter.Message(error, source);
+        if (!read) {
+            reporter.Message(read.Error(), source);
             return ExitStatus::BadUsage;
         }
+        text = read.Value();
         if (!warning.isEmpty())
             reporter.Message(warning, source);
     }
@@ -167,42 +160,27 @@ ExitStatus RunSingle(const CliOptions &o, Reporter &reporter)
         return ExitStatus::BadUsage;
     }
     const auto format = FormatForTarget(o.Format, o.Output);
-    QString error;
-    const QString target = TargetFor(*format, o.Output, error);
-    if (target.isEmpty()) {
-        reporter.Message(error);
+    const Result<ExportTarget> target = ExportTargetFor(*format, o.Output);
+    if (!target) {
+        reporter.Message(target.Error());
         return ExitStatus::BadUsage;
     }
     if (o.Split)
-        return WriteSequence(o, text, format->Format, target, source, reporter);
-    if (!o.Force && TargetNameTaken(target)) {
-        reporter.Message(QStringLiteral("the file exists; give --force to replace it"), target);
+        return WriteSequence(o, text, target.Value(), source, reporter);
+    if (!o.Force && TargetNameTaken(target.Value().Path)) {
+        reporter.Message(QStringLiteral("the file exists; give --force to replace it"), target.Value().Path);
         return ExitStatus::ItemsFailed;
     }
     QString grade;
-    error = MakeSymbolFile(cycle, text, format->Format, target, o.Checks, &grade);
+    const Result<> made = MakeSymbolFile(cycle, text, target.Value(), o.Checks, &grade);
     if (o.Checks.Grade) {
         std::fputs(grade.toLocal8Bit().constData(), stdout);
         std::fflush(stdout);
     }
-    if (error.isEmpty())
+    if (made)
         return ExitStatus::Done;
-    reporter.Message(error, source);
+    reporter.Message(made.Error(), source);
     return ExitStatus::ItemsFailed;
-}
-
-// Each symbol allocates its raster, framed image and encoded file and frees
-// them again. In the worker threads' arenas glibc trims freed memory with
-// madvise at once, with its default thresholds, and every page then faults in
-// again for the next symbol: on a virtual machine that cost more than the
-// encoding. Fixed thresholds (the window's) keep the memory for the next
-// symbol; what is kept is never more than a symbol needs.
-void KeepImageMemoryInHeap()
-{
-#ifdef __GLIBC__
-    mallopt(M_MMAP_THRESHOLD, 16 * 1024 * 1024);
-    mallopt(M_TRIM_THRESHOLD, 32 * 1024 * 1024);
-#endif
 }
 
 /// The first failure writing standard output (errno), reported at the end.
@@ -337,51 +315,14 @@ ExitStatus RunReadScreen(int argc, char **argv, const CliOptions &o, Reporter &r
 
 } // namespace
 
-QString ReadTextInput(const QString &path, QString &error, QString *warning)
+Result<QString> ReadTextInput(const QString &path, QString *warning)
 {
+    if (path != QLatin1String("-"))
+        return ReadTextFile(path, TextSource::AnyFile, warning);
     QFile file;
-    if (path == QLatin1String("-")) {
-        if (!file.open(stdin, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
-            error = file.errorString();
-            return QString();
-        }
-    } else {
-        // Looked at before anything is read: a file of gigabytes is refused
-        // by its size alone.
-        const QFileInfo info(path);
-        if (info.isDir()) {
-            error = QStringLiteral("it is a folder, not a file");
-            return QString();
-        }
-        if (info.isFile() && info.size() > kMaxTextFileBytes) {
-            error = TooLarge(QString::number(info.size()));
-            return QString();
-        }
-        file.setFileName(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            error = file.errorString();
-            return QString();
-        }
-    }
-    // Pipes and files whose size lies: read one byte past the limit to tell.
-    QByteArray bytes;
-    while (bytes.size() <= kMaxTextFileBytes) {
-        const QByteArray chunk = file.read(kMaxTextFileBytes + 1 - bytes.size());
-        if (chunk.isEmpty())
-            break;
-        bytes += chunk;
-    }
-    if (file.error() != QFileDevice::NoError) {
-        error = file.errorString();
-        return QString();
-    }
-    if (bytes.size() > kMaxTextFileBytes) {
-        error = TooLarge(QStringLiteral("more than %1").arg(kMaxTextFileBytes));
-        return QString();
-    }
-    if (warning && LooksLikeUnmarkedUtf16(bytes))
-        *warning = UnmarkedUtf16Warning();
-    return DecodeTextFile(bytes);
+    if (!file.open(stdin, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+        return Failed{file.errorString()};
+    return ReadTextDevice(file, warning);
 }
 
 bool WantsCommandLine(int argc, char **argv)

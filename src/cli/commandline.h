@@ -1,5 +1,7 @@
 #pragma once
 
+#include "generation/result.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -18,7 +20,7 @@ int RunCommandLine(int argc, char **argv);
 /// rules (DecodeTextFile: byte-order marks, UTF-8 or Windows-1252, line
 /// breaks as CR LF), refusing a folder and anything over kMaxTextFileBytes
 /// before it is read. Unlike the window it reads pipes and FIFOs, as a
-/// command line is expected to. On failure `error` says why and the result
-/// is empty. `warning`, when given, is set to UnmarkedUtf16Warning() for
-/// text that looks like UTF-16 without a byte-order mark.
-QString ReadTextInput(const QString &path, QString &error, QString *warning = nullptr);
+/// command line is expected to (see ReadTextFile). `warning`, when given, is
+/// set to UnmarkedUtf16Warning() for text that looks like UTF-16 without a
+/// byte-order mark.
+Result<QString> ReadTextInput(const QString &path, QString *warning = nullptr);

@@ -50,7 +50,12 @@ QString SingleText(const CliOptions &o, QString &error)
     }
     if (o.Text)
         return NormalizeLineBreaks(*o.Text);
-    return ReadTextInput(o.InputFile, error);
+    const Result<QString> read = ReadTextInput(o.InputFile);
+    if (!read) {
+        error = read.Error();
+        return QString();
+    }
+    return read.Value();
 }
 
 } // namespace
@@ -193,7 +198,7 @@ ExitStatus RunLabelSheet(const CliOptions &o, Reporter &reporter)
         }
     } else {
         try {
-            WriteFileSafely(target, pdf);
+            WriteFileSafely(target, pdf, FlushPolicy::EachFile);
         } catch (const ExportError &e) {
             reporter.Message(e.message());
             return ExitStatus::ItemsFailed;

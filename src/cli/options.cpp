@@ -4,7 +4,7 @@
 #include "export/pathcompletion.h"
 #include "generation/symbolstyle.h"
 #include "generation/symbologycatalogue.h"
-#include "preview/previewimage.h"
+#include "generation/zoom.h"
 
 #include <QRegularExpression>
 #include <cmath>

@@ -10,29 +10,6 @@ constexpr qint64 kChunk = 64 * 1024;
 
 } // namespace
 
-bool LooksLikeUnmarkedUtf16(const QByteArray &start)
-{
-    // A sample is enough: text in UTF-16 has a 0 byte in every code unit of
-    // Latin script, never anything like it in UTF-8 or Windows-1252.
-    const qsizetype size = std::min<qsizetype>(start.size(), 4096) & ~qsizetype(1);
-    if (size < 2)
-        return false;
-    bool evenZero = true, oddZero = true, evenAny = false, oddAny = false;
-    for (qsizetype i = 0; i < size; i += 2) {
-        evenZero = evenZero && start.at(i) == 0;
-        oddZero = oddZero && start.at(i + 1) == 0;
-        evenAny = evenAny || start.at(i) != 0;
-        oddAny = oddAny || start.at(i + 1) != 0;
-    }
-    return (oddZero && evenAny) || (evenZero && oddAny);
-}
-
-QString UnmarkedUtf16Warning()
-{
-    return QStringLiteral("warning: every second byte is 0, as in UTF-16 without a byte-order mark; the input is "
-                          "read as UTF-8 or Windows-1252 (save it as UTF-8, or as UTF-16 with a mark)");
-}
-
 QString DecodeField(const QByteArray &bytes)
 {
     QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);

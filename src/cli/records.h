@@ -74,13 +74,5 @@ private:
     QString m_warning;
 };
 
-/// Whether `start`, the first bytes of an input without a byte-order mark,
-/// looks like UTF-16: at least two bytes, every second one 0 and the others
-/// not all 0.
-bool LooksLikeUnmarkedUtf16(const QByteArray &start);
-
-/// The warning for such an input.
-QString UnmarkedUtf16Warning();
-
 /// A field's bytes as text: UTF-8 when valid, Windows-1252 otherwise.
 QString DecodeField(const QByteArray &bytes);

@@ -9,15 +9,15 @@
 #include <exception>
 #include <new>
 
-QString MakeSymbolFile(RegenerationCycle &cycle, const QString &text, ExportFormat format, const QString &target,
-                       const SymbolChecks &checks, QString *grade)
+Result<> MakeSymbolFile(RegenerationCycle &cycle, const QString &text, const ExportTarget &target,
+                        const SymbolChecks &checks, QString *grade)
 {
     try {
         // A payment code brings its standard's rules, as in the window.
         cycle.Settings.Rules = ContentSymbolRules(text);
-        const RegenerationResult result = cycle.Regenerate(text);
+        const RegenerationResult &result = cycle.Regenerate(text);
         if (!result.Ok)
-            return result.Message.isEmpty() ? QStringLiteral("the symbol could not be made") : result.Message;
+            return Failed{result.Message};
         if (checks.Any()) {
             // The window's scan check, on this thread: only an image that
             // passes what was asked is written.
@@ -27,26 +27,27 @@ QString MakeSymbolFile(RegenerationCycle &cycle, const QString &text, ExportForm
             if (grade && check.Grade.Measured)
                 *grade = check.Details;
             if (checks.Verify && check.Verdict != ScanVerdict::Decodes)
-                return QStringLiteral("scan check: ") + check.Text;
+                return Failed{QStringLiteral("scan check: ") + check.Text};
             if (checks.Verify && check.Reason == ScanReason::LightOnDark && !checks.AllowInverted)
-                return QStringLiteral("scan check: light on dark, which many phone readers do not read "
-                                      "(--allow-inverted accepts it)");
+                return Failed{QStringLiteral("scan check: light on dark, which many phone readers do not read "
+                                             "(--allow-inverted accepts it)")};
             if (checks.MinGrade >= 0 && check.Grade.Overall < checks.MinGrade)
-                return QStringLiteral("grade %1 is below the minimum %2: %3")
-                    .arg(GradeText(check.Grade.Overall), QChar::fromLatin1(GradeLetter(checks.MinGrade)), check.Text);
+                return Failed{QStringLiteral("grade %1 is below the minimum %2: %3")
+                                  .arg(GradeText(check.Grade.Overall), QChar::fromLatin1(GradeLetter(checks.MinGrade)),
+                                       check.Text)};
         }
-        WriteExport(format, target, ExportPictureOf(cycle));
-        return QString();
+        WriteExport(target, ExportPictureOf(cycle));
+        return Done{};
     } catch (const TargetExistsError &) {
         // Another writer took the name after the early check (see
         // ReplacePolicy::KeepExisting).
-        return QStringLiteral("%1 exists; give --force to replace it").arg(target);
+        return Failed{QStringLiteral("%1 exists; give --force to replace it").arg(target.Path)};
     } catch (const ExportError &e) {
-        return e.message();
+        return Failed{e.message()};
     } catch (const std::bad_alloc &) {
-        return QStringLiteral("out of memory");
+        return Failed{QStringLiteral("out of memory")};
     } catch (const std::exception &e) {
-        return QString::fromLocal8Bit(e.what());
+        return Failed{QString::fromLocal8Bit(e.what())};
     }
 }
 
@@ -59,19 +60,4 @@ std::optional<NamedFormat> FormatForTarget(const std::optional<NamedFormat> &cho
     if (ExtensionOf(path).isEmpty())
         return NamedFormat{ExportFormat::PNG, false};
     return std::nullopt;
-}
-
-QString TargetFor(const NamedFormat &format, const QString &path, QString &error)
-{
-    const ExportFormatInfo &row = ExportFormatOf(format.Format);
-    if (!format.Variant)
-        return CompletedTarget(row, path);
-    const QString extension = ExtensionOf(path);
-    const QLatin1String wanted(row.Variant.Extension);
-    if (extension.isEmpty())
-        return path + wanted;
-    if (extension.compare(wanted, Qt::CaseInsensitive) == 0)
-        return path;
-    error = QStringLiteral("%1: the format %2 needs a name ending in %3").arg(path, QLatin1String(row.Variant.Name), wanted);
-    return QString();
 }

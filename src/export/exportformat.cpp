@@ -1,7 +1,6 @@
 #include "exportformat.h"
 
 #include "pathcompletion.h"
-#include "styledvector.h"
 
 #include <QStringList>
 
@@ -15,17 +14,47 @@ QString CompletedTarget(const ExportFormatInfo &row, const QString &path)
     return CompletePath(path, QString::fromLatin1(row.FallbackName), QString::fromLatin1(row.Extension));
 }
 
-void WriteExport(ExportFormat format, const QString &path, const ExportPicture &picture)
+namespace {
+
+bool EndsInVariant(const ExportFormatInfo &row, const QString &path)
+{
+    return row.Variant.Extension
+        && ExtensionOf(path).compare(QLatin1String(row.Variant.Extension), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+ExportTarget ExportTargetFor(ExportFormat format, const QString &path)
 {
     const ExportFormatInfo &row = ExportFormatOf(format);
-    const QString target = CompletedTarget(row, path);
-    const bool variant = row.Variant.Extension &&
-        ExtensionOf(target).compare(QLatin1String(row.Variant.Extension), Qt::CaseInsensitive) == 0;
-    if (picture.Styled && row.Draws == PictureSource::ModuleGrid) {
-        WriteStyledVector(format, target, picture);
-        return;
-    }
-    (variant ? row.Variant.Write : row.Write)(target, picture);
+    ExportTarget target{CompletedTarget(row, path), row.Write};
+    if (EndsInVariant(row, target.Path))
+        target.Write = row.Variant.Write;
+    return target;
+}
+
+Result<ExportTarget> ExportTargetFor(const NamedFormat &format, const QString &path)
+{
+    const ExportFormatInfo &row = ExportFormatOf(format.Format);
+    if (!format.Variant)
+        return ExportTargetFor(format.Format, path);
+    const QLatin1String wanted(row.Variant.Extension);
+    if (ExtensionOf(path).isEmpty())
+        return ExportTarget{path + wanted, row.Variant.Write};
+    if (EndsInVariant(row, path))
+        return ExportTarget{path, row.Variant.Write};
+    return Failed{QStringLiteral("%1: the format %2 needs a name ending in %3")
+                       .arg(path, QLatin1String(row.Variant.Name), wanted)};
+}
+
+void WriteExport(const ExportTarget &target, const ExportPicture &picture)
+{
+    target.Write(target, picture);
+}
+
+void WriteExport(ExportFormat format, const QString &path, const ExportPicture &picture)
+{
+    WriteExport(ExportTargetFor(format, path), picture);
 }
 
 std::optional<NamedFormat> ExportFormatNamed(const QString &name)

@@ -5,6 +5,7 @@
 #include "rasterwriters.h"
 #include "tiffwriter.h"
 #include "vectorwriters.h"
+#include "generation/result.h"
 
 #include <QString>
 #include <cstddef>
@@ -85,9 +86,16 @@ const ExportFormatInfo &ExportFormatOf(ExportFormat format);
 /// kept (a JPEG may be written as "qr.png").
 QString CompletedTarget(const ExportFormatInfo &row, const QString &path);
 
-/// Completes `path` for `format` and writes `picture` with the row's writer,
-/// or with its variant's when the completed path ends in the variant's
-/// extension. Failures throw ExportError naming the completed path.
+/// The window's way: `path` completed for `format` (CompletedTarget), written
+/// by the row's writer, or by its variant's when the completed path ends in
+/// the variant's extension (any case).
+ExportTarget ExportTargetFor(ExportFormat format, const QString &path);
+
+/// Writes `picture` to `target.Path` with `target.Write`. Failures throw
+/// ExportError naming the path.
+void WriteExport(const ExportTarget &target, const ExportPicture &picture);
+
+/// WriteExport(ExportTargetFor(format, path), picture).
 void WriteExport(ExportFormat format, const QString &path, const ExportPicture &picture);
 
 /// A format by its command-line name ("png", "tif", "wmf", ...; any case;
@@ -102,6 +110,13 @@ std::optional<NamedFormat> ExportFormatNamed(const QString &name);
 /// Every command-line name of the table, variants included, joined by '|'
 /// ("bmp|jpg|...|emf|wmf|..."), in table order.
 QString ExportFormatNames();
+
+/// The command line's way: a format named without its variant as
+/// ExportTargetFor above; a named variant (wmf) appends the variant's
+/// extension to a path without one, keeps a path ending in it (any case) and
+/// refuses any other extension ("<path>: the format wmf needs a name ending
+/// in .wmf"), since the variant is told by the extension alone.
+Result<ExportTarget> ExportTargetFor(const NamedFormat &format, const QString &path);
 
 /// The format whose extension (or variant's) `path` ends in, any case; nullopt
 /// for another or no extension.

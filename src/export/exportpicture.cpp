@@ -23,8 +23,6 @@ ExportPicture ExportPictureOf(const RegenerationCycle &cycle)
         picture.Vector.ModuleMm = PrintModuleMm(settings, *cycle.Symbol());
         if (settings.Rules.SwissCross)
             picture.Vector.CrossModules = cycle.Symbol()->width * kSwissCrossShare;
-        picture.Vector.Transparent = settings.TransparentBackground;
-        picture.Vector.Colours = settings.ColourModel;
         picture.Vector.Svg = settings.SvgStyle;
         picture.Vector.BleedMm = settings.BleedMillimetres;
         picture.Styled = cycle.Styled();

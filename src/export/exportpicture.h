@@ -1,6 +1,7 @@
 #pragma once
 
-#include "vectorsymbol.h"
+#include "safefile.h"
+#include "generation/vectorsymbol.h"
 #include "generation/generationsettings.h"
 
 #include <QImage>
@@ -18,18 +19,17 @@ struct ExportPicture {
     /// the raster formats write.
     QImage Framed;
     /// The same picture as a module grid at its print size: what the vector
-    /// formats write (its own Transparent is not read; the field below
-    /// decides). Empty when the caller made none: a vector format then
+    /// formats write. Empty when the caller made none: a vector format then
     /// refuses with "the symbol is empty".
     VectorSymbol Vector;
-    /// True: PNG, TIFF and GIF make the background pixels of Framed
-    /// see-through (transparency.h says which they are), SVG, PDF and EPS
+    /// The one see-through flag of an export. True: PNG, TIFF and GIF make
+    /// the background pixels of Framed see-through (transparency.h says which they are), SVG, PDF and EPS
     /// leave out the background shape. BMP, JPEG and the metafiles ignore it.
     bool Transparent = false;
     /// The background colour of Framed; read only when Transparent.
     ColorRef Background = 0x00FFFFFF;
-    /// How TIFF, PDF and EPS write the colours (the other formats stay RGB);
-    /// like Transparent, it decides over Vector's own.
+    /// The one colour model of an export: how TIFF, PDF, EPS and printing
+    /// write the colours (the other formats stay RGB).
     ColourModel Colours = ColourModel::Rgb;
     /// The styled picture when the symbol has a style (Framed is then its
     /// raster): the vector formats, the clipboard's SVG and printing draw it
@@ -49,7 +49,20 @@ double PrintModuleMm(const GenerationSettings &settings, const zint_symbol &enco
 /// failed run the framed image is the last good one and Vector is empty.
 ExportPicture ExportPictureOf(const RegenerationCycle &cycle);
 
-/// A format's writer. `target` is already completed (see WriteExport); the
-/// writer encodes the whole file in memory or in a temporary file beside the
-/// target and puts it in place only when complete. Failures throw ExportError.
-using FormatWriter = void (*)(const QString &target, const ExportPicture &picture);
+struct ExportTarget;
+
+/// A format's writer. `target.Path` is already completed (see
+/// ExportTargetFor); the writer encodes the whole file in memory or in a
+/// temporary file beside the target and puts it in place only when complete,
+/// reaching the disk as `target.Flush` says. Failures throw ExportError.
+using FormatWriter = void (*)(const ExportTarget &target, const ExportPicture &picture);
+
+/// Where and how one export is written: the completed path, the writer
+/// chosen for it and when the data reaches the disk. Made by
+/// ExportTargetFor (exportformat.h), the one place where a path is completed
+/// and a format's variant chosen.
+struct ExportTarget {
+    QString Path;
+    FormatWriter Write = nullptr;
+    FlushPolicy Flush = FlushPolicy::EachFile;
+};

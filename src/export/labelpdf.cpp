@@ -1,7 +1,7 @@
 #include "labelpdf.h"
 
 #include "colourmodel.h"
-#include "moduleoutlines.h"
+#include "generation/moduleoutlines.h"
 
 #include <QHash>
 
@@ -277,8 +277,9 @@ void LabelSheetDocument::EndPage()
     m_content.clear();
 }
 
-LabelPlacement LabelSheetDocument::Add(const VectorSymbol &picture, const QString &caption, QString &error)
+LabelPlacement LabelSheetDocument::Add(const ExportPicture &label, const QString &caption, QString &error)
 {
+    const VectorSymbol &picture = label.Vector;
     error.clear();
     const LabelSlot slot = SlotOf(m_options, m_count);
     const bool hasCaption = !caption.isEmpty() && m_font;
@@ -303,7 +304,7 @@ LabelPlacement LabelSheetDocument::Add(const VectorSymbol &picture, const QStrin
     c.append("q\n");
     AppendNumbers(c, {module, 0, 0, module, place.PictureMm.x(), place.PictureMm.y()});
     c.append(" cm\n");
-    if (!picture.Transparent) {
+    if (!label.Transparent) {
         c.append(ColourOperator(picture.Background, m_options.Colours, ColourSyntax::Pdf));
         c.append("\n0 0 ");
         AppendInt(c, picture.Width);

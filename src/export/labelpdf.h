@@ -2,7 +2,8 @@
 
 #include "labelsheet.h"
 #include "truetypefont.h"
-#include "vectorsymbol.h"
+#include "exportpicture.h"
+#include "generation/vectorsymbol.h"
 
 #include <QByteArray>
 #include <QString>
@@ -12,7 +13,7 @@
 
 /// A PDF of label sheets, built label by label: PDF 1.4, one page per sheet
 /// (MediaBox and TrimBox the sheet's page), each label's picture drawn as
-/// vectors (the background rectangle unless Transparent, the dark modules as
+/// vectors (the background rectangle unless the picture is Transparent, the dark modules as
 /// one filled path of their outlines) in the options' colour model, each
 /// caption as real text in the caption font, embedded once as a TrueType
 /// subset (a Type 0 font, Identity-H, with a ToUnicode map, so that text can
@@ -26,13 +27,13 @@ public:
     /// `font` is needed only for captions; it must outlive the document.
     LabelSheetDocument(const LabelSheetOptions &options, const TrueTypeFont *font);
 
-    /// Puts `picture` (at its ModuleMm, with its colours and Transparent)
-    /// and `caption` (empty: none) on the next label. When the picture does
+    /// Puts `picture.Vector` (at its ModuleMm, with its colours, see-through
+    /// when the picture is Transparent) and `caption` (empty: none) on the next label. When the picture does
     /// not fit and the options do not fit it, the label is not used and
     /// `error` says why: "the symbol (W x H mm) does not fit the label's
     /// room (w x h mm); give a smaller module size or fit it to the label".
     /// Returns where it went.
-    LabelPlacement Add(const VectorSymbol &picture, const QString &caption, QString &error);
+    LabelPlacement Add(const ExportPicture &picture, const QString &caption, QString &error);
 
     /// Labels placed so far.
     long long Count() const { return m_count; }

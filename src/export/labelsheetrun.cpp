@@ -1,6 +1,7 @@
 #include "labelsheetrun.h"
 
-#include "vectorsymbol.h"
+#include "exportpicture.h"
+#include "generation/vectorsymbol.h"
 
 std::optional<TrueTypeFont> LoadCaptionFont(const QString &named, QString &file, QString &error)
 {
@@ -33,15 +34,16 @@ LabelOutcome LabelSheetRun::Add(const QString &text, const QString &caption)
         return outcome;
     }
     outcome.Error.clear();
-    VectorSymbol picture = VectorSymbolFrom(*m_symbol, m_settings.Rotation);
-    if (picture.IsEmpty()) {
+    ExportPicture picture;
+    picture.Vector = VectorSymbolFrom(*m_symbol, m_settings.Rotation);
+    if (picture.Vector.IsEmpty()) {
         outcome.Error = QStringLiteral("the symbol has no modules");
         return outcome;
     }
-    picture.ModuleMm = m_settings.ModuleMillimetres;
+    picture.Vector.ModuleMm = m_settings.ModuleMillimetres;
     picture.Transparent = m_settings.TransparentBackground;
     picture.Colours = m_settings.ColourModel;
     outcome.Placement = m_document.Add(picture, caption, outcome.Error);
-    outcome.ModuleMm = picture.ModuleMm * outcome.Placement.Scale;
+    outcome.ModuleMm = picture.Vector.ModuleMm * outcome.Placement.Scale;
     return outcome;
 }

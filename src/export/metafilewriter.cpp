@@ -275,17 +275,17 @@ void SaveAsEMF(const QString &path, const QImage &image, const ScreenMetrics &sc
     const QString target = CompletedTarget(ExportFormatOf(ExportFormat::EMF), path);
     const QImage rgb = Rgb888ForWriting(image, target);
     const bool windowsMetafile = ExportFormatOfPath(target).value_or(NamedFormat{ExportFormat::EMF, false}).Variant;
-    WriteFileSafely(target, windowsMetafile ? EncodeWmf(rgb, target) : EncodeEmf(rgb, screen));
+    WriteFileSafely(target, windowsMetafile ? EncodeWmf(rgb, target) : EncodeEmf(rgb, screen), FlushPolicy::EachFile);
 }
 
-void WriteEMF(const QString &target, const ExportPicture &picture)
+void WriteEMF(const ExportTarget &target, const ExportPicture &picture)
 {
-    const QImage rgb = Rgb888ForWriting(picture.Framed, target);
-    WriteFileSafely(target, EncodeEmf(rgb, PrimaryScreenMetrics()));
+    const QImage rgb = Rgb888ForWriting(picture.Framed, target.Path);
+    WriteFileSafely(target.Path, EncodeEmf(rgb, PrimaryScreenMetrics()), target.Flush);
 }
 
-void WriteWMF(const QString &target, const ExportPicture &picture)
+void WriteWMF(const ExportTarget &target, const ExportPicture &picture)
 {
-    const QImage rgb = Rgb888ForWriting(picture.Framed, target);
-    WriteFileSafely(target, EncodeWmf(rgb, target));
+    const QImage rgb = Rgb888ForWriting(picture.Framed, target.Path);
+    WriteFileSafely(target.Path, EncodeWmf(rgb, target.Path), target.Flush);
 }

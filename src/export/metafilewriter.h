@@ -35,5 +35,5 @@ void SaveAsEMF(const QString &path, const QImage &image, const ScreenMetrics &sc
 
 /// The format table's writers of the two forms, for a completed target; the
 /// enhanced metafile takes the primary screen as its reference device.
-void WriteEMF(const QString &target, const ExportPicture &picture);
-void WriteWMF(const QString &target, const ExportPicture &picture);
+void WriteEMF(const ExportTarget &target, const ExportPicture &picture);
+void WriteWMF(const ExportTarget &target, const ExportPicture &picture);

@@ -2,7 +2,7 @@
 
 #include "colourmodel.h"
 #include "generation/swisscross.h"
-#include "moduleoutlines.h"
+#include "generation/moduleoutlines.h"
 
 #include <QPainter>
 #include <QPolygonF>
@@ -106,37 +106,40 @@ QPainterPath DarkModulesPath(const VectorSymbol &symbol)
 
 namespace {
 
-void PaintWithPath(QPainter &painter, const VectorSymbol &symbol, const QPainterPath &dark, const QRectF &target)
+void PaintWithPath(QPainter &painter, const ExportPicture &picture, const QPainterPath &dark, const QRectF &target)
 {
+    const VectorSymbol &symbol = picture.Vector;
     if (symbol.IsEmpty() || target.isEmpty())
         return;
+    const QColor foreground = ColourInModel(symbol.Foreground, picture.Colours);
+    const QColor background = ColourInModel(symbol.Background, picture.Colours);
     painter.save();
     painter.translate(target.topLeft());
     painter.scale(target.width() / symbol.Width, target.height() / symbol.Height);
     painter.setPen(Qt::NoPen);
-    if (!symbol.Transparent)
-        painter.fillRect(QRectF(0, 0, symbol.Width, symbol.Height), ColourInModel(symbol.Background, symbol.Colours));
+    if (!picture.Transparent)
+        painter.fillRect(QRectF(0, 0, symbol.Width, symbol.Height), background);
     // One path, so that no seam can show where modules meet.
-    painter.fillPath(dark, ColourInModel(symbol.Foreground, symbol.Colours));
+    painter.fillPath(dark, foreground);
     if (symbol.CrossModules > 0.0) {
         const double edge = symbol.CrossModules;
         PaintSwissCross(painter,
                         SwissCrossIn(QRectF((symbol.Width - edge) / 2, (symbol.Height - edge) / 2, edge, edge)),
-                        ColourInModel(symbol.Foreground, symbol.Colours), ColourInModel(symbol.Background, symbol.Colours));
+                        foreground, background);
     }
     painter.restore();
 }
 
 } // namespace
 
-void PaintVectorSymbol(QPainter &painter, const VectorSymbol &symbol, const QRectF &target)
+void PaintVectorSymbol(QPainter &painter, const ExportPicture &picture, const QRectF &target)
 {
-    PaintWithPath(painter, symbol, DarkModulesPath(symbol), target);
+    PaintWithPath(painter, picture, DarkModulesPath(picture.Vector), target);
 }
 
-void PaintPrintLayout(QPainter &painter, const VectorSymbol &symbol, const PrintLayout &layout)
+void PaintPrintLayout(QPainter &painter, const ExportPicture &picture, const PrintLayout &layout)
 {
-    const QPainterPath dark = DarkModulesPath(symbol);
+    const QPainterPath dark = DarkModulesPath(picture.Vector);
     for (const QRectF &copy : layout.Copies)
-        PaintWithPath(painter, symbol, dark, copy);
+        PaintWithPath(painter, picture, dark, copy);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "vectorsymbol.h"
+#include "exportpicture.h"
+#include "generation/vectorsymbol.h"
 
 #include <QPainterPath>
 #include <QRectF>
@@ -64,12 +65,12 @@ QString PrintCountText(const PrintLayout &layout, double moduleMm);
 /// included, winding fill. Empty without dark modules.
 QPainterPath DarkModulesPath(const VectorSymbol &symbol);
 
-/// Paints `symbol` into `target`, in `painter`'s coordinates: the background
-/// rectangle unless Transparent, then the dark modules as one filled path,
-/// without a pen, each colour in the symbol's Colours model (ColourInModel).
-/// The painter's state is kept.
-void PaintVectorSymbol(QPainter &painter, const VectorSymbol &symbol, const QRectF &target);
+/// Paints `picture.Vector` into `target`, in `painter`'s coordinates: the
+/// background rectangle unless the picture is Transparent, then the dark
+/// modules as one filled path, without a pen, each colour in the picture's
+/// Colours model (ColourInModel). The painter's state is kept.
+void PaintVectorSymbol(QPainter &painter, const ExportPicture &picture, const QRectF &target);
 
 /// Paints every copy of `layout`; `painter`'s units are millimetres from the
 /// printable area's top-left corner.
-void PaintPrintLayout(QPainter &painter, const VectorSymbol &symbol, const PrintLayout &layout);
+void PaintPrintLayout(QPainter &painter, const ExportPicture &picture, const PrintLayout &layout);

@@ -35,11 +35,11 @@ namespace {
 
 // Every raster format here is encoded whole in memory and then put in place
 // by the safe write.
-void WriteEncoded(const QString &target, const ExportPicture &picture,
+void WriteEncoded(const ExportTarget &target, const ExportPicture &picture,
                   QByteArray (*encode)(const QImage &rgb, const QString &target))
 {
-    const QImage rgb = Rgb888ForWriting(picture.Framed, target);
-    WriteFileSafely(target, encode(rgb, target));
+    const QImage rgb = Rgb888ForWriting(picture.Framed, target.Path);
+    WriteFileSafely(target.Path, encode(rgb, target.Path), target.Flush);
 }
 
 } // namespace
@@ -64,7 +64,7 @@ QByteArray EncodeBmp(const QImage &rgb, const QString &)
 
 } // namespace
 
-void WriteBMP(const QString &target, const ExportPicture &picture) { WriteEncoded(target, picture, &EncodeBmp); }
+void WriteBMP(const ExportTarget &target, const ExportPicture &picture) { WriteEncoded(target, picture, &EncodeBmp); }
 void SaveAsBMP(const QString &path, const QImage &image) { WriteExport(ExportFormat::BMP, path, ExportPicture{image}); }
 
 // ============================================================ JPEG
@@ -176,7 +176,7 @@ QByteArray EncodeJpeg(const QImage &rgb, const QString &target)
 
 } // namespace
 
-void WriteJPG(const QString &target, const ExportPicture &picture) { WriteEncoded(target, picture, &EncodeJpeg); }
+void WriteJPG(const ExportTarget &target, const ExportPicture &picture) { WriteEncoded(target, picture, &EncodeJpeg); }
 void SaveAsJPG(const QString &path, const QImage &image) { WriteExport(ExportFormat::JPG, path, ExportPicture{image}); }
 
 // ============================================================ PNG
@@ -263,11 +263,13 @@ QByteArray EncodePng(const QImage &pixels, const QString &target)
 
 } // namespace
 
-void WritePNG(const QString &target, const ExportPicture &picture)
+void WritePNG(const ExportTarget &target, const ExportPicture &picture)
 {
-    const QImage rgb = Rgb888ForWriting(picture.Framed, target);
-    WriteFileSafely(target, EncodePng(picture.Transparent ? WithTransparentBackground(rgb, picture.Background) : rgb,
-                                      target));
+    const QImage rgb = Rgb888ForWriting(picture.Framed, target.Path);
+    WriteFileSafely(target.Path,
+                    EncodePng(picture.Transparent ? WithTransparentBackground(rgb, picture.Background) : rgb,
+                              target.Path),
+                    target.Flush);
 }
 
 void SaveAsPNG(const QString &path, const QImage &image) { WriteExport(ExportFormat::PNG, path, ExportPicture{image}); }
@@ -463,12 +465,12 @@ QByteArray EncodeGif(const QImage &rgb, const std::optional<Rgb> &seeThrough, co
 
 } // namespace
 
-void WriteGIF(const QString &target, const ExportPicture &picture)
+void WriteGIF(const ExportTarget &target, const ExportPicture &picture)
 {
-    const QImage rgb = Rgb888ForWriting(picture.Framed, target);
+    const QImage rgb = Rgb888ForWriting(picture.Framed, target.Path);
     const std::optional<Rgb> seeThrough =
         picture.Transparent ? std::optional<Rgb>(ChannelsOf(picture.Background)) : std::nullopt;
-    WriteFileSafely(target, EncodeGif(rgb, seeThrough, target));
+    WriteFileSafely(target.Path, EncodeGif(rgb, seeThrough, target.Path), target.Flush);
 }
 
 void SaveAsGIF(const QString &path, const QImage &image) { WriteExport(ExportFormat::GIF, path, ExportPicture{image}); }

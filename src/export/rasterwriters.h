@@ -24,19 +24,19 @@
 /// "default.bmp" / ".bmp": "BM", 14-byte file header, 40-byte BITMAPINFOHEADER,
 /// 24 bits per pixel, BI_RGB, rows bottom-up padded to 4 bytes.
 void SaveAsBMP(const QString &path, const QImage &image);
-void WriteBMP(const QString &target, const ExportPicture &picture);
+void WriteBMP(const ExportTarget &target, const ExportPicture &picture);
 
 /// "default.jpg" / ".jpg": baseline (not progressive) colour JFIF at quality
 /// 100, libjpeg's defaults otherwise (YCbCr, 4:2:0, standard Huffman tables).
 void SaveAsJPG(const QString &path, const QImage &image);
-void WriteJPG(const QString &target, const ExportPicture &picture);
+void WriteJPG(const ExportTarget &target, const ExportPicture &picture);
 
 /// "default.png" / ".png": exactly IHDR, IDAT..., IEND; depth 8, colour type 2,
 /// no interlace, no ancillary chunk. WritePNG with `picture.Transparent`:
 /// colour type 6 (RGBA) instead, alpha 0 on the background pixels
 /// (transparency.h) and 255 elsewhere; nothing else changes.
 void SaveAsPNG(const QString &path, const QImage &image);
-void WritePNG(const QString &target, const ExportPicture &picture);
+void WritePNG(const ExportTarget &target, const ExportPicture &picture);
 
 /// "default.gif" / ".gif": one image with a global palette and no extension
 /// block (no transparency, no animation). An image of at most 256 colours
@@ -48,4 +48,4 @@ void WritePNG(const QString &target, const ExportPicture &picture);
 /// the quantiser then gets 255 entries and the background one of its own.
 /// An image without background pixels gets no extension.
 void SaveAsGIF(const QString &path, const QImage &image);
-void WriteGIF(const QString &target, const ExportPicture &picture);
+void WriteGIF(const ExportTarget &target, const ExportPicture &picture);

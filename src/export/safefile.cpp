@@ -27,7 +27,6 @@ QString WithReason(const QString &message, const QString &reason)
 
 namespace {
 
-std::atomic<FlushPolicy> g_flushPolicy{FlushPolicy::EachFile};
 std::atomic<ReplacePolicy> g_replacePolicy{ReplacePolicy::Replace};
 /// 0: the no-replace rename worked or was not needed; 1: hard links were
 /// used; 2: a check before the rename.
@@ -68,11 +67,6 @@ int RenameNoReplace(int folder, const char *from, const char *to)
 
 } // namespace
 
-void SetFlushPolicy(FlushPolicy policy)
-{
-    g_flushPolicy = policy;
-}
-
 void SetReplacePolicy(ReplacePolicy policy)
 {
     g_replacePolicy = policy;
@@ -98,14 +92,14 @@ QString NoReplaceFallbackNote()
     }
 }
 
-void WriteFileSafely(const QString &path, const QByteArray &bytes)
+void WriteFileSafely(const QString &path, const QByteArray &bytes, FlushPolicy flush)
 {
     SiblingTempFile temp(path);
     if (!temp.Create())
         throw ExportError(WriteErrorMessage(path, temp.ErrorString()));
     if (const int error = WriteAll(temp.Descriptor(), bytes))
         throw ExportError(WriteErrorMessage(path, Reason(error)));
-    temp.Commit();
+    temp.Commit(flush);
 }
 
 SiblingTempFile::SiblingTempFile(const QString &target) : m_target(target)
@@ -171,13 +165,13 @@ bool SiblingTempFile::Create()
     return false;
 }
 
-void SiblingTempFile::Commit()
+void SiblingTempFile::Commit(FlushPolicy flush)
 {
     Q_ASSERT(m_fd >= 0);
     const auto fail = [this](const QString &reason) {
         throw ExportError(WriteErrorMessage(m_target, reason));
     };
-    if (g_flushPolicy == FlushPolicy::EachFile && ::fdatasync(m_fd) != 0)
+    if (flush == FlushPolicy::EachFile && ::fdatasync(m_fd) != 0)
         fail(Reason(errno));
     const bool keep = g_replacePolicy == ReplacePolicy::KeepExisting;
     struct stat st;

@@ -29,9 +29,8 @@ QString WithReason(const QString &message, const QString &reason);
 /// with all others at one later sync of the file system, the caller's: a
 /// batch of thousands of small files would otherwise wait for the disk once a
 /// file (about 5 ms here), far longer than it takes to encode one.
-/// Process-wide; set it before any thread writes.
+/// The caller's choice, given with each write (ExportTarget::Flush).
 enum class FlushPolicy { EachFile, Deferred };
-void SetFlushPolicy(FlushPolicy policy);
 
 /// What a write does when the target's name is taken (a file, a symbolic
 /// link even one that points nowhere, anything). Replace (the default): the
@@ -54,12 +53,13 @@ bool TargetNameTaken(const QString &path);
 /// writer could race).
 QString NoReplaceFallbackNote();
 
-/// Writes `bytes` as the whole content of `path`. Throws ExportError with
+/// Writes `bytes` as the whole content of `path`, reaching the disk as
+/// `flush` says. Throws ExportError with
 /// WriteErrorMessage(path, the system's reason) when the folder is missing,
 /// the path is a directory, the disk refuses the data or the file cannot be
 /// put in place; `path` is then as it was before the call. With
 /// KeepExisting, throws TargetExistsError when the name is taken.
-void WriteFileSafely(const QString &path, const QByteArray &bytes);
+void WriteFileSafely(const QString &path, const QByteArray &bytes, FlushPolicy flush);
 
 /// A new, empty file beside `target` for a library that opens a path itself.
 /// Commit() puts it in place of the target; until then the destructor
@@ -81,13 +81,13 @@ public:
     /// The open temporary file (for writing it directly), -1 before Create().
     int Descriptor() const { return m_fd; }
 
-    /// Syncs the data when the flush policy asks for it, gives the file the
+    /// Syncs the data when `flush` asks for it, gives the file the
     /// permissions of the regular file it replaces and puts it in place by
     /// the replace policy. Throws ExportError with WriteErrorMessage(target,
     /// reason) when that fails (TargetExistsError for a taken name under
     /// KeepExisting); the temporary file is then removed and the target left
     /// as it was.
-    void Commit();
+    void Commit(FlushPolicy flush);
 
 private:
     QString m_target; ///< the path as the user gave it, for messages

@@ -18,8 +18,10 @@ ExportPicture SideBySide(const std::vector<ExportPicture> &pictures)
         framedWidth += p.Framed.width();
         framedHeight = std::max(framedHeight, p.Framed.height());
     }
-    // The cross of a payment code is no part of a sequence.
+    // The cross of a payment code is no part of a sequence, nor is a style's
+    // drawing of the first symbol: the joined grid is what the sequence is.
     v.CrossModules = 0.0;
+    joined.Styled = nullptr;
     v.Dark.assign(size_t(std::max(v.Width, 0)) * size_t(v.Height), 0);
     int left = 0;
     for (const ExportPicture &p : pictures) {

@@ -334,7 +334,7 @@ QImage EpsLogoPixels(const StyledSymbol &s, const QColor &under)
 
 } // namespace
 
-QByteArray StyledSvgDocument(const StyledSymbol &s)
+QByteArray StyledSvgDocument(const StyledSymbol &s, bool transparent)
 {
     if (!IsWritable(s))
         return QByteArray();
@@ -349,7 +349,7 @@ QByteArray StyledSvgDocument(const StyledSymbol &s)
     svg.append(' ');
     AppendNumber(svg, s.Size.height());
     svg.append("\">\n");
-    if (!s.Transparent) {
+    if (!transparent) {
         svg.append("<rect width=\"");
         AppendNumber(svg, s.Size.width());
         svg.append("\" height=\"");
@@ -386,7 +386,7 @@ QByteArray StyledSvgDocument(const StyledSymbol &s)
     return svg;
 }
 
-QByteArray StyledPdfDocument(const StyledSymbol &s)
+QByteArray StyledPdfDocument(const StyledSymbol &s, bool transparent)
 {
     if (!IsWritable(s))
         return QByteArray();
@@ -399,7 +399,7 @@ QByteArray StyledPdfDocument(const StyledSymbol &s)
     c.append(" 0 ");
     AppendNumber(c, s.Size.height() * module, 6);
     c.append(" cm\n");
-    if (!s.Transparent) {
+    if (!transparent) {
         AppendRgbFractions(c, s.Background);
         c.append(" rg\n0 0 ");
         AppendPoint(c, QPointF(s.Size.width(), s.Size.height()));
@@ -455,7 +455,7 @@ QByteArray StyledPdfDocument(const StyledSymbol &s)
     return pdf.Finish(5);
 }
 
-QByteArray StyledEpsDocument(const StyledSymbol &s)
+QByteArray StyledEpsDocument(const StyledSymbol &s, bool transparent)
 {
     if (!IsWritable(s))
         return QByteArray();
@@ -480,7 +480,7 @@ QByteArray StyledEpsDocument(const StyledSymbol &s)
     ps.append(' ');
     AppendNumber(ps, -module, 6);
     ps.append(" scale\n");
-    if (!s.Transparent) {
+    if (!transparent) {
         AppendRgbFractions(ps, s.Background);
         ps.append(" setrgbcolor 0 0 ");
         AppendPoint(ps, QPointF(s.Size.width(), s.Size.height()));
@@ -495,7 +495,7 @@ QByteArray StyledEpsDocument(const StyledSymbol &s)
         ps.append("fill\n");
     }
     if (s.Logo) {
-        const QImage pixels = EpsLogoPixels(s, s.Transparent ? QColor(Qt::white) : s.Background);
+        const QImage pixels = EpsLogoPixels(s, transparent ? QColor(Qt::white) : s.Background);
         QByteArray rgb;
         rgb.reserve(qsizetype(pixels.width()) * pixels.height() * 3);
         for (int y = 0; y < pixels.height(); ++y)
@@ -521,31 +521,25 @@ QByteArray StyledEpsDocument(const StyledSymbol &s)
     return ps;
 }
 
-void WriteStyledVector(ExportFormat format, const QString &target, const ExportPicture &picture)
+void WriteStyledVector(ExportFormat format, const ExportTarget &target, const ExportPicture &picture)
 {
-    StyledSymbol styled = *picture.Styled;
-    styled.Transparent = picture.Transparent;
+    const StyledSymbol &styled = *picture.Styled;
     if (!IsWritable(styled))
-        throw ExportError(WriteErrorMessage(target, styled.IsEmpty() ? QStringLiteral("the symbol is empty")
-                                                                     : QStringLiteral("the module size is not positive")));
+        throw ExportError(WriteErrorMessage(target.Path, styled.IsEmpty() ? QStringLiteral("the symbol is empty")
+                                                                          : QStringLiteral("the module size is not positive")));
     QByteArray document;
     switch (format) {
-    case ExportFormat::SVG: document = StyledSvgDocument(styled); break;
-    case ExportFormat::PDF: document = StyledPdfDocument(styled); break;
-    case ExportFormat::EPS: document = StyledEpsDocument(styled); break;
-    default: throw ExportError(WriteErrorMessage(target, QStringLiteral("not a vector format")));
+    case ExportFormat::SVG: document = StyledSvgDocument(styled, picture.Transparent); break;
+    case ExportFormat::PDF: document = StyledPdfDocument(styled, picture.Transparent); break;
+    case ExportFormat::EPS: document = StyledEpsDocument(styled, picture.Transparent); break;
+    default: throw ExportError(WriteErrorMessage(target.Path, QStringLiteral("not a vector format")));
     }
-    WriteFileSafely(target, document);
+    WriteFileSafely(target.Path, document, target.Flush);
 }
 
 QByteArray PictureSvg(const ExportPicture &picture)
 {
-    if (picture.Styled) {
-        StyledSymbol styled = *picture.Styled;
-        styled.Transparent = picture.Transparent;
-        return StyledSvgDocument(styled);
-    }
-    VectorSymbol vector = picture.Vector;
-    vector.Transparent = picture.Transparent;
-    return SvgDocument(vector);
+    if (picture.Styled)
+        return StyledSvgDocument(*picture.Styled, picture.Transparent);
+    return SvgDocument(picture);
 }

@@ -137,8 +137,9 @@ void SaveAsTIFF(const QString &path, const QImage &image)
     WriteExport(ExportFormat::TIFF, path, ExportPicture{image});
 }
 
-void WriteTIFF(const QString &target, const ExportPicture &picture)
+void WriteTIFF(const ExportTarget &to, const ExportPicture &picture)
 {
+    const QString &target = to.Path;
     const QImage rgb = Rgb888ForWriting(picture.Framed, target);
     const QImage pixels = picture.Transparent ? WithTransparentBackground(rgb, picture.Background) : rgb;
     const QString cannotOpen = QStringLiteral("Could not open %1 for writing.").arg(target);
@@ -160,5 +161,5 @@ void WriteTIFF(const QString &target, const ExportPicture &picture)
     }
     if (!IsCompleteTiff(temp.FileName()))
         throw ExportError(WriteErrorMessage(target, QStringLiteral("the file could not be completed")));
-    temp.Commit();
+    temp.Commit(to.Flush);
 }

@@ -27,4 +27,4 @@ void SaveAsTIFF(const QString &path, const QImage &image);
 /// elsewhere. `picture.Colours` Gray writes one sample a pixel, GrayOf, as
 /// Photometric MinIsBlack; CMYK four, CmykOf (colourmodel.h), as Photometric
 /// Separated with InkSet CMYK; all else as above.
-void WriteTIFF(const QString &target, const ExportPicture &picture);
+void WriteTIFF(const ExportTarget &target, const ExportPicture &picture);

@@ -3,8 +3,9 @@
 #include "colourmodel.h"
 #include "exporterror.h"
 #include "exportformat.h"
-#include "moduleoutlines.h"
+#include "generation/moduleoutlines.h"
 #include "safefile.h"
+#include "styledvector.h"
 #include "generation/swisscross.h"
 
 #include <cmath>
@@ -108,10 +109,11 @@ void AppendRect(QByteArray &out, const QRectF &r)
 
 /// The cross for PDF ("... re f") or PostScript ("... rectfill"), in the
 /// picture's colour model.
-void AppendCrossFills(QByteArray &out, const VectorSymbol &s, ColourSyntax syntax, const char *fillOperator)
+void AppendCrossFills(QByteArray &out, const VectorSymbol &s, ColourModel colours, ColourSyntax syntax,
+                      const char *fillOperator)
 {
     for (const CrossRect &part : CrossRects(s)) {
-        out.append(ColourOperator(part.Dark ? s.Foreground : s.Background, s.Colours, syntax));
+        out.append(ColourOperator(part.Dark ? s.Foreground : s.Background, colours, syntax));
         out.append(syntax == ColourSyntax::Pdf ? "\n" : " ");
         AppendRect(out, part.Rect);
         out.append(fillOperator);
@@ -279,7 +281,7 @@ void AppendPdfOutline(QByteArray &c, const QPoint *corners, std::size_t count)
     }
 }
 
-QByteArray PdfContent(const VectorSymbol &s, const ModuleOutlines &outlines)
+QByteArray PdfContent(const VectorSymbol &s, const ModuleOutlines &outlines, bool transparent, ColourModel colours)
 {
     const double module = s.ModuleMm * kPointsPerMm;
     QByteArray c;
@@ -292,8 +294,8 @@ QByteArray PdfContent(const VectorSymbol &s, const ModuleOutlines &outlines)
     c.append(" 0 ");
     AppendDecimal(c, s.Height * module, 6);
     c.append(" cm\n");
-    if (!s.Transparent) {
-        c.append(ColourOperator(s.Background, s.Colours, ColourSyntax::Pdf));
+    if (!transparent) {
+        c.append(ColourOperator(s.Background, colours, ColourSyntax::Pdf));
         c.append("\n0 0 ");
         AppendInt(c, s.Width);
         c.append(' ');
@@ -301,11 +303,11 @@ QByteArray PdfContent(const VectorSymbol &s, const ModuleOutlines &outlines)
         c.append(" re f\n");
     }
     if (outlines.Count() == 0) {
-        AppendCrossFills(c, s, ColourSyntax::Pdf, " re f\n");
+        AppendCrossFills(c, s, colours, ColourSyntax::Pdf, " re f\n");
         c.append("Q\n");
         return c;
     }
-    c.append(ColourOperator(s.Foreground, s.Colours, ColourSyntax::Pdf));
+    c.append(ColourOperator(s.Foreground, colours, ColourSyntax::Pdf));
     c.append('\n');
     // The path is one line, separated by spaces only, and the rectangles come
     // first: deflate finds more repeats so (about 5 % less than a line per
@@ -320,7 +322,7 @@ QByteArray PdfContent(const VectorSymbol &s, const ModuleOutlines &outlines)
             AppendPdfOutline(c, outlines.Corners(i), outlines.Size(i));
     }
     c.append("f\n");
-    AppendCrossFills(c, s, ColourSyntax::Pdf, " re f\n");
+    AppendCrossFills(c, s, colours, ColourSyntax::Pdf, " re f\n");
     c.append("Q\n");
     return c;
 }
@@ -390,12 +392,12 @@ QByteArray PdfBox(double x0, double y0, double x1, double y1)
 
 /// With a bleed: the background over the whole larger page, then the
 /// picture moved in by the bleed; the picture's own content follows as it is.
-QByteArray BleedPrefix(const VectorSymbol &s)
+QByteArray BleedPrefix(const VectorSymbol &s, bool transparent, ColourModel colours)
 {
     const double bleed = s.BleedMm * kPointsPerMm;
     QByteArray c;
-    if (!s.Transparent) {
-        c.append(ColourOperator(s.Background, s.Colours, ColourSyntax::Pdf));
+    if (!transparent) {
+        c.append(ColourOperator(s.Background, colours, ColourSyntax::Pdf));
         c.append("\n0 0 ");
         AppendDecimal(c, s.WidthMm() * kPointsPerMm + 2 * bleed, 4);
         c.append(' ');
@@ -410,11 +412,11 @@ QByteArray BleedPrefix(const VectorSymbol &s)
     return c;
 }
 
-QByteArray PdfFromContent(const VectorSymbol &s, const QByteArray &content)
+QByteArray PdfFromContent(const VectorSymbol &s, const QByteArray &content, bool transparent, ColourModel colours)
 {
     const double module = s.ModuleMm * kPointsPerMm;
     const bool bleeds = s.BleedMm > 0.0;
-    const QByteArray stream = Deflate(bleeds ? BleedPrefix(s) + content : content);
+    const QByteArray stream = Deflate(bleeds ? BleedPrefix(s, transparent, colours) + content : content);
     PdfBuilder pdf;
     pdf.Object("<</Type/Catalog/Pages 2 0 R>>");
     pdf.Object("<</Type/Pages/Kids[3 0 R]/Count 1>>");
@@ -505,8 +507,9 @@ void AppendEpsHeader(QByteArray &ps, const VectorSymbol &s)
 
 } // namespace
 
-QByteArray SvgDocument(const VectorSymbol &symbol)
+QByteArray SvgDocument(const ExportPicture &picture)
 {
+    const VectorSymbol &symbol = picture.Vector;
     if (!IsWritable(symbol))
         return QByteArray();
     QByteArray svg("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -519,7 +522,7 @@ QByteArray SvgDocument(const VectorSymbol &symbol)
     svg.append(' ');
     AppendInt(svg, symbol.Height);
     svg.append("\">\n");
-    if (!symbol.Transparent) {
+    if (!picture.Transparent) {
         svg.append("<rect width=\"");
         AppendInt(svg, symbol.Width);
         svg.append("\" height=\"");
@@ -555,15 +558,19 @@ QByteArray SvgDocument(const VectorSymbol &symbol)
     return svg;
 }
 
-QByteArray PdfDocument(const VectorSymbol &symbol)
+QByteArray PdfDocument(const ExportPicture &picture)
 {
+    const VectorSymbol &symbol = picture.Vector;
     if (!IsWritable(symbol))
         return QByteArray();
-    return PdfFromContent(symbol, PdfContent(symbol, ModuleOutlines(symbol)));
+    return PdfFromContent(symbol,
+                          PdfContent(symbol, ModuleOutlines(symbol), picture.Transparent, picture.Colours),
+                          picture.Transparent, picture.Colours);
 }
 
-QByteArray EpsDocument(const VectorSymbol &symbol)
+QByteArray EpsDocument(const ExportPicture &picture)
 {
+    const VectorSymbol &symbol = picture.Vector;
     if (!IsWritable(symbol))
         return QByteArray();
     const ModuleOutlines outlines(symbol);
@@ -583,8 +590,8 @@ QByteArray EpsDocument(const VectorSymbol &symbol)
     ps.append(' ');
     AppendDecimal(ps, -module, 6);
     ps.append(" scale\n");
-    if (!symbol.Transparent) {
-        ps.append(ColourOperator(symbol.Background, symbol.Colours, ColourSyntax::PostScript));
+    if (!picture.Transparent) {
+        ps.append(ColourOperator(symbol.Background, picture.Colours, ColourSyntax::PostScript));
         ps.append(" 0 0 ");
         AppendInt(ps, symbol.Width);
         ps.append(' ');
@@ -592,59 +599,45 @@ QByteArray EpsDocument(const VectorSymbol &symbol)
         ps.append(" rectfill\n");
     }
     if (outlines.Count() > 0) {
-        ps.append(ColourOperator(symbol.Foreground, symbol.Colours, ColourSyntax::PostScript));
+        ps.append(ColourOperator(symbol.Foreground, picture.Colours, ColourSyntax::PostScript));
         ps.append("\nnewpath 0 0 moveto\n");
         QPoint pen(0, 0);
         for (std::size_t i = 0; i < outlines.Count(); ++i)
             AppendEpsOutline(ps, outlines.Corners(i), outlines.Size(i), pen);
         ps.append("fill\n");
     }
-    AppendCrossFills(ps, symbol, ColourSyntax::PostScript, " rectfill\n");
+    AppendCrossFills(ps, symbol, picture.Colours, ColourSyntax::PostScript, " rectfill\n");
     ps.append("showpage\n%%Trailer\nend restore\n%%EOF\n");
     return ps;
 }
 
 namespace {
 
-using Document = QByteArray (*)(const VectorSymbol &);
+using Document = QByteArray (*)(const ExportPicture &);
 
-void Write(const QString &target, const ExportPicture &picture, Document document)
+void Write(const ExportTarget &target, const ExportPicture &picture, Document document)
 {
-    VectorSymbol symbol = picture.Vector;
-    symbol.Transparent = picture.Transparent;
-    symbol.Colours = picture.Colours;
-    const QString refusal = Refusal(symbol);
+    const QString refusal = Refusal(picture.Vector);
     if (!refusal.isEmpty())
-        throw ExportError(WriteErrorMessage(target, refusal));
-    WriteFileSafely(target, document(symbol));
-}
-
-ExportPicture PictureOf(const VectorSymbol &symbol)
-{
-    ExportPicture picture;
-    picture.Vector = symbol;
-    picture.Transparent = symbol.Transparent;
-    picture.Colours = symbol.Colours;
-    return picture;
+        throw ExportError(WriteErrorMessage(target.Path, refusal));
+    WriteFileSafely(target.Path, document(picture), target.Flush);
 }
 
 } // namespace
 
-void WriteSVG(const QString &target, const ExportPicture &picture) { Write(target, picture, &SvgDocument); }
-void WritePDF(const QString &target, const ExportPicture &picture) { Write(target, picture, &PdfDocument); }
-void WriteEPS(const QString &target, const ExportPicture &picture) { Write(target, picture, &EpsDocument); }
-
-void SaveAsSVG(const QString &path, const VectorSymbol &symbol)
+// A styled picture is drawn as its true shapes (styledvector.h) in place of
+// the module grid.
+void WriteSVG(const ExportTarget &target, const ExportPicture &picture)
 {
-    WriteExport(ExportFormat::SVG, path, PictureOf(symbol));
+    picture.Styled ? WriteStyledVector(ExportFormat::SVG, target, picture) : Write(target, picture, &SvgDocument);
 }
 
-void SaveAsPDF(const QString &path, const VectorSymbol &symbol)
+void WritePDF(const ExportTarget &target, const ExportPicture &picture)
 {
-    WriteExport(ExportFormat::PDF, path, PictureOf(symbol));
+    picture.Styled ? WriteStyledVector(ExportFormat::PDF, target, picture) : Write(target, picture, &PdfDocument);
 }
 
-void SaveAsEPS(const QString &path, const VectorSymbol &symbol)
+void WriteEPS(const ExportTarget &target, const ExportPicture &picture)
 {
-    WriteExport(ExportFormat::EPS, path, PictureOf(symbol));
+    picture.Styled ? WriteStyledVector(ExportFormat::EPS, target, picture) : Write(target, picture, &EpsDocument);
 }

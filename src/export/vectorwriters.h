@@ -1,17 +1,17 @@
 #pragma once
 
 #include "exportpicture.h"
-#include "vectorsymbol.h"
+#include "generation/vectorsymbol.h"
 
 #include <QByteArray>
 #include <QString>
 
-// Vector documents of a symbol's picture at its physical size: Width x Height
-// modules of ModuleMm millimetres each. The dark modules are one path, so no
-// seam can show between modules that share an edge, at any zoom. Light
-// modules are a background rectangle of the whole picture, left out when
-// Transparent. No bitmap, no text, no metadata but the producer's name.
-// SVG writes colours as 8-bit RGB; PDF and EPS in the symbol's Colours model
+// Vector documents of a picture's module grid (ExportPicture::Vector) at its
+// physical size: Width x Height modules of ModuleMm millimetres each. The
+// dark modules are one path, so no seam can show between modules that share
+// an edge, at any zoom. Light modules are a background rectangle of the whole
+// picture, left out when the picture is Transparent. No bitmap, no text, no metadata but the producer's name.
+// SVG writes colours as 8-bit RGB; PDF and EPS in the picture's Colours model
 // (colourmodel.h: "rg" / "g" / "k", "setrgbcolor" / "setgray" /
 // "setcmykcolor"), each 8-bit value exact.
 //
@@ -29,7 +29,7 @@
 /// the dark regions' outlines (ModuleOutlines): "M<x> <y>" onto the first
 /// outline's first corner, "m<dx> <dy>" from one outline's first corner to
 /// the next's, "h" / "v" between corners, "z" closing each; non-zero rule.
-QByteArray SvgDocument(const VectorSymbol &symbol);
+QByteArray SvgDocument(const ExportPicture &picture);
 
 /// PDF and EPS fill one path whose subpaths are the outlines of the dark
 /// regions (ModuleOutlines), holes included, non-zero fill rule.
@@ -39,32 +39,20 @@ QByteArray SvgDocument(const VectorSymbol &symbol);
 /// BleedMm > 0 the MediaBox and BleedBox are the picture grown by the bleed
 /// on every side, the TrimBox is the picture, and the background (unless
 /// Transparent) covers the whole MediaBox.
-QByteArray PdfDocument(const VectorSymbol &symbol);
+QByteArray PdfDocument(const ExportPicture &picture);
 
 /// Encapsulated PostScript (EPSF-3.0): %%BoundingBox in whole points
 /// (rounded outwards), %%HiResBoundingBox exact, origin at the lower left;
 /// "%%Pages: 1" and the one page's "%%Page: 1 1".
-QByteArray EpsDocument(const VectorSymbol &symbol);
+QByteArray EpsDocument(const ExportPicture &picture);
 
-// Writers. Each completes the path through the format table (exportformat.h)
-// as the raster writers do (empty: its fallback name in the current folder;
-// no extension: its own appended; any other extension is kept) and writes
+// The format table's writers, for a target completed by ExportTargetFor
+// (exportformat.h): `picture.Vector`, see-through when `picture.Transparent`,
 // through WriteFileSafely: a failure leaves no partial file and an existing
 // file keeps its bytes. Failures throw ExportError "Could not write <path>:
 // <reason>": the system's reason, or for a picture the documents above
 // refuse "the symbol is empty", "the symbol's modules do not fill its grid"
-// or "the module size is not positive". SaveAsX writes `symbol` as it is,
-// Transparent included.
-
-/// "default.svg" / ".svg".
-void SaveAsSVG(const QString &path, const VectorSymbol &symbol);
-/// "default.pdf" / ".pdf".
-void SaveAsPDF(const QString &path, const VectorSymbol &symbol);
-/// "default.eps" / ".eps".
-void SaveAsEPS(const QString &path, const VectorSymbol &symbol);
-
-/// The format table's writers, for a completed target: `picture.Vector`,
-/// see-through when `picture.Transparent`, in `picture.Colours`.
-void WriteSVG(const QString &target, const ExportPicture &picture);
-void WritePDF(const QString &target, const ExportPicture &picture);
-void WriteEPS(const QString &target, const ExportPicture &picture);
+// or "the module size is not positive".
+void WriteSVG(const ExportTarget &target, const ExportPicture &picture);
+void WritePDF(const ExportTarget &target, const ExportPicture &picture);
+void WriteEPS(const ExportTarget &target, const ExportPicture &picture);

@@ -51,6 +51,14 @@ inline constexpr double kBleedMmMaximum = 10.0;
 inline constexpr int kAutoVersion = 0;
 inline constexpr int kAutoMask = -1;
 inline constexpr int kEciUtf8 = 26;
+/// zint draws a module this many pixels wide at scale 1 (and clamps the scale
+/// at 0.5).
+inline constexpr int kModulePixelsAtScaleOne = 2;
+/// The frame of background the program puts round zint's raster in the framed
+/// image, in pixels on each side: one module at scale 1. The vector pictures
+/// keep it as a margin of kFrameModules at every size.
+inline constexpr int kFramePixels = 2;
+inline constexpr int kFrameModules = kFramePixels / kModulePixelsAtScaleOne;
 /// The range of GenerationSettings::ModuleMillimetres.
 inline constexpr double kModuleMmMinimum = 0.1;
 inline constexpr double kModuleMmMaximum = 10.0;

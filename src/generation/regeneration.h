@@ -13,11 +13,14 @@ struct LogoCost;
 struct StyledSymbol;
 struct SymbolLayout;
 
-/// What one run of the cycle reports back to the window.
+/// What one run of the cycle reports back to the window. Ok is true exactly
+/// when Message is empty: a failure always carries a message (zint's, or
+/// "the symbol could not be made" where zint gave none).
 struct RegenerationResult {
     bool Ok = false;        ///< a raster was made and the framed image replaced
     QString Message;        ///< zint's message, empty after a clean success
     QSize RasterSize{0, 0}; ///< the raster before framing, 0 x 0 after a failure
+    QByteArray Bytes;       ///< the encoder's bytes for the text (EncoderBytes), made once a run
 };
 
 /// The encoding half of the cycle every change ends in: the settings, the
@@ -28,16 +31,25 @@ public:
     GenerationSettings Settings;
 
     /// Encodes `text` with the current settings. On success the framed image
-    /// becomes the raster with a 2-pixel frame in the background colour; on
-    /// failure it keeps its last good picture (empty if there was none).
-    RegenerationResult Regenerate(const QString &text);
+    /// becomes the raster with a frame of kFramePixels in the background
+    /// colour; on failure it keeps its last good picture (empty if there was
+    /// none). When it throws (std::bad_alloc) the run counts as failed with
+    /// the message "the symbol could not be made".
+    const RegenerationResult &Regenerate(const QString &text);
+
+    /// The last run's result; before the first run Ok is false and Message
+    /// empty (no image, and no error to show either).
+    const RegenerationResult &Last() const { return m_last; }
 
     const QImage &FramedImage() const { return m_framed; }
     /// The symbol of the last run: encoded after a success, null before the first run.
     const zint_symbol *Symbol() const { return m_symbol.get(); }
     bool HasSymbol() const { return bool(m_symbol); }
     /// True when the last run succeeded: the symbol is the framed image's.
-    bool Succeeded() const { return m_succeeded; }
+    bool Succeeded() const { return m_last.Ok; }
+    /// True when the last run left a message (the window's GenerationError);
+    /// false before the first run. Always !Succeeded() after a run.
+    bool Failed() const { return !m_last.Message.isEmpty(); }
     /// The styled picture of the last successful run; null when the style
     /// was plain (the picture is zint's) or the run failed.
     const std::shared_ptr<const StyledSymbol> &Styled() const { return m_styled; }
@@ -63,7 +75,7 @@ private:
 
     ZintSymbolPtr m_symbol = NullSymbol();
     QImage m_framed;
-    bool m_succeeded = false;
+    RegenerationResult m_last;
     std::shared_ptr<const StyledSymbol> m_styled;
     QString m_styleNote;
     /// The last logo read, by its path and the file's time and size, so that
@@ -72,8 +84,8 @@ private:
     std::shared_ptr<const LogoImage> m_logo;
 };
 
-/// `framed` becomes `raster` inside a 2-pixel frame of `background`: 4 pixels
-/// wider and taller, RGB888. An image that nobody else holds and already has
+/// `framed` becomes `raster` inside a frame of kFramePixels (2) of
+/// `background`: 4 pixels wider and taller, RGB888. An image that nobody else holds and already has
 /// that size keeps its memory. Throws std::bad_alloc when memory runs out.
 void ComposeFramedImage(QImage &framed, const QImage &raster, ColorRef background);
 
@@ -87,3 +99,10 @@ QImage ComposeFramedImage(const QImage &raster, ColorRef background);
 /// made, so the two are never alive together. The pixels are left undefined.
 /// Throws std::bad_alloc when the memory cannot be had.
 void MakeWritableImage(QImage &image, QSize size);
+
+/// Fixes glibc's malloc thresholds above any image the program makes, so
+/// that the memory of one regeneration (raster, framed image, encoded file)
+/// stays in the heap for the next instead of being given back and faulting
+/// in again. Process-wide: the window and the command line call it once at
+/// start-up; a no-op on other C libraries.
+void KeepImageMemoryInHeap();

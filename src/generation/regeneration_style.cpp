@@ -3,13 +3,13 @@
 // program from its module matrix.
 #include "regeneration.h"
 
-#include "export/styledsymbol.h"
-#include "export/vectorsymbol.h"
+#include "styledsymbol.h"
+#include "vectorsymbol.h"
 #include "generation/logoimage.h"
 #include "generation/swisscross.h"
 #include "generation/symbologycatalogue.h"
-#include "preview/stylerenderer.h"
-#include "scan/logobudget.h"
+#include "stylerenderer.h"
+#include "logobudget.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -156,8 +156,8 @@ bool RegenerationCycle::ApplyStyle(const QString &text, const QImage &zintRaster
     // zint's own pixels a module for this zoom: its raster across the grid
     // without the margin.
     const QSize grid = VectorSymbolSize(*m_symbol, Settings.Rotation);
-    const double pixelsPerModule = double(raster.width()) / double(grid.width() - 2 * kVectorMarginModules);
-    RenderStyledRaster(m_framed, *styled, pixelsPerModule);
+    const double pixelsPerModule = double(raster.width()) / double(grid.width() - 2 * kFrameModules);
+    RenderStyledRaster(m_framed, *styled, pixelsPerModule, Settings.TransparentBackground);
     m_styled = std::move(styled);
     return true;
 }

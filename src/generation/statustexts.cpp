@@ -10,9 +10,9 @@ QString StatusText(const QString &message)
     return message.isEmpty() ? QStringLiteral("Ready") : message;
 }
 
-QString CountsText(const QString &text)
+QString CountsText(const QString &text, const QByteArray &bytes)
 {
-    return QStringLiteral("Chars - %1, Bytes - %2").arg(text.size()).arg(EncoderBytes(text).size());
+    return QStringLiteral("Chars - %1, Bytes - %2").arg(text.size()).arg(bytes.size());
 }
 
 QString ScaleText(float scale)

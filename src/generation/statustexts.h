@@ -7,8 +7,9 @@
 /// "Ready" for an empty message, the message as it is otherwise.
 QString StatusText(const QString &message);
 
-/// "Chars - N, Bytes - M": UTF-16 code units and every byte of the UTF-8 form.
-QString CountsText(const QString &text);
+/// "Chars - N, Bytes - M": UTF-16 code units of `text` and every byte of
+/// `bytes`, its encoder bytes (EncoderBytes).
+QString CountsText(const QString &text, const QByteArray &bytes);
 
 /// The scale rounded to two places, shortest form, locale's decimal separator:
 /// 1.0 reads "1", 0.07 reads "0.07".

@@ -237,11 +237,14 @@ ZintSymbolPtr PreparedSymbol(const GenerationSettings &settings)
     return symbol;
 }
 
-bool EncodeSymbol(ZintSymbolPtr &symbol, const GenerationSettings &settings, const QString &text, QString &message)
+namespace {
+
+// Encodes `bytes` into a fresh `symbol`, the payment rules checked before and
+// after zint runs; a refusal keeps its own message (zint's errtxt is empty).
+bool EncodeBytes(ZintSymbolPtr &symbol, const GenerationSettings &settings, const QByteArray &bytes, QString &message)
 {
     symbol.reset();
     symbol = PreparedSymbol(settings);
-    const QByteArray bytes = EncoderBytes(text);
     if (const auto refusal = RulesRefusal(settings, bytes.size())) {
         message = *refusal;
         return false;
@@ -258,11 +261,23 @@ bool EncodeSymbol(ZintSymbolPtr &symbol, const GenerationSettings &settings, con
     return ok;
 }
 
+} // namespace
+
+bool EncodeSymbol(ZintSymbolPtr &symbol, const GenerationSettings &settings, const QString &text, QString &message)
+{
+    return EncodeBytes(symbol, settings, EncoderBytes(text), message);
+}
+
 bool GenerateSymbol(ZintSymbolPtr &symbol, const GenerationSettings &settings, const QString &text,
                     QImage &target, QString &message)
 {
-    bool ok = EncodeSymbol(symbol, settings, text, message);
-    // A refusal keeps its own message (zint's errtxt is empty then).
+    return GenerateSymbolFromBytes(symbol, settings, EncoderBytes(text), target, message);
+}
+
+bool GenerateSymbolFromBytes(ZintSymbolPtr &symbol, const GenerationSettings &settings, const QByteArray &bytes,
+                             QImage &target, QString &message)
+{
+    bool ok = EncodeBytes(symbol, settings, bytes, message);
     if (!ok)
         return false;
     // A raster that zint could not make (only lack of memory, with these

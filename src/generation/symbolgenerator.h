@@ -45,6 +45,11 @@ inline ZintSymbolPtr NullSymbol() { return ZintSymbolPtr(); }
 bool GenerateSymbol(ZintSymbolPtr &symbol, const GenerationSettings &settings, const QString &text,
                     QImage &target, QString &message);
 
+/// The same on the encoder's bytes (EncoderBytes of the text), for a caller
+/// that has them already.
+bool GenerateSymbolFromBytes(ZintSymbolPtr &symbol, const GenerationSettings &settings, const QByteArray &bytes,
+                             QImage &target, QString &message);
+
 /// The first half of GenerateSymbol: `symbol` is replaced by `text` encoded
 /// with `settings`, without a raster (for the vector outputs, which draw the
 /// modules themselves). True on success; `message` as for GenerateSymbol.

@@ -153,6 +153,30 @@ double ShortestEncodingBits(const QByteArray &bytes, const ModeBits &bits)
     return *std::min_element(best.begin(), best.end());
 }
 
+// An ECI segment before the data: its mode indicator and an 8-bit designator
+// (ECI 26, UTF-8, is below 128).
+constexpr int kEciHeaderBits = 4 + 8;
+
+// A QR Code's data capacity in bits: its data codewords times 8. The byte
+// capacity's segment (header and bytes) fills them to within one codeword.
+int QrDataBits(const ModeBits &bits, int byteCapacity)
+{
+    const int used = bits.Indicator + bits.Count[Byte] + 8 * byteCapacity;
+    return (used + 7) / 8 * 8;
+}
+
+// How many characters of `mode` fit in `free` bits after the segment header.
+int MostCharacters(int mode, int free)
+{
+    if (free < 0)
+        return 0;
+    switch (mode) {
+    case Numeric: return 3 * (free / 10) + (free % 10 >= 7 ? 2 : free % 10 >= 4 ? 1 : 0);
+    case Alphanumeric: return 2 * (free / 11) + (free % 11 >= 6 ? 1 : 0);
+    default: return free / 8;
+    }
+}
+
 } // namespace
 
 std::optional<SymbolInfo> DescribeSymbol(const zint_symbol &symbol)
@@ -166,29 +190,41 @@ std::optional<SymbolInfo> DescribeSymbol(const zint_symbol &symbol)
     return std::nullopt;
 }
 
-SymbolFill FillOf(const SymbolInfo &info, const QByteArray &bytes)
+SymbolFill FillOf(const SymbolInfo &info, const QByteArray &bytes, CharacterSet characterSet)
 {
     const bool micro = info.Symbology == Symbology::MicroQr;
     const Capacity &capacity = micro ? kMicroQrCapacity[info.Version - 1] : kQrCapacity[info.Version - 1];
     const int level = int(info.Level) - 1;
+    const ModeBits bits = BitsFor(info);
+    // The tables hold what a symbol takes without an ECI segment; a marked
+    // text has the segment's header first, and each mode's capacity is what
+    // fits in the data bits that are left.
+    const bool eci = !micro && characterSet == CharacterSet::Utf8Eci;
+    const int eciBits = eci ? kEciHeaderBits : 0;
+    const auto capacityOf = [&](int mode) {
+        if (!eci)
+            return capacity.ByMode[mode][level];
+        const int dataBits = QrDataBits(bits, capacity.ByMode[Byte][level]);
+        return MostCharacters(mode, dataBits - eciBits - bits.Indicator - bits.Count[mode]);
+    };
     const bool allDigits = std::all_of(bytes.begin(), bytes.end(), IsDigit);
     const bool allAlphanumeric = std::all_of(bytes.begin(), bytes.end(), IsAlphanumeric);
     if (allDigits)
-        return {SymbolFill::Unit::Digits, int(bytes.size()), capacity.ByMode[Numeric][level]};
+        return {SymbolFill::Unit::Digits, int(bytes.size()), capacityOf(Numeric)};
     if (allAlphanumeric)
-        return {SymbolFill::Unit::Characters, int(bytes.size()), capacity.ByMode[Alphanumeric][level]};
-    const ModeBits bits = BitsFor(info);
+        return {SymbolFill::Unit::Characters, int(bytes.size()), capacityOf(Alphanumeric)};
     const double shortest = ShortestEncodingBits(bytes, bits);
     const double asBytes = bits.Indicator + bits.Count[Byte] + 8.0 * double(bytes.size());
     const int byteCapacity = capacity.ByMode[Byte][level];
     if (byteCapacity > 0 && shortest >= asBytes - 0.5)
-        return {SymbolFill::Unit::Bytes, int(bytes.size()), byteCapacity};
+        return {SymbolFill::Unit::Bytes, int(bytes.size()), capacityOf(Byte)};
     // The data capacity in bits, from the byte capacity: the byte segment's
     // header and its bytes fill it to within one byte.
     const double capacityBits =
-        byteCapacity > 0 ? bits.Indicator + bits.Count[Byte] + 8.0 * byteCapacity
-                         : bits.Indicator + bits.Count[Alphanumeric] + 5.5 * capacity.ByMode[Alphanumeric][level];
-    const int percent = std::clamp(int(std::lround(100.0 * shortest / capacityBits)), 0, 100);
+        eci ? double(QrDataBits(bits, byteCapacity))
+        : byteCapacity > 0 ? bits.Indicator + bits.Count[Byte] + 8.0 * byteCapacity
+                           : bits.Indicator + bits.Count[Alphanumeric] + 5.5 * capacity.ByMode[Alphanumeric][level];
+    const int percent = std::clamp(int(std::lround(100.0 * (shortest + eciBits) / capacityBits)), 0, 100);
     return {SymbolFill::Unit::Percent, percent, 100};
 }
 

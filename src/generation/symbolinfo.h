@@ -36,8 +36,12 @@ struct SymbolFill {
 /// format bits do not check (never seen with zint's output).
 std::optional<SymbolInfo> DescribeSymbol(const zint_symbol &symbol);
 
-/// How much of `info`'s capacity the encoder's bytes take.
-SymbolFill FillOf(const SymbolInfo &info, const QByteArray &bytes);
+/// How much of `info`'s capacity the encoder's bytes take. With
+/// CharacterSet::Utf8Eci a QR Code carries an ECI segment before the data
+/// (12 bits: mode indicator and designator), and the capacity is what is left
+/// after it: at 2-H, 13 bytes instead of 14. Micro QR has no ECI and ignores
+/// the character set.
+SymbolFill FillOf(const SymbolInfo &info, const QByteArray &bytes, CharacterSet characterSet);
 
 /// "QR 5-M, 37 × 37 modules, mask 3, 42 of 106 bytes"; "Micro QR M1 (error
 /// detection only), 11 × 11 modules, mask 0, 3 of 5 digits".

@@ -111,11 +111,3 @@ QPoint CentredOrigin(QSize box, QSize content)
     const int top = box.height() / 2 - content.height() / 2;
     return QPoint(left < 0 ? 0 : left, top < 0 ? 0 : top);
 }
-
-float ScaleFromPosition(int position)
-{
-    int n = kZoomMaximum - position;
-    if (n == 0)
-        n = 1;
-    return float(n) / 100.0f;
-}

@@ -39,10 +39,3 @@ QImage NoImagePlacard();
 /// to 0. A 50 x 50 image in a 390 x 217 box goes to (170, 83).
 QPoint CentredOrigin(QSize box, QSize content);
 
-/// Zoom bar position (0 top to 200 bottom) to scale factor: n = 200 - position,
-/// 1 when that is 0; factor n / 100 as a float. 100 gives exactly 1.0.
-float ScaleFromPosition(int position);
-
-inline constexpr int kZoomMinimum = 0;
-inline constexpr int kZoomMaximum = 200;
-inline constexpr int kZoomNormal = 100;

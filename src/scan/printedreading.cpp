@@ -35,8 +35,8 @@ constexpr double kInkReflectance = 0.05;
 // --- the phone camera
 /// Pixels across the frame of a phone's video preview, which reader apps
 /// decode (1920 x 1080, the usual preview size).
-constexpr int kFramePixels = 1920;
-constexpr int kFrameShortPixels = 1080;
+constexpr int kCameraPixels = 1920;
+constexpr int kCameraShortPixels = 1080;
 /// Horizontal field of view of a phone's main camera: about 65 degrees
 /// (a 26 to 28 mm equivalent lens, as makers state it).
 constexpr double kFieldOfViewDegrees = 65;
@@ -149,10 +149,10 @@ void GaussianBlur(std::vector<double> &pixels, int width, int height, double sig
 QImage Photograph(const Print &print, double distanceCm, unsigned seed)
 {
     const double fieldMm = 2 * distanceCm * 10 * std::tan(kFieldOfViewDegrees / 2 * M_PI / 180);
-    const double mmPerPixel = fieldMm / kFramePixels;
+    const double mmPerPixel = fieldMm / kCameraPixels;
     const double marginMm = print.WidthMm() * 0.1;
     const int side = int(std::ceil((print.WidthMm() + 2 * marginMm) / mmPerPixel));
-    if (side > kFrameShortPixels)
+    if (side > kCameraShortPixels)
         return QImage();
     std::vector<double> pixels(size_t(side) * size_t(side));
     for (int y = 0; y < side; ++y)
@@ -213,7 +213,7 @@ PrintedReading ReadPrinted(const ModuleMatrix &ideal, Symbology symbology, doubl
     // Readable distances are taken to form one range: from the distance
     // where a module is about 4 camera pixels, outwards until a miss, then
     // inwards likewise. A miss there too: every distance is tried.
-    const double cmPerModulePixel = moduleMm * kFramePixels / (20 * std::tan(kFieldOfViewDegrees / 2 * M_PI / 180));
+    const double cmPerModulePixel = moduleMm * kCameraPixels / (20 * std::tan(kFieldOfViewDegrees / 2 * M_PI / 180));
     const int count = int(std::size(kDistancesCm));
     int start = 0;
     for (int i = 0; i < count; ++i)

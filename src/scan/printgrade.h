@@ -1,6 +1,6 @@
 #pragma once
 
-#include "errorbudget.h"
+#include "generation/errorbudget.h"
 
 #include <QImage>
 #include <QPointF>

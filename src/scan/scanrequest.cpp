@@ -6,13 +6,6 @@
 
 #include <algorithm>
 
-namespace {
-
-// The raster's 2-pixel frame.
-constexpr double kFramePixels = 2.0;
-
-} // namespace
-
 ScanRequest MakeScanRequest(const RegenerationCycle &cycle, const QString &text)
 {
     ScanRequest request;
@@ -26,17 +19,16 @@ ScanRequest MakeScanRequest(const RegenerationCycle &cycle, const QString &text)
     request.Framed = cycle.FramedImage().copy();
     request.Settings = cycle.Settings;
     request.Text = text;
-    request.Expected = EncoderBytes(text);
+    request.Expected = cycle.Last().Bytes;
 
     const GenerationSettings &s = cycle.Settings;
     ScanContext &context = request.Context;
     context.Foreground = ToQColor(s.ForegroundColor);
     context.Background = ToQColor(s.BackgroundColor);
     context.Symbology = s.Symbology;
-    // zint draws a module 2 pixels wide at scale 1 and clamps the scale at 0.5.
-    context.ModulePixels = 2.0 * std::max(double(s.Scale), 0.5);
+    context.ModulePixels = kModulePixelsAtScaleOne * std::max(double(s.Scale), 0.5);
     const bool zoned = s.QuietZone == QuietZone::Standard || s.BorderKind != BorderKind::None;
-    context.QuietZoneModules = (zoned ? StandardQuietZone(s.Symbology) : 0) + kFramePixels / context.ModulePixels;
+    context.QuietZoneModules = (zoned ? StandardQuietZone(s.Symbology) : 0) + double(kFramePixels) / context.ModulePixels;
     context.Page = ToQColor(s.PageColor);
     context.Transparent = s.TransparentBackground;
     if (const zint_symbol *symbol = cycle.Symbol())
@@ -45,9 +37,9 @@ ScanRequest MakeScanRequest(const RegenerationCycle &cycle, const QString &text)
             context.Level = info->Level;
             context.Mask = info->Mask;
             context.Ideal = MatrixOf(*symbol);
-            const QSize raster = request.Framed.size() - QSize(2, 2) * int(kFramePixels);
+            const QSize raster = request.Framed.size() - QSize(2, 2) * kFramePixels;
             context.Grid = GridOfRaster(context.Ideal.Size, raster, context.ModulePixels, s.Rotation,
-                                        QPointF(kFramePixels, kFramePixels));
+                                        QPointF(double(kFramePixels), double(kFramePixels)));
         }
     return request;
 }

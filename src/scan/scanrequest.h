@@ -29,7 +29,8 @@ struct ScanRequest {
 
 /// The request for the cycle's last successful run of `text`. The cycle must
 /// hold an encoded symbol (a success); the framed image is copied, so the
-/// cycle may write its buffer again at once.
+/// cycle may write its buffer again at once, and the expected bytes are the
+/// run's own (RegenerationResult::Bytes).
 ScanRequest MakeScanRequest(const RegenerationCycle &cycle, const QString &text);
 
 /// Runs the check of `request`, its grade included, and, with PrintedSize,

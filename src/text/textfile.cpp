@@ -1,6 +1,10 @@
 #include "textfile.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
+
+#include <algorithm>
 
 namespace {
 
@@ -95,3 +99,83 @@ QString DecodeTextFile(const QByteArray &bytes)
     }
     return NormalizeLineBreaks(text);
 }
+
+QString TextLimitMessage(const QString &subject, qint64 size)
+{
+    // 7089 digits or 2953 bytes: what QR Code version 40-L holds.
+    if (size < 0)
+        return QStringLiteral("%1 holds more than %2 bytes; the largest symbol holds at most 7089 characters "
+                              "(2953 bytes)").arg(subject).arg(kMaxTextFileBytes);
+    return QStringLiteral("%1 holds %2 bytes, but the largest symbol holds at most 7089 characters (2953 bytes); "
+                          "the limit is %3 bytes").arg(subject).arg(size).arg(kMaxTextFileBytes);
+}
+
+Result<> OpenTextFile(QFile &file, const QString &path, TextSource source)
+{
+    // Looked at before anything is opened: a FIFO would block the window
+    // until a writer came.
+    const QFileInfo info(path);
+    if (info.isDir())
+        return Failed{QStringLiteral("it is a folder, not a file")};
+    if (source == TextSource::RegularFile && info.exists() && !info.isFile())
+        return Failed{QStringLiteral("it is not a regular file")};
+    file.setFileName(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return Failed{file.errorString()};
+    return Done{};
+}
+
+Result<QString> ReadTextDevice(QIODevice &device, QString *warning)
+{
+    // A pipe gives what it has: read until the end or one byte past the limit.
+    QByteArray bytes;
+    while (bytes.size() <= kMaxTextFileBytes) {
+        const QByteArray chunk = device.read(kMaxTextFileBytes + 1 - bytes.size());
+        if (chunk.isEmpty())
+            break;
+        bytes += chunk;
+    }
+    if (auto *file = qobject_cast<QFileDevice *>(&device); file && file->error() != QFileDevice::NoError)
+        return Failed{file->errorString()};
+    if (bytes.size() > kMaxTextFileBytes)
+        return Failed{TextLimitMessage(QStringLiteral("the file"), -1)};
+    if (warning && LooksLikeUnmarkedUtf16(bytes))
+        *warning = UnmarkedUtf16Warning();
+    return DecodeTextFile(bytes);
+}
+
+Result<QString> ReadTextFile(const QString &path, TextSource source, QString *warning)
+{
+    // A file of gigabytes is refused by its size alone, before it is opened.
+    const QFileInfo info(path);
+    if (info.isFile() && info.size() > kMaxTextFileBytes)
+        return Failed{TextLimitMessage(QStringLiteral("the file"), info.size())};
+    QFile file;
+    if (const Result<> opened = OpenTextFile(file, path, source); !opened)
+        return Failed{opened.Error()};
+    return ReadTextDevice(file, warning);
+}
+
+bool LooksLikeUnmarkedUtf16(const QByteArray &start)
+{
+    // A sample is enough: text in UTF-16 has a 0 byte in every code unit of
+    // Latin script, never anything like it in UTF-8 or Windows-1252.
+    const qsizetype size = std::min<qsizetype>(start.size(), 4096) & ~qsizetype(1);
+    if (size < 2)
+        return false;
+    bool evenZero = true, oddZero = true, evenAny = false, oddAny = false;
+    for (qsizetype i = 0; i < size; i += 2) {
+        evenZero = evenZero && start.at(i) == 0;
+        oddZero = oddZero && start.at(i + 1) == 0;
+        evenAny = evenAny || start.at(i) != 0;
+        oddAny = oddAny || start.at(i + 1) != 0;
+    }
+    return (oddZero && evenAny) || (evenZero && oddAny);
+}
+
+QString UnmarkedUtf16Warning()
+{
+    return QStringLiteral("warning: every second byte is 0, as in UTF-16 without a byte-order mark; the input is "
+                          "read as UTF-8 or Windows-1252 (save it as UTF-8, or as UTF-16 with a mark)");
+}
+

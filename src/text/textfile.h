@@ -1,15 +1,62 @@
 #pragma once
 
+#include "generation/result.h"
+
 #include <QByteArray>
 #include <QString>
+
+class QFile;
+class QIODevice;
 
 /// The largest text file the program reads as the text of one symbol: 1 MiB.
 /// The largest symbol (QR Code version 40-L) holds at most 7089 digits or 2953
 /// bytes, at most 28 KiB in any encoding a file is read in, so a longer file
 /// can never become a symbol; the margin lets the window load a longer file to
-/// trim it. Both the window and the command line refuse a larger file before
-/// reading it.
+/// trim it. The window, the command line and the batch refuse a larger file
+/// (or batch item) before reading it.
 inline constexpr qint64 kMaxTextFileBytes = 1024 * 1024;
+
+/// The one message for a text over kMaxTextFileBytes: "`subject` holds `size`
+/// bytes, but the largest symbol holds at most 7089 characters (2953 bytes);
+/// the limit is 1048576 bytes". A negative `size` (a stream or a batch item,
+/// whose size is not known) reads "holds more than 1048576 bytes, but the
+/// largest symbol holds at most 7089 characters (2953 bytes)".
+QString TextLimitMessage(const QString &subject, qint64 size);
+
+/// Where a text file may come from. RegularFile: a FIFO, a device or a socket
+/// is refused before it is opened (opening a FIFO blocks until a writer
+/// comes; a device may never end), as the window needs. AnyFile: those are
+/// read too, as a command line is expected to (`-i <(command)`).
+enum class TextSource { RegularFile, AnyFile };
+
+/// Opens `path` for reading as a text source: refuses a folder ("it is a
+/// folder, not a file") and, for RegularFile, anything else that is not a
+/// regular file ("it is not a regular file") before opening; then the
+/// system's reason when it does not open. Nothing is read and no size is
+/// checked: a batch file may hold many texts.
+Result<> OpenTextFile(QFile &file, const QString &path, TextSource source);
+
+/// Reads all of `device` up to kMaxTextFileBytes and decodes it
+/// (DecodeTextFile). One byte past the limit is read to tell a longer text
+/// (file sizes can lie: /proc says 0; a file can grow meanwhile; a pipe has
+/// none), which is refused with TextLimitMessage("the file", -1). A read
+/// error gives the system's reason. `warning`, when given, is set to
+/// UnmarkedUtf16Warning() for bytes that look like unmarked UTF-16.
+Result<QString> ReadTextDevice(QIODevice &device, QString *warning = nullptr);
+
+/// A regular file over kMaxTextFileBytes refused by its size
+/// (TextLimitMessage("the file", size)) before it is opened, then
+/// OpenTextFile and ReadTextDevice: the one bounded text reader of the
+/// window's Load, the command line's -i and the batch.
+Result<QString> ReadTextFile(const QString &path, TextSource source, QString *warning = nullptr);
+
+/// Whether `start`, the first bytes of an input without a byte-order mark,
+/// looks like UTF-16: at least two bytes, every second one 0 and the others
+/// not all 0.
+bool LooksLikeUnmarkedUtf16(const QByteArray &start);
+
+/// The warning for such an input.
+QString UnmarkedUtf16Warning();
 
 /// Decodes the bytes of a text file for the input editor:
 /// - a UTF-8 mark (EF BB BF) means UTF-8; FF FE UTF-16 little-endian; FE FF

@@ -136,6 +136,7 @@ private slots:
     void previewDescription();
     void tabWalkFollowsLayout_data();
     void tabWalkFollowsLayout();
+    void symbolPageTabWalkFollowsItsColumns();
     void zoomBarByKeyboard_data();
     void zoomBarByKeyboard();
     void exampleLinkByKeyboard_data();
@@ -309,6 +310,26 @@ void TestAccessibility::tabWalkFollowsLayout()
     // Shift+Tab walks back the same way.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
     QCOMPARE(FocusName(), order[order.size() - 2]);
+}
+
+void TestAccessibility::symbolPageTabWalkFollowsItsColumns()
+{
+    // Left column top to bottom, then the right one, the check box last.
+    const QStringList order{"cbErrorCorrection", "cbVersion",    "cbMask",        "cbCharacterSet",
+                            "cbQuietZone",       "seModuleSize", "chkTransparent"};
+    WindowFixture f;
+    f.selectSymbology(QStringLiteral("QR Code (ISO 18004)"));
+    f.find<QTabWidget>("pcData")->setCurrentIndex(1);
+    QApplication::setActiveWindow(f.form.get());
+    QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
+    f.find(order.front().toLatin1().constData())->setFocus();
+    QTRY_COMPARE(FocusName(), order.front());
+    QStringList walked{FocusName()};
+    while (walked.size() < order.size()) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        walked << FocusName();
+    }
+    QCOMPARE(walked, order);
 }
 
 void TestAccessibility::zoomBarByKeyboard_data()

@@ -13,6 +13,8 @@ private slots:
     void oneRegenerationPerKeystroke();
     void returnAddsCrLf();
     void clearAndExampleOnlyRegenerateOnChange();
+    void clearIsOneUndoableEdit_data();
+    void clearIsOneUndoableEdit();
     void exampleUnderlinesOnHover();
     void setKindKeepsText_data();
     void setKindKeepsText();
@@ -223,6 +225,36 @@ void TestInputEdit::cancelledOpenDialogChangesNothing()
     QCOMPARE(f.form->InputEdit().GetText(), QStringLiteral("Kelvaro"));
     QCOMPARE(f.form->RegenerationCount(), runs);
     QVERIFY(f.dialogs.errors.isEmpty());
+}
+
+void TestInputEdit::clearIsOneUndoableEdit_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::newRow("File menu") << "actClear";
+    QTest::newRow("tool button") << "tbClear";
+}
+
+void TestInputEdit::clearIsOneUndoableEdit()
+{
+    QFETCH(QString, control);
+    WindowFixture f;
+    f.selectSymbology(QStringLiteral("QR Code (ISO 18004)"));
+    f.type(QStringLiteral("Kelvaro"));
+    QTest::keyClick(f.memo(), Qt::Key_Return);
+    f.type(QStringLiteral("Tessaly"));
+    const int runs = f.form->RegenerationCount();
+    if (control == QLatin1String("actClear"))
+        f.action("actClear")->trigger();
+    else
+        QTest::mouseClick(f.find<QToolButton>("tbClear"), Qt::LeftButton);
+    QCOMPARE(f.form->InputEdit().GetText(), QString());
+    QCOMPARE(f.form->RegenerationCount(), runs + 1);
+    QVERIFY(f.form->GenerationError());
+    // One Ctrl+Z brings the whole text back, with one regeneration.
+    QTest::keyClick(f.memo(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(f.form->InputEdit().GetText(), QStringLiteral("Kelvaro\r\nTessaly"));
+    QCOMPARE(f.form->RegenerationCount(), runs + 2);
+    QCOMPARE(f.panel(0), QStringLiteral("Ready"));
 }
 
 void TestInputEdit::longUnbrokenRunWrapsAnywhere()

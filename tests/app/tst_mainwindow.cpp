@@ -5,6 +5,7 @@
 
 #include "app/aboutform.h"
 
+#include <QMenuBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalSpy>
@@ -80,8 +81,7 @@ void TestMainWindow::startUpState()
 
     // The client area opens at 717 x 523 below the menu bar.
     QCOMPARE(f.form->width(), 717);
-    QCOMPARE(f.form->centralWidget()->height() + f.find<QWidget>("tlbMain")->height() +
-                 f.form->statusBar()->height() > 400, true);
+    QCOMPARE(f.form->height() - f.form->menuBar()->sizeHint().height(), 523);
 }
 
 void TestMainWindow::typedTextDecodes_data()

@@ -183,7 +183,7 @@ void TestPrintReady::readoutStatesPrintSize()
     WindowFixture f;
     SetUp(f);
     const QSize modules = PictureModules(f);
-    const QString line = f.find<QLabel>("lblReadout")->text().section(u'\n', 1);
+    const QString line = f.readout().section(u'\n', 1);
     QCOMPARE(line, QStringLiteral("0.75 mm per module: %1 \u00d7 %2 mm")
                        .arg(QString::number(modules.width() * kModuleMm, 'f', 2).remove(QRegularExpression("\\.?0+$")),
                             QString::number(modules.height() * kModuleMm, 'f', 2).remove(QRegularExpression("\\.?0+$"))));
@@ -191,7 +191,7 @@ void TestPrintReady::readoutStatesPrintSize()
     f.action("actBorderAll")->trigger();
     f.action("actRotateRight")->trigger();
     const QSize turned = PictureModules(f);
-    QVERIFY(f.find<QLabel>("lblReadout")->text().contains(
+    QVERIFY(f.readout().contains(
         QStringLiteral(": %1 \u00d7").arg(QString::number(turned.width() * kModuleMm, 'f', 2).remove(QRegularExpression("\\.?0+$")))));
 }
 

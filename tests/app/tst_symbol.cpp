@@ -50,6 +50,9 @@ private slots:
     void optionsMissingFromTheSymbologyAreDisabledAndKept();
     void readoutDescribesTheSymbol_data();
     void readoutDescribesTheSymbol();
+    void readoutCapacityCountsTheEciHeader_data();
+    void readoutCapacityCountsTheEciHeader();
+    void readoutKeepsPhrasesWhole();
     void insertedTemplateIsOneEdit();
     void templateOpensFilledFromItsPayload();
     void scanVerdicts_data();
@@ -112,7 +115,7 @@ void TestSymbol::errorCorrectionReachesTheSymbol()
     const Decoded decoded = DecodeSymbol(f.form->FramedImage());
     QCOMPARE(decoded.Text, QStringLiteral("KELVARO"));
     QCOMPARE(decoded.EcLevel, level);
-    QVERIFY(f.find<QLabel>("lblReadout")->text().contains(QLatin1Char('-') + level + QLatin1Char(',')));
+    QVERIFY(f.readout().contains(QLatin1Char('-') + level + QLatin1Char(',')));
 }
 
 void TestSymbol::versionSetsTheSize_data()
@@ -155,7 +158,7 @@ void TestSymbol::textTooLongForTheVersionIsRefused()
     f.choose("cbVersion", QStringLiteral("1"));
     QVERIFY(f.form->GenerationError());
     QCOMPARE(f.panel(0), QStringLiteral("Error 569: Input too long for selected symbol size"));
-    QVERIFY(f.find<QLabel>("lblReadout")->text().isEmpty());
+    QVERIFY(f.readout().isEmpty());
 }
 
 void TestSymbol::masksGiveDifferentImages_data()
@@ -179,7 +182,7 @@ void TestSymbol::masksGiveDifferentImages()
         f.choose("cbMask", QString::number(mask));
         const QImage framed = f.form->FramedImage();
         QCOMPARE(DecodeSymbol(framed).Text, QStringLiteral("Kelvaro"));
-        QVERIFY(f.find<QLabel>("lblReadout")->text().contains(QStringLiteral("mask %1,").arg(mask)));
+        QVERIFY(f.readout().contains(QStringLiteral("mask %1,").arg(mask)));
         QVERIFY2(!images.contains(framed), qPrintable(QString::number(mask)));
         images << framed;
     }
@@ -268,7 +271,7 @@ void TestSymbol::readoutDescribesTheSymbol()
     f.selectSymbology(symbology);
     f.type(text);
     // The first line describes the symbol; the second its print size.
-    const QString shown = f.find<QLabel>("lblReadout")->text().section(u'\n', 0, 0);
+    const QString shown = f.readout().section(u'\n', 0, 0);
     QVERIFY2(shown.startsWith(readout), qPrintable(shown));
     // The level the readout names is the one the decoder reads.
     const Decoded decoded = DecodeSymbol(f.form->FramedImage());
@@ -277,6 +280,54 @@ void TestSymbol::readoutDescribesTheSymbol()
     const bool digits = text.front().isDigit();
     QVERIFY2(shown.endsWith(digits ? QStringLiteral(" digits") : QStringLiteral(" bytes")), qPrintable(shown));
     QVERIFY(shown.contains(QStringLiteral(", %1 of ").arg(text.size())));
+}
+
+void TestSymbol::readoutCapacityCountsTheEciHeader_data()
+{
+    QTest::addColumn<QString>("characters");
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QString>("readout");
+    // 2-H holds 16 data codewords: 14 bytes unmarked, 13 after the 12-bit ECI
+    // header; the 14th marked byte needs version 3.
+    QTest::newRow("unmarked, full") << "Unmarked bytes" << "2" << 14
+                                    << "QR 2-H, 25 \u00d7 25 modules, mask %1, 14 of 14 bytes";
+    QTest::newRow("marked, full") << "UTF-8 (ECI 26)" << "2" << 13
+                                  << "QR 2-H, 25 \u00d7 25 modules, mask %1, 13 of 13 bytes";
+    QTest::newRow("marked, one more") << "UTF-8 (ECI 26)" << "Auto" << 14
+                                      << "QR 3-H, 29 \u00d7 29 modules, mask %1, 14 of 23 bytes";
+}
+
+void TestSymbol::readoutCapacityCountsTheEciHeader()
+{
+    QFETCH(QString, characters);
+    QFETCH(QString, version);
+    QFETCH(int, length);
+    QFETCH(QString, readout);
+    WindowFixture f;
+    f.selectSymbology(kQr);
+    f.choose("cbErrorCorrection", QStringLiteral("H (30 %)"));
+    f.choose("cbCharacterSet", characters);
+    f.choose("cbVersion", version);
+    f.type(QString(length, u'k'));
+    QVERIFY2(!f.form->GenerationError(), qPrintable(f.panel(0)));
+    const QString shown = f.readout().section(u'\n', 0, 0);
+    const QString mask = shown.section(QStringLiteral("mask "), 1).section(u',', 0, 0);
+    QCOMPARE(shown, readout.arg(mask));
+    QCOMPARE(DecodeSymbol(f.form->FramedImage()).Text, QString(length, u'k'));
+}
+
+void TestSymbol::readoutKeepsPhrasesWhole()
+{
+    // A narrow window wraps the readout; a line may end only between phrases.
+    WindowFixture f;
+    f.selectSymbology(kQr);
+    f.type(QStringLiteral("Kelvaro 0123456789012345678901234567890123"));
+    const QString raw = f.find<QLabel>("lblReadout")->text();
+    QVERIFY2(raw.contains(QStringLiteral("mixed\u00a0modes")), qPrintable(raw));
+    for (qsizetype i = 1; i < raw.size(); ++i)
+        if (raw.at(i) == u' ')
+            QVERIFY2(raw.at(i - 1) == u',' || raw.at(i - 1) == u':', qPrintable(raw.left(i + 1)));
 }
 
 void TestSymbol::insertedTemplateIsOneEdit()

@@ -1,6 +1,7 @@
 // The command line as a user runs it: real processes without a display
 // (DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM removed), real files in a
 // temporary folder, and what each file written decodes to (ZXing-C++).
+#include "toolmissing.h"
 #include "decode.h"
 #include "export/exportformat.h"
 #include "filefaults.h"
@@ -197,6 +198,7 @@ class TestCli : public QObject {
     Q_OBJECT
 
 private slots:
+    void manPageAndCompletionFollowHelp();
     void invocations_data();
     void invocations();
     void badValues_data();
@@ -590,7 +592,7 @@ void TestCli::progressOnlyOnATerminal()
 {
     // script(1) gives the program a terminal for stderr.
     if (QStandardPaths::findExecutable(QStringLiteral("script")).isEmpty())
-        QSKIP("script(1) is not installed");
+        TOOL_MISSING("script(1) is not installed");
     QTemporaryDir dir;
     // Enough items that the batch outlasts the first redraw (100 ms) on a
     // fast machine.
@@ -727,6 +729,48 @@ void TestCli::readPrintsWhatImagesHold()
     QCOMPARE(run.Out, QByteArray("first\n"));
     QCOMPARE(run.Err.trimmed(), QStringLiteral("tessaly: blank.png: no QR Code or Micro QR Code found"));
     QCOMPARE(RunCli({"--read"}, dir.path()).Status, 2);
+}
+
+void TestCli::manPageAndCompletionFollowHelp()
+{
+    // Every option of --help is in the man page, and every option that takes
+    // a value has its line in the bash completion (which reads the option
+    // names themselves from --help).
+    QTemporaryDir dir;
+    const Run run = RunCli({"--help"}, dir.path());
+    QCOMPARE(run.Status, 0);
+    const QRegularExpression optionLine(QStringLiteral("^  (?:-[a-z], |    )(--[a-z][a-z-]*)( (\\[)?\\S+)?$"),
+                                        QRegularExpression::MultilineOption);
+    QStringList options, withValues;
+    for (auto it = optionLine.globalMatch(QString::fromUtf8(run.Out)); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        options << m.captured(1);
+        // A value in brackets is optional: the next word may as well be
+        // anything else, so the completion leaves it alone.
+        if (!m.captured(2).isEmpty() && m.captured(3).isEmpty())
+            withValues << m.captured(1);
+    }
+    QVERIFY2(options.size() > 20, qPrintable(options.join(u' ')));
+    QVERIFY(withValues.contains(QStringLiteral("--module-mm")));
+
+    const auto read = [](const char *path) {
+        QFile file(QStringLiteral(TESSALY_SOURCE_DIR "/") + QLatin1String(path));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+    // roff writes the hyphens of an option as "\-" and switches fonts with
+    // "\fB" and the like, right against an option's name.
+    const QString man = read("docs/tessaly.1").remove(QRegularExpression(QStringLiteral("\\\\f[BIRP]"))).remove(u'\\');
+    const QString completion = read("resources/tessaly.bash-completion");
+    QVERIFY(!man.isEmpty() && !completion.isEmpty());
+    QStringList missing;
+    for (const QString &option : options)
+        if (!man.contains(QRegularExpression(QRegularExpression::escape(option) + QStringLiteral("(?![a-z-])"))))
+            missing << QStringLiteral("man page: ") + option;
+    for (const QString &option : withValues)
+        if (!completion.contains(QRegularExpression(QStringLiteral("[|( ]") + QRegularExpression::escape(option)
+                                                    + QStringLiteral("[|)]"))))
+            missing << QStringLiteral("completion: ") + option;
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u'\n')));
 }
 
 void TestCli::paymentTemplatesKeepTheirRules()

@@ -46,6 +46,13 @@ struct WindowFixture {
         return find<QLabel>(QStringLiteral("statusPanel%1").arg(index).toLatin1().constData())->text();
     }
 
+    /// The readout below the preview, its no-break spaces (which keep each
+    /// phrase on one line) read as spaces.
+    QString readout() const
+    {
+        return find<QLabel>("lblReadout")->text().replace(QChar(QChar::Nbsp), u' ');
+    }
+
     /// Types ASCII text key by key into the memo.
     void type(const QString &text) const { QTest::keyClicks(memo(), text); }
     /// Pastes `text` into the memo at the caret, as a user's Ctrl+V does.

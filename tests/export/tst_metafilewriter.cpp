@@ -1,3 +1,4 @@
+#include "toolmissing.h"
 #include "decode.h"
 #include "export/metafilewriter.h"
 #include "writertestsupport.h"
@@ -278,7 +279,7 @@ void TestMetafileWriter::wmfPlaysBackInLibwmf()
 {
     const QString tool = QStandardPaths::findExecutable(QStringLiteral("wmf2svg"));
     if (tool.isEmpty())
-        QSKIP("wmf2svg (Debian package libwmf-bin) is not installed: no independent WMF player");
+        TOOL_MISSING("wmf2svg (Debian package libwmf-bin) is not installed: no independent WMF player");
     const QString text = QStringLiteral("played back by libwmf");
     const QImage image = SymbolImage(58, text);
     QTemporaryDir dir;
@@ -331,7 +332,7 @@ void TestMetafileWriter::emfPlaysBackInEmf2svg()
 {
     const QString tool = QStandardPaths::findExecutable(QStringLiteral("emf2svg-conv"));
     if (tool.isEmpty())
-        QSKIP("emf2svg-conv (Debian package emf2svg) is not installed: no independent EMF player");
+        TOOL_MISSING("emf2svg-conv (Debian package emf2svg) is not installed: no independent EMF player");
     const QString text = QStringLiteral("played back by emf2svg");
     const QImage image = SymbolImage(58, text);
     const QString emf = m_dir.filePath(QStringLiteral("playback2.emf"));
@@ -376,7 +377,7 @@ void TestMetafileWriter::emfPlaysBackInLibreOffice()
     if (tool.isEmpty())
         tool = QStandardPaths::findExecutable(QStringLiteral("libreoffice"));
     if (tool.isEmpty())
-        QSKIP("LibreOffice (soffice) is not installed: no independent EMF player");
+        TOOL_MISSING("LibreOffice (soffice) is not installed: no independent EMF player");
     const QString text = QStringLiteral("played back by LibreOffice");
     const QImage image = SymbolImage(58, text);
     const QString emf = m_dir.filePath(QStringLiteral("playback.emf"));

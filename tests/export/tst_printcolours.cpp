@@ -7,7 +7,7 @@
 
 #include "export/colourmodel.h"
 #include "export/exportformat.h"
-#include "export/vectorsymbol.h"
+#include "generation/vectorsymbol.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>

@@ -2,6 +2,7 @@
 // the copies' placement, and the painting of the picture at its size.
 #include "decode.h"
 #include "export/printlayout.h"
+#include "vectorfiles.h"
 #include "writertestsupport.h"
 
 #include <QPainter>
@@ -142,7 +143,7 @@ void TestPrintLayout::paintsAtItsSize()
     page.fill(Qt::white);
     QPainter painter(&page);
     painter.scale(10, 10);
-    PaintPrintLayout(painter, v, layout);
+    PaintPrintLayout(painter, VectorPicture(v), layout);
     painter.end();
 
     const Decoded decoded = DecodeSymbol(page);

@@ -6,11 +6,11 @@
 #include "renderers.h"
 #include "zbardecode.h"
 #include "export/exportformat.h"
-#include "export/styledsymbol.h"
+#include "generation/styledsymbol.h"
 #include "export/styledvector.h"
 #include "generation/regeneration.h"
-#include "scan/errorbudget.h"
-#include "scan/logobudget.h"
+#include "generation/errorbudget.h"
+#include "generation/logobudget.h"
 
 #include <QFile>
 #include <QPainter>
@@ -385,7 +385,7 @@ private slots:
         QVERIFY(logoFile.open(QIODevice::ReadOnly));
         const QByteArray logoBytes = logoFile.readAll();
 
-        const QByteArray svg = StyledSvgDocument(styled);
+        const QByteArray svg = StyledSvgDocument(styled, false);
         QCOMPARE(svg.count("<path "), finderColour ? 2 : 1);
         const QRegularExpressionMatch size =
             QRegularExpression(QStringLiteral("width=\"([0-9.]+)mm\" height=\"([0-9.]+)mm\"")).match(QString::fromLatin1(svg));

@@ -1,10 +1,11 @@
 #include "decode.h"
 #include "renderers.h"
 #include "export/exporterror.h"
-#include "export/moduleoutlines.h"
+#include "generation/moduleoutlines.h"
 #include "export/vectorwriters.h"
 #include "generation/regeneration.h"
 #include "generation/symbolgenerator.h"
+#include "vectorfiles.h"
 #include "writertestsupport.h"
 
 #include <QRegularExpression>
@@ -19,6 +20,11 @@
 namespace {
 
 constexpr double kPointsPerMm = 72.0 / 25.4;
+
+/// A module grid with the see-through flag the writers take beside it.
+struct Picture : VectorSymbol {
+    bool Transparent = false;
+};
 
 // ------------------------------------------------------------ symbols
 
@@ -133,7 +139,7 @@ void AddRenderRows()
 /// The symbol of the current row and its picture.
 struct RowSymbol {
     Encoded Source;
-    VectorSymbol Picture;
+    ::Picture Picture;
     QString Text;
 };
 
@@ -160,7 +166,7 @@ RowSymbol CurrentRowSymbol()
     r.Source = Encode(c);
     r.Text = text;
     if (r.Source.Symbol && !r.Source.Framed.isNull()) {
-        r.Picture = VectorSymbolFrom(*r.Source.Symbol, rotation);
+        r.Picture = ::Picture{VectorSymbolFrom(*r.Source.Symbol, rotation)};
         r.Picture.Transparent = transparent;
         r.Picture.ModuleMm = moduleMm;
     }
@@ -176,19 +182,19 @@ const char *ExtensionOf(Format f)
     return f == Format::Svg ? ".svg" : f == Format::Pdf ? ".pdf" : ".eps";
 }
 
-void SaveAs(Format f, const QString &path, const VectorSymbol &v)
+void SaveAs(Format f, const QString &path, const Picture &v)
 {
     if (f == Format::Svg)
-        SaveAsSVG(path, v);
+        SaveAsSVG(path, v, v.Transparent);
     else if (f == Format::Pdf)
-        SaveAsPDF(path, v);
+        SaveAsPDF(path, v, v.Transparent);
     else
-        SaveAsEPS(path, v);
+        SaveAsEPS(path, v, v.Transparent);
 }
 
 /// Empty when the centre of every module shows its colour (light modules the
 /// paper's white when transparent); else the first module that does not.
-QString GridMismatch(const QImage &image, const VectorSymbol &v, double pixelsPerModule, double top)
+QString GridMismatch(const QImage &image, const Picture &v, double pixelsPerModule, double top)
 {
     const QColor light = v.Transparent ? QColor(Qt::white) : v.Background;
     for (int y = 0; y < v.Height; ++y) {
@@ -206,7 +212,7 @@ QString GridMismatch(const QImage &image, const VectorSymbol &v, double pixelsPe
 
 /// Renders `file` at two resolutions and checks each rendering's size, every
 /// module's colour and, unless `text` is empty, what ZXing-C++ decodes.
-void CheckRenderings(Format f, const QString &file, const VectorSymbol &v, const QString &text)
+void CheckRenderings(Format f, const QString &file, const Picture &v, const QString &text)
 {
     for (int dpi : {150, 400}) {
         const Rendering r = Render(f, file, dpi);
@@ -390,7 +396,7 @@ void TestVectorWriters::outlines()
 {
     QFETCH(QStringList, rows);
     QFETCH(bool, transparent);
-    VectorSymbol v = Fixture(rows);
+    Picture v{Fixture(rows)};
     v.Foreground = QColor(150, 20, 30);
     v.Background = QColor(200, 220, 255);
     v.Transparent = transparent;
@@ -436,10 +442,10 @@ void TestVectorWriters::outlines()
 void TestVectorWriters::svg()
 {
     const RowSymbol row = CurrentRowSymbol();
-    const VectorSymbol &v = row.Picture;
+    const Picture &v = row.Picture;
     QVERIFY(!v.IsEmpty());
     const QString file = m_dir.filePath(QStringLiteral("%1.svg").arg(QTest::currentDataTag()));
-    SaveAsSVG(file, v);
+    SaveAsSVG(file, v, v.Transparent);
 
     QXmlStreamReader xml(ReadFileBytes(file));
     QStringList elements;
@@ -481,11 +487,11 @@ void TestVectorWriters::svg()
 void TestVectorWriters::svgOutlines()
 {
     const RowSymbol row = CurrentRowSymbol();
-    VectorSymbol v = row.Picture;
+    Picture v = row.Picture;
     QVERIFY(!v.IsEmpty());
     v.Svg = SvgStyle::Outlines;
     const QString file = m_dir.filePath(QStringLiteral("%1-outline.svg").arg(QTest::currentDataTag()));
-    SaveAsSVG(file, v);
+    SaveAsSVG(file, v, v.Transparent);
     QXmlStreamReader xml(ReadFileBytes(file));
     int paths = 0;
     while (!xml.atEnd()) {
@@ -508,7 +514,7 @@ void TestVectorWriters::svgOutlines()
 
 void TestVectorWriters::pdfBleed()
 {
-    VectorSymbol v = Fixture({QStringLiteral("##.."), QStringLiteral("#..#"), QStringLiteral(".##.")});
+    Picture v{Fixture({QStringLiteral("##.."), QStringLiteral("#..#"), QStringLiteral(".##.")})};
     v.ModuleMm = 2.0;
     v.Background = QColor(200, 40, 40);
     v.BleedMm = 3.0;
@@ -551,10 +557,10 @@ void TestVectorWriters::pdfBleed()
 void TestVectorWriters::pdf()
 {
     const RowSymbol row = CurrentRowSymbol();
-    const VectorSymbol &v = row.Picture;
+    const Picture &v = row.Picture;
     QVERIFY(!v.IsEmpty());
     const QString file = m_dir.filePath(QStringLiteral("%1.pdf").arg(QTest::currentDataTag()));
-    SaveAsPDF(file, v);
+    SaveAsPDF(file, v, v.Transparent);
 
     const QByteArray bytes = ReadFileBytes(file);
     QVERIFY(bytes.startsWith("%PDF-1.4\n"));
@@ -580,10 +586,10 @@ void TestVectorWriters::pdf()
 void TestVectorWriters::eps()
 {
     const RowSymbol row = CurrentRowSymbol();
-    const VectorSymbol &v = row.Picture;
+    const Picture &v = row.Picture;
     QVERIFY(!v.IsEmpty());
     const QString file = m_dir.filePath(QStringLiteral("%1.eps").arg(QTest::currentDataTag()));
-    SaveAsEPS(file, v);
+    SaveAsEPS(file, v, v.Transparent);
 
     const QByteArray bytes = ReadFileBytes(file);
     const QList<QByteArray> lines = bytes.split('\n');
@@ -633,15 +639,15 @@ void TestVectorWriters::svgHasNoSeams()
 {
     QFETCH(QStringList, rows);
     QFETCH(QString, axis);
-    VectorSymbol v = Fixture(rows);
+    Picture v{Fixture(rows)};
     v.Transparent = true;
     v.ModuleMm = 1.0;
-    const QByteArray svg = SvgDocument(v);
+    const QByteArray svg = SvgDocument(VectorPicture(v, v.Transparent));
     QVERIFY2(svg.contains(axis.toLatin1()), svg.constData());
     for (SvgStyle style : {SvgStyle::Strokes, SvgStyle::Outlines}) {
     v.Svg = style;
     const QString file = m_dir.filePath(QStringLiteral("seams-%1-%2.svg").arg(QTest::currentDataTag()).arg(int(style)));
-    SaveAsSVG(file, v);
+    SaveAsSVG(file, v, v.Transparent);
     // 100 dpi: 3.94 pixels a module, so every edge between two lines of
     // modules falls inside a pixel row or column.
     const Rendering r = Render(Format::Svg, file, 100);
@@ -672,24 +678,24 @@ void TestVectorWriters::compactness()
     const Encoded e = Version40();
     QVERIFY(e.Symbol);
     QCOMPARE(e.Symbol->width, 177);
-    VectorSymbol v = VectorSymbolFrom(*e.Symbol, 0);
+    Picture v{VectorSymbolFrom(*e.Symbol, 0)};
     QCOMPARE(v.Width, 177 + 2 * kVectorMarginModules);
     // segno 1.4.1 writes 45,132 bytes of PDF for this symbol.
-    const QByteArray pdf = PdfDocument(v);
+    const QByteArray pdf = PdfDocument(VectorPicture(v, v.Transparent));
     QVERIFY2(pdf.size() <= 45000, qPrintable(QString::number(pdf.size())));
     // segno writes 56,577 bytes of SVG, zint 490 KB.
-    const QByteArray svg = SvgDocument(v);
+    const QByteArray svg = SvgDocument(VectorPicture(v, v.Transparent));
     QVERIFY2(svg.size() <= 56000, qPrintable(QString::number(svg.size())));
     // Outlines take more text than runs: every corner is a command.
     v.Svg = SvgStyle::Outlines;
-    const QByteArray outlined = SvgDocument(v);
+    const QByteArray outlined = SvgDocument(VectorPicture(v));
     qInfo("version 40: SVG %lld bytes as runs, %lld as outlines", (long long)svg.size(), (long long)outlined.size());
     QVERIFY2(outlined.size() <= 80000, qPrintable(QString::number(outlined.size())));
     v.Svg = SvgStyle::Strokes;
     // The background costs a rectangle, nothing more.
     v.Transparent = true;
-    QVERIFY(SvgDocument(v).size() < svg.size());
-    QVERIFY(PdfDocument(v).size() < pdf.size());
+    QVERIFY(SvgDocument(VectorPicture(v, v.Transparent)).size() < svg.size());
+    QVERIFY(PdfDocument(VectorPicture(v, v.Transparent)).size() < pdf.size());
 }
 
 void TestVectorWriters::writers_data()
@@ -705,7 +711,7 @@ void TestVectorWriters::writers()
     QFETCH(int, format);
     const Format f = Format(format);
     const QString extension = QLatin1String(ExtensionOf(f));
-    VectorSymbol v = Fixture({QStringLiteral("#.#"), QStringLiteral(".#.")});
+    Picture v{Fixture({QStringLiteral("#.#"), QStringLiteral(".#.")})};
     QTemporaryDir dir;
     const CurrentDirGuard guard(dir.path());
 
@@ -717,10 +723,10 @@ void TestVectorWriters::writers()
              QStringList({QStringLiteral("default") + extension, QStringLiteral("kept.txt"),
                           QStringLiteral("named") + extension}));
     QCOMPARE(ReadFileBytes(dir.filePath(QStringLiteral("kept.txt"))),
-             f == Format::Svg ? SvgDocument(v) : f == Format::Pdf ? PdfDocument(v) : EpsDocument(v));
+             f == Format::Svg ? SvgDocument(VectorPicture(v, v.Transparent)) : f == Format::Pdf ? PdfDocument(VectorPicture(v, v.Transparent)) : EpsDocument(VectorPicture(v, v.Transparent)));
 
     // Failures name the completed path and leave nothing behind.
-    const auto failure = [&](const QString &path, const VectorSymbol &symbol) {
+    const auto failure = [&](const QString &path, const Picture &symbol) {
         try {
             SaveAs(f, path, symbol);
         } catch (const ExportError &e) {
@@ -730,7 +736,7 @@ void TestVectorWriters::writers()
     };
     const QString missing = dir.filePath(QStringLiteral("no/such/folder/x"));
     QVERIFY(failure(missing, v).startsWith(QStringLiteral("Could not write %1%2: ").arg(missing, extension)));
-    QCOMPARE(failure(QStringLiteral("empty"), VectorSymbol()),
+    QCOMPARE(failure(QStringLiteral("empty"), Picture()),
              QStringLiteral("Could not write empty%1: the symbol is empty").arg(extension));
     v.ModuleMm = 0.0;
     QCOMPARE(failure(QStringLiteral("flat"), v),

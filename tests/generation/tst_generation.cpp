@@ -121,11 +121,15 @@ void TestGeneration::symbolIsReplaced()
     QImage a, b;
     QString message;
     QVERIFY(GenerateSymbol(symbol, s, QStringLiteral("one"), a, message));
-    const zint_symbol *first = symbol.get();
-    QVERIFY(first);
+    QVERIFY(symbol);
+    const QString firstText = DecodeSymbol(a).Text;
     QVERIFY(GenerateSymbol(symbol, s, QStringLiteral("two"), b, message));
-    QVERIFY(symbol); // the new one is held; the first was deleted (checked by the sanitizer build)
+    // The new symbol is held and is of the new text; the first was deleted
+    // (a leak or a use after free shows in the sanitizer build).
+    QVERIFY(symbol);
+    QCOMPARE(firstText, QStringLiteral("one"));
     QCOMPARE(DecodeSymbol(b).Text, QStringLiteral("two"));
+    QVERIFY(a != b);
 }
 
 void TestGeneration::wholeByteLengthIsEncoded()
@@ -265,7 +269,8 @@ void TestGeneration::statusTexts()
     QLocale::setDefault(QLocale::c());
     QCOMPARE(ImageSizeText(12, 12, scale), text);
     QCOMPARE(StatusText(QString()), QStringLiteral("Ready"));
-    QCOMPARE(CountsText(QStringLiteral("\u00e9\U0001F600\r\n")), QStringLiteral("Chars - 5, Bytes - 8"));
+    const QString counted = QStringLiteral("\u00e9\U0001F600\r\n");
+    QCOMPARE(CountsText(counted, EncoderBytes(counted)), QStringLiteral("Chars - 5, Bytes - 8"));
     QLocale::setDefault(QLocale(QLocale::German));
     QCOMPARE(ScaleText(1.25f), QStringLiteral("1,25"));
 }

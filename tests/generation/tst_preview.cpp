@@ -1,5 +1,6 @@
 // Preview geometry: corner marks, centring, zoom factor, the checkerboard
 // under a see-through background.
+#include "generation/zoom.h"
 #include "preview/previewimage.h"
 
 #include <QTest>

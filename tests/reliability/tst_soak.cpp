@@ -338,15 +338,19 @@ private slots:
     void randomCommands();
 };
 
+constexpr quint64 kDefaultSeed = 20261216;
+
 void TestSoak::randomCommands()
 {
     bool ok = false;
     int steps = qEnvironmentVariableIntValue("TESSALY_SOAK_STEPS", &ok);
     if (!ok || steps <= 0)
         steps = 1000;
+    // A fixed seed unless one is given: the same commands on every test run,
+    // so a failure repeats; scripts/soak draws a new seed for each long soak.
     quint64 seed = qgetenv("TESSALY_SOAK_SEED").toULongLong(&ok);
     if (!ok)
-        seed = QRandomGenerator::global()->generate64();
+        seed = kDefaultSeed;
     qInfo("soak: %d commands, seed %llu (TESSALY_SOAK_SEED=%llu repeats this run)", steps,
           static_cast<unsigned long long>(seed), static_cast<unsigned long long>(seed));
 

@@ -5,7 +5,7 @@
 // an independent decoder still reads the symbol.
 #include "generation/symbolgenerator.h"
 #include "generation/symbolinfo.h"
-#include "scan/errorbudget.h"
+#include "generation/errorbudget.h"
 
 #include "decode.h"
 

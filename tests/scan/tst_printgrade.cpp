@@ -5,7 +5,7 @@
 // pixels wide, a see-through background on a white and on a black page,
 // reversed reflectance. Each row states the parameter grades it expects.
 #include "generation/regeneration.h"
-#include "scan/errorbudget.h"
+#include "generation/errorbudget.h"
 #include "scan/printgrade.h"
 #include "scan/scancheck.h"
 #include "scan/scanrequest.h"

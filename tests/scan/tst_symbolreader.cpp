@@ -2,6 +2,7 @@
 // (qrencode, segno, the zint command line), turned, shrunk, inverted and
 // noised with QImage, in every pixel format, and against images that hold
 // nothing, no image at all, or far too many pixels.
+#include "toolmissing.h"
 #include "scan/symbolreader.h"
 
 #include <QElapsedTimer>
@@ -205,7 +206,7 @@ void TestSymbolReader::initTestCase()
     QVERIFY(m_dir.isValid());
     for (const char *tool : {"qrencode", "zint"}) {
         if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
-            QSKIP(qPrintable(QStringLiteral("%1 is not installed (Debian packages qrencode and zint)").arg(tool)));
+            TOOL_MISSING(QStringLiteral("%1 is not installed (Debian packages qrencode and zint)").arg(tool));
     }
 }
 

@@ -10,7 +10,7 @@
 #include "export/vectorwriters.h"
 #include "generation/regeneration.h"
 #include "generation/swisscross.h"
-#include "scan/logobudget.h"
+#include "generation/logobudget.h"
 #include "text/paymentchecks.h"
 #include "text/payloads.h"
 #include "text/textfile.h"
@@ -652,14 +652,14 @@ void TestPaymentPayloads::qrBillVectorCross()
     const QString file = dir.filePath(QStringLiteral("bill"));
     QByteArray document;
     if (format == int(VectorFormat::Svg)) {
-        document = SvgDocument(picture.Vector);
+        document = SvgDocument(picture);
         // The cross's outer square as written: 7 mm across.
         const QRegularExpression rect(QStringLiteral("<rect x=\"[0-9.]+\" y=\"[0-9.]+\" width=\"([0-9.]+)\""));
         const auto match = rect.match(QString::fromLatin1(document));
         QVERIFY(match.hasMatch());
         QVERIFY(qAbs(match.captured(1).toDouble() * picture.Vector.ModuleMm - 7.0) < 0.001);
     } else {
-        document = format == int(VectorFormat::Pdf) ? PdfDocument(picture.Vector) : EpsDocument(picture.Vector);
+        document = format == int(VectorFormat::Pdf) ? PdfDocument(picture) : EpsDocument(picture);
     }
     QFile out(file);
     QVERIFY(out.open(QIODevice::WriteOnly));
@@ -705,7 +705,7 @@ void TestPaymentPayloads::otherTextsKeepTheirSettings()
     const ExportPicture picture = ExportPictureOf(made->Cycle);
     QCOMPARE(picture.Vector.ModuleMm, 0.5);
     QCOMPARE(picture.Vector.CrossModules, 0.0);
-    QVERIFY(!SvgDocument(picture.Vector).contains("<rect x="));
+    QVERIFY(!SvgDocument(picture).contains("<rect x="));
 }
 
 QTEST_GUILESS_MAIN(TestPaymentPayloads)

@@ -323,7 +323,6 @@ StyledSymbol StyledSymbolFrom(const zint_symbol &encoded, const GenerationSettin
     styled.SymbolRows = rows;
     styled.ModuleMm = settings.ModuleMillimetres;
     styled.Background = grid.Background;
-    styled.Transparent = settings.TransparentBackground;
     if (logo) {
         const QSizeF natural = logo->NaturalSize();
         const double aspect = natural.width() / natural.height();

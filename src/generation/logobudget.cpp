@@ -1,7 +1,7 @@
 #include "logobudget.h"
 
-#include "export/styledsymbol.h"
-#include "generation/swisscross.h"
+#include "styledsymbol.h"
+#include "swisscross.h"
 
 #include <QPoint>
 

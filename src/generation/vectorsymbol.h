@@ -22,16 +22,12 @@ struct VectorSymbol {
     std::vector<std::uint8_t> Dark;
     QColor Foreground{0, 0, 0};
     QColor Background{255, 255, 255};
-    /// True: the background is not drawn, the light modules stay see-through.
-    bool Transparent = false;
     /// The printed edge of one module in millimetres; the writers need it
     /// finite and > 0.
     double ModuleMm = 0.5;
     /// > 0: the Swiss cross (generation/swisscross.h) covers the centre of
     /// the picture, this many modules across, white border included.
     double CrossModules = 0.0;
-    /// How PDF and EPS write the colours (colourmodel.h); SVG stays RGB.
-    ColourModel Colours = ColourModel::Rgb;
     /// How SVG draws the dark modules.
     SvgStyle Svg = SvgStyle::Strokes;
     /// PDF only: the background carried this far past every edge, in
@@ -50,9 +46,9 @@ struct VectorSymbol {
     double HeightMm() const { return Height * ModuleMm; }
 };
 
-/// The background margin round the picture, in modules: the 2-pixel frame the
-/// program puts round zint's raster, at the raster's 2 pixels per module.
-inline constexpr int kVectorMarginModules = 1;
+/// The background margin round the picture, in modules: the frame the program
+/// puts round zint's raster (kFramePixels at kModulePixelsAtScaleOne).
+inline constexpr int kVectorMarginModules = kFrameModules;
 
 /// The picture of an encoded QR Code or Micro QR Code, module for module the
 /// raster zint's ZBarcode_Buffer makes of it (2 pixels per module at scale 1)
@@ -67,7 +63,7 @@ inline constexpr int kVectorMarginModules = 1;
 /// ignored, as in zint's 24-bit raster). `rotation` is clockwise, applied to
 /// everything but the margin.
 ///
-/// Transparent is false and ModuleMm 0.5 in the result; the caller sets them.
+/// ModuleMm is 0.5 in the result; the caller sets it.
 /// Returns an empty VectorSymbol for another symbology, a symbol without
 /// modules, a negative whitespace or border width, a colour zint would refuse,
 /// or a rotation other than 0, 90, 180 or 270.

@@ -30,7 +30,6 @@ struct StyledSymbol {
     QSizeF Size;          ///< the whole picture in modules, its 1-module margin included
     double ModuleMm = 0.5;
     QColor Background{255, 255, 255};
-    bool Transparent = false;
     QColor Foreground{0, 0, 0};
     QColor FinderColour{0, 0, 0};
     /// The pieces the picture is drawn from (StyledLayers joins them into

@@ -62,10 +62,10 @@ private:
 /// foreground colour. Cell edges fall on the same pixels for neighbours, so
 /// joined shapes meet without a seam; cells are as wide as zint makes them
 /// at this zoom (uneven by a pixel where the zoom gives no whole number).
-void StampModules(QImage &image, const StyledSymbol &styled, double pixelsPerModule, double marginPixels)
+void StampModules(QImage &image, const StyledSymbol &styled, double pixelsPerModule, double marginPixels, bool smooth)
 {
     const VectorSymbol &cells = styled.Modules;
-    Stamps stamps(styled, !styled.Transparent);
+    Stamps stamps(styled, smooth);
     const QColor fg = styled.Foreground.toRgb();
     const int colour[3] = {fg.red(), fg.green(), fg.blue()};
     const auto edge = [&](double at) { return int(std::lround(marginPixels + (at - 1.0) * pixelsPerModule)); };
@@ -108,12 +108,12 @@ void StampModules(QImage &image, const StyledSymbol &styled, double pixelsPerMod
 
 } // namespace
 
-void PaintStyledSymbol(QPainter &painter, const StyledSymbol &styled, const QRectF &target)
+void PaintStyledSymbol(QPainter &painter, const StyledSymbol &styled, const QRectF &target, bool transparent)
 {
-    Paint(painter, styled, target, !styled.Transparent);
+    Paint(painter, styled, target, !transparent);
 }
 
-void RenderStyledRaster(QImage &image, const StyledSymbol &styled, double pixelsPerModule)
+void RenderStyledRaster(QImage &image, const StyledSymbol &styled, double pixelsPerModule, bool transparent)
 {
     // The inside at the module size, 2 pixels of margin round it.
     constexpr double kMarginPixels = 2.0;
@@ -125,9 +125,9 @@ void RenderStyledRaster(QImage &image, const StyledSymbol &styled, double pixels
     image.fill(styled.Background);
     // Tens of thousands of modules as one path take Qt's antialiasing
     // rasterizer seconds; stamped cell by cell they take about a millisecond.
-    StampModules(image, styled, pixelsPerModule, kMarginPixels);
+    StampModules(image, styled, pixelsPerModule, kMarginPixels, !transparent);
     QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing, !styled.Transparent);
+    painter.setRenderHint(QPainter::Antialiasing, !transparent);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.translate(kMarginPixels - pixelsPerModule, kMarginPixels - pixelsPerModule);
     painter.scale(pixelsPerModule, pixelsPerModule);
