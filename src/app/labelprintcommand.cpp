@@ -58,7 +58,7 @@ void PrintLabels(const GenerationSettings &settings, const QString &text, bool g
     const QString target = CompleteExtension(*chosen, QString::fromLatin1(pdf.Extension));
     if (QFileInfo::exists(target) && dialogs.AskYesNoCancel(parent, OverwriteQuestion(target)) != Dialogs::Answer::Yes)
         return;
-    WriteFileSafely(target, run.Finish());
+    WriteFileSafely(target, run.Finish(), FlushPolicy::EachFile);
 
     QStringList notes;
     if (first.Placement.Scale < 1.0)
