@@ -9,6 +9,7 @@
 #include "dialogs.h"
 #include "exportcommand.h"
 #include "inputedit.h"
+#include "labelprintcommand.h"
 #include "paintbox.h"
 #include "printing.h"
 #include "scancheckrunner.h"
@@ -401,6 +402,12 @@ void TfrmBarcode::seBorderWidthChange(int value)
 
 void TfrmBarcode::ExportImage(ExportFormat format)
 {
+    const bool onePage = actSequenceOnePage && actSequenceOnePage->isChecked()
+        && ExportFormatOf(format).Draws == PictureSource::ModuleGrid;
+    if (!m_sequence.empty() && onePage) {
+        ::ExportImage(format, SequencePicture(), false, m_dialogs, this, m_savePath);
+        return;
+    }
     if (!m_sequence.empty()) {
         std::vector<ExportPicture> pictures;
         for (const auto &cycle : m_sequence)
@@ -435,6 +442,11 @@ void TfrmBarcode::actPrintExecute()
     // A sequence prints on one page, side by side.
     PrintPicture(m_sequence.empty() ? ExportPictureOf(m_cycle) : SequencePicture(), GenerationError(), m_printOptions,
                  m_dialogs, this);
+}
+
+void TfrmBarcode::actPrintLabelsExecute()
+{
+    PrintLabels(m_cycle.Settings, m_inputEdit->GetText(), GenerationError(), m_dialogs, this, m_savePath);
 }
 
 void TfrmBarcode::actWebSiteExecute()

@@ -202,6 +202,9 @@ struct ItemMaker {
     RecordTexts Texts{Options};
     int NameIndex = -1;
     int CaptionIndex = -1;
+    /// --caption with fields, filled in for each item; nullopt without
+    /// fields (the caption is the same on every item).
+    std::optional<FieldTemplate> Captions;
     NameSet Taken;
     qint64 Number = 0;
 
@@ -223,9 +226,12 @@ struct ItemMaker {
         job.Text = Texts.TextOf(record, error);
         if (!error.isEmpty())
             return error;
+        const NameFields fields{Number, job.Text, NameIndex >= 0 ? record.Fields.at(NameIndex) : QString()};
         if (CaptionIndex >= 0)
             job.Caption = record.Fields.at(CaptionIndex);
-        const QString name = Names.Expand({Number, job.Text, NameIndex >= 0 ? record.Fields.at(NameIndex) : QString()}, error);
+        else if (Captions)
+            job.Caption = Captions->Caption(fields);
+        const QString name = Names.Expand(fields, error);
         if (name.isEmpty())
             return error;
         const auto format = FormatForTarget(Options.Format, name);
@@ -431,6 +437,15 @@ ExitStatus RunBatch(const CliOptions &options, Reporter &reporter)
         warned = warned || !reader.Warning().isEmpty();
     };
     ItemMaker maker{options, *names, QDir(options.OutputDir)};
+    if (!options.Settings.Style.Caption.isEmpty()) {
+        maker.Captions = FieldTemplate::Parse(options.Settings.Style.Caption, "--caption", error);
+        if (!maker.Captions) {
+            reporter.Message(error);
+            return ExitStatus::BadUsage;
+        }
+        if (!maker.Captions->HasFields())
+            maker.Captions.reset();
+    }
     if (options.Layout != BatchLayout::Lines) {
         const auto header = reader.Next();
         warnOnce();

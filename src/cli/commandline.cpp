@@ -3,6 +3,7 @@
 #include "batch.h"
 #include "fieldlist.h"
 #include "labelrun.h"
+#include "nametemplate.h"
 #include "options.h"
 #include "records.h"
 #include "reporter.h"
@@ -182,6 +183,16 @@ ExitStatus RunSingle(const CliOptions &o, Reporter &reporter)
         reporter.Message(warning, source);
     RegenerationCycle cycle;
     cycle.Settings = o.Settings;
+    // A caption's fields, for a symbol of its own: {n} is 1, {name} empty.
+    if (!o.Settings.Style.Caption.isEmpty()) {
+        QString error;
+        const auto caption = FieldTemplate::Parse(o.Settings.Style.Caption, "--caption", error);
+        if (!caption) {
+            reporter.Message(error);
+            return ExitStatus::BadUsage;
+        }
+        cycle.Settings.Style.Caption = caption->Caption({1, text, QString()});
+    }
     const bool stream = o.Output != QLatin1String("-") && IsStreamTarget(o.Output);
     if (o.Output == QLatin1String("-") || (stream && !o.Split))
         return WriteThroughTemporary(cycle, text, FormatForTarget(o.Format, o.Output).value_or(NamedFormat{ExportFormat::PNG, false}),

@@ -409,7 +409,8 @@ const std::vector<OptionRow> &OptionRows()
              o.Settings.Style.LogoMargin = *margin;
              return QString();
          }},
-        {nullptr, "--caption", "TEXT", "a caption under the symbol (on a label sheet: under each label's symbol), in the foreground colour",
+        {nullptr, "--caption", "TEXT", "a caption under the symbol (on a label sheet: under each label's symbol), in the foreground colour; "
+         "{n}, {n:0W}, {text} and {name} are filled in for each item as in --name",
          [](CliOptions &o, Pending &, const QString &v) {
              o.Settings.Style.Caption = v;
              o.Caption = v; // a label sheet's caption line

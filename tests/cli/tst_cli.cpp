@@ -1412,6 +1412,19 @@ void TestCli::captionColumn()
     QCOMPARE(DecodeSymbol(second).Text, QStringLiteral("second"));
     // A caption makes the picture taller than the symbol alone.
     QVERIFY(first.height() > first.width());
+    // The caption's fields come to the same picture as the caption written
+    // out: {name} from the name column, {n} the item's number.
+    const Run fields = RunCli({"--batch", "in.csv", "--csv", "--name-column", "label", "--caption", "{n}: {name}",
+                               "--name", "f-{text}.png"},
+                              dir.path());
+    QVERIFY2(fields.Status == 0, qPrintable(fields.Err));
+    const Run alone = RunCli({"second", "--caption", "2: A longer caption", "-o", "alone.png"}, dir.path());
+    QVERIFY2(alone.Status == 0, qPrintable(alone.Err));
+    QCOMPARE(QImage(dir.filePath("f-second.png")), QImage(dir.filePath("alone.png")));
+    const Run single = RunCli({"second", "--caption", "{n}: {text}", "-o", "single.png"}, dir.path());
+    const Run written = RunCli({"second", "--caption", "1: second", "-o", "written.png"}, dir.path());
+    QVERIFY2(single.Status == 0 && written.Status == 0, qPrintable(single.Err + written.Err));
+    QCOMPARE(QImage(dir.filePath("single.png")), QImage(dir.filePath("written.png")));
     const Run missing = RunCli({"--batch", "in.csv", "--csv", "--caption-column", "nope"}, dir.path());
     QCOMPARE(missing.Status, 2);
     QVERIFY2(missing.Err.contains(QStringLiteral("no column named 'nope'")), qPrintable(missing.Err));
