@@ -226,11 +226,10 @@ std::optional<NameTemplate> NameTemplate::Parse(const QString &pattern, QString 
     NameTemplate t;
     t.m_fields = std::move(*fields);
     t.m_canRepeat = !number || data;
-    t.m_usesName = std::any_of(t.m_pieces.begin(), t.m_pieces.end(), [](const Piece &p) { return p.What == Kind::Name; });
+    t.m_usesName = data && std::any_of(t.m_fields.m_pieces.begin(), t.m_fields.m_pieces.end(),
+                                       [](const FieldTemplate::Piece &p) { return p.What == FieldTemplate::Kind::Name; });
     return t;
 }
-
-
 
 QString NameTemplate::Expand(const NameFields &fields, QString &error) const
 {

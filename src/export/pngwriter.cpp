@@ -92,6 +92,9 @@ QByteArray Deflated(const QByteArray &raw)
     return out;
 }
 
+/// libpng's default limit on a side (PNG_USER_WIDTH_MAX, PNG_USER_HEIGHT_MAX).
+constexpr int kPngReadableSide = 1000000;
+
 QByteArray Header(int width, int height, int depth, int colourType)
 {
     QByteArray ihdr;
@@ -191,6 +194,11 @@ std::optional<QByteArray> EncodeTwoColours(const QImage &rgb, int dpi, bool tran
 
 void WritePNG(const ExportTarget &target, const ExportPicture &picture)
 {
+    // The format allows 2^31 - 1 pixels a side, but libpng, and with it most
+    // readers, refuses a side above a million unless told otherwise: a file
+    // nobody opens is refused here, before anything is written.
+    if (picture.Framed.width() > kPngReadableSide || picture.Framed.height() > kPngReadableSide)
+        throw ExportError(WriteErrorMessage(target.Path, QStringLiteral("the image is too large for a PNG file that readers open")));
     const QImage rgb = Rgb888ForWriting(picture.Framed, target.Path);
     if (picture.PngPalette) {
         if (const auto bytes = EncodeTwoColours(rgb, picture.Dpi, picture.Transparent, picture.Background)) {
