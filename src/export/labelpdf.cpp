@@ -1,5 +1,7 @@
 #include "labelpdf.h"
 
+#include "decimaltext.h"
+
 #include "colourmodel.h"
 #include "generation/moduleoutlines.h"
 
@@ -37,22 +39,8 @@ void AppendInt(QByteArray &out, long long value)
     out.append(p, end - p);
 }
 
-/// At most `decimals` places, no trailing zeros, no "-0".
-void AppendDecimal(QByteArray &out, double value, int decimals = 4)
-{
-    char text[64];
-    int length = std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    if (length <= 0 || length >= int(sizeof text))
-        return;
-    if (std::memchr(text, '.', std::size_t(length))) {
-        while (text[length - 1] == '0')
-            --length;
-        if (text[length - 1] == '.')
-            --length;
-    }
-    const char *start = (length == 2 && text[0] == '-' && text[1] == '0') ? text + 1 : text;
-    out.append(start, length - int(start - text));
-}
+/// A length or position on the page: four places at most.
+void AppendLength(QByteArray &out, double value, int decimals = 4) { AppendDecimal(out, value, decimals); }
 
 void AppendNumbers(QByteArray &out, std::initializer_list<double> values)
 {
@@ -61,7 +49,7 @@ void AppendNumbers(QByteArray &out, std::initializer_list<double> values)
         if (!first)
             out.append(' ');
         first = false;
-        AppendDecimal(out, value);
+        AppendLength(out, value);
     }
 }
 
@@ -195,7 +183,7 @@ QByteArray LabelSheetDocument::PageMarks(const QColor &colour) const
     c.append("q\n");
     c.append(StrokeOperator(colour, m_options.Colours));
     c.append('\n');
-    AppendDecimal(c, kBorderMm);
+    AppendLength(c, kBorderMm);
     c.append(" w\n");
     const QPointF offset = m_options.OffsetMm;
     if (m_options.Border) {
@@ -330,7 +318,7 @@ LabelPlacement LabelSheetDocument::Add(const ExportPicture &label, const QString
         }
         c.append(ColourOperator(picture.Foreground, m_options.Colours, ColourSyntax::Pdf));
         c.append("\nBT /F1 ");
-        AppendDecimal(c, sizeMm);
+        AppendLength(c, sizeMm);
         c.append(" Tf 1 0 0 -1 ");
         AppendNumbers(c, {line.x(), baseline});
         c.append(" Tm <");
@@ -382,7 +370,7 @@ void LabelSheetDocument::WriteFont(int fontObject)
     for (int glyph : m_glyphs) {
         AppendInt(cid, glyph);
         cid.append('[');
-        AppendDecimal(cid, m_font->Advance(glyph) * scale, 2);
+        AppendLength(cid, m_font->Advance(glyph) * scale, 2);
         cid.append(']');
     }
     cid.append("]>>");
@@ -396,11 +384,11 @@ void LabelSheetDocument::WriteFont(int fontObject)
     AppendNumbers(fd, {std::round(box.left() * scale), std::round(box.top() * scale), std::round(box.right() * scale),
                        std::round(box.bottom() * scale)});
     fd.append("]/ItalicAngle 0/Ascent ");
-    AppendDecimal(fd, std::round(m_font->Ascent() * scale));
+    AppendLength(fd, std::round(m_font->Ascent() * scale));
     fd.append("/Descent ");
-    AppendDecimal(fd, std::round(m_font->Descent() * scale));
+    AppendLength(fd, std::round(m_font->Descent() * scale));
     fd.append("/CapHeight ");
-    AppendDecimal(fd, std::round(m_font->CapHeight() * scale));
+    AppendLength(fd, std::round(m_font->CapHeight() * scale));
     fd.append("/StemV 80/FontFile2 ");
     AppendInt(fd, fontFile);
     fd.append(" 0 R>>");

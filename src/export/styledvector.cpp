@@ -1,5 +1,7 @@
 #include "styledvector.h"
 
+#include "decimaltext.h"
+
 #include "exporterror.h"
 #include "safefile.h"
 #include "vectorwriters.h"
@@ -20,21 +22,7 @@ namespace {
 
 constexpr double kPointsPerMm = 72.0 / 25.4;
 
-void AppendNumber(QByteArray &out, double value, int decimals = 3)
-{
-    char text[64];
-    int length = std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    if (length <= 0 || length >= int(sizeof text))
-        return;
-    if (std::memchr(text, '.', std::size_t(length))) {
-        while (text[length - 1] == '0')
-            --length;
-        if (text[length - 1] == '.')
-            --length;
-    }
-    const char *start = (length == 2 && text[0] == '-' && text[1] == '0') ? text + 1 : text;
-    out.append(start, length - int(start - text));
-}
+void AppendNumber(QByteArray &out, double value, int decimals = 3) { AppendDecimal(out, value, decimals); }
 
 void AppendPoint(QByteArray &out, QPointF p)
 {

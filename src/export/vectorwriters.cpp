@@ -1,6 +1,7 @@
 #include "vectorwriters.h"
 
 #include "colourmodel.h"
+#include "decimaltext.h"
 #include "exporterror.h"
 #include "exportformat.h"
 #include "generation/moduleoutlines.h"
@@ -60,24 +61,6 @@ void AppendInt(QByteArray &out, long long value)
     out.append(p, end - p);
 }
 
-/// `value` with at most `decimals` places, without trailing zeros or a bare
-/// point: 18.5, 52.4409, 1.
-void AppendDecimal(QByteArray &out, double value, int decimals)
-{
-    char text[64];
-    int length = std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    if (length <= 0 || length >= int(sizeof text))
-        return;
-    if (std::memchr(text, '.', std::size_t(length))) {
-        while (text[length - 1] == '0')
-            --length;
-        if (text[length - 1] == '.')
-            --length;
-    }
-    // A tiny negative value rounds to "-0".
-    const char *start = (length == 2 && text[0] == '-' && text[1] == '0') ? text + 1 : text;
-    out.append(start, length - int(start - text));
-}
 
 /// One filled rectangle of the Swiss cross, in module units.
 struct CrossRect {
