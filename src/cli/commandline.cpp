@@ -309,8 +309,8 @@ Result<QString> ReadTextInput(const QString &path, QString *warning)
     if (path != QLatin1String("-"))
         return ReadTextFile(path, TextSource::AnyFile, warning);
     QFile file;
-    if (!file.open(stdin, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
-        return Failed{file.errorString()};
+    if (const Result<> opened = OpenTextInput(file, path); !opened)
+        return Failed{opened.Error()};
     return ReadTextDevice(file, warning);
 }
 

@@ -44,27 +44,6 @@ private:
     ZintSymbolPtr m_symbol = NullSymbol();
 };
 
-bool OpenBatch(QFile &file, const QString &path, QString &error)
-{
-    if (path == QLatin1String("-")) {
-        if (!file.open(stdin, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
-            error = file.errorString();
-            return false;
-        }
-        return true;
-    }
-    if (QFileInfo(path).isDir()) {
-        error = QStringLiteral("it is a folder, not a file");
-        return false;
-    }
-    file.setFileName(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = file.errorString();
-        return false;
-    }
-    return true;
-}
-
 QString SingleText(const CliOptions &o, QString &error)
 {
     if (!o.Template.isEmpty()) {
@@ -164,8 +143,8 @@ ExitStatus RunLabelSheet(const CliOptions &o, Reporter &reporter)
         const QString inputName = StreamName(o.BatchFile);
         QFile input;
         QString error;
-        if (!OpenBatch(input, o.BatchFile, error)) {
-            reporter.Message(error, inputName);
+        if (const Result<> opened = OpenTextInput(input, o.BatchFile); !opened) {
+            reporter.Message(opened.Error(), inputName);
             return ExitStatus::BadUsage;
         }
         RecordReader reader(input, o.Layout);

@@ -36,6 +36,10 @@ enum class TextSource { RegularFile, AnyFile };
 /// checked: a batch file may hold many texts.
 Result<> OpenTextFile(QFile &file, const QString &path, TextSource source);
 
+/// The command line's input: standard input for "-" (left open when `file`
+/// closes), anything else OpenTextFile(file, path, AnyFile).
+Result<> OpenTextInput(QFile &file, const QString &path);
+
 /// Reads all of `device` up to kMaxTextFileBytes and decodes it
 /// (DecodeTextFile). One byte past the limit is read to tell a longer text
 /// (file sizes can lie: /proc says 0; a file can grow meanwhile; a pipe has
