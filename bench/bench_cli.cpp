@@ -5,7 +5,9 @@
 //
 // Batch: ITEMS (default 2,000) URLs of 45 to 80 bytes (fixed seed), QR Code,
 // PNG, 4 pixels a module, one file each, into an emptied folder (emptied
-// untimed): tessaly-cli with --jobs 1, --jobs 2 and --jobs 2 --verify;
+// untimed): tessaly-cli with --jobs 1, --jobs 2, --jobs 2 --verify,
+// --jobs 2 --png palette and --jobs 2 --grade (the grade's table of each
+// item, measured against --jobs 2 alone in the same rounds);
 // `zint --batch` (one process); segno in one python3 process; qrencode, one
 // process per symbol. RUNS (default 3) runs of each, taking turns; the median
 // wall time. After the runs the names and bytes of --jobs 1 and --jobs 2 are
@@ -19,6 +21,8 @@
 //
 // Memory: the peak resident set (ru_maxrss) of tessaly-cli over 10,000 and
 // over 100,000 items of the same kind.
+//
+// --batch-only 1 runs the batch alone (no start-up, no memory).
 //
 // Prints a Markdown table; with --json writes the figures. Exits 1 when a
 // program fails or the thread check finds a difference.
@@ -166,6 +170,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QString cli, window, bare, work, jsonPath;
     int runs = 3, startupRuns = 30, items = 2000;
+    bool batchOnly = false;
     const QStringList args = app.arguments();
     for (int i = 1; i + 1 < args.size(); i += 2) {
         const QString &key = args[i];
@@ -186,10 +191,12 @@ int main(int argc, char **argv)
             startupRuns = value.toInt();
         else if (key == QLatin1String("--items"))
             items = value.toInt();
+        else if (key == QLatin1String("--batch-only"))
+            batchOnly = value.toInt() != 0;
     }
     if (cli.isEmpty() || window.isEmpty() || bare.isEmpty() || work.isEmpty() || runs < 1 || startupRuns < 1 || items < 1) {
         std::fprintf(stderr, "usage: tessaly_bench_cli --cli PATH --window PATH --bare PATH --work DIR [--runs N] "
-                             "[--startup-runs N] [--items N] [--json FILE]\n");
+                             "[--startup-runs N] [--items N] [--batch-only 1] [--json FILE]\n");
         return 2;
     }
     QDir().mkpath(work);
@@ -211,6 +218,8 @@ int main(int argc, char **argv)
         {"tessaly --jobs 1", QStringList(tessaly) << "--jobs" << "1", {}, {}, {}},
         {"tessaly --jobs 2", QStringList(tessaly) << "--jobs" << "2", {}, {}, {}},
         {"tessaly --jobs 2 --verify", QStringList(tessaly) << "--jobs" << "2" << "--verify", {}, {}, {}},
+        {"tessaly --jobs 2 --png palette", QStringList(tessaly) << "--jobs" << "2" << "--png" << "palette", {}, {}, {}},
+        {"tessaly --jobs 2 --grade", QStringList(tessaly) << "--jobs" << "2" << "--grade", {}, {}, {}},
         {"zint --batch", {"zint", "-b", "QRCODE", "--scale=2", "--batch", "--input=" + urls, "-o", out + "/~~~~~.png"}, {}, {}, {}},
         {"segno (one python3)", {"/usr/bin/python3", "-c", segno, urls}, {}, {}, {}},
         {"qrencode (a process each)", {"/bin/sh", "-c", qrencode, "sh", urls}, {}, {}, {}},
@@ -238,42 +247,76 @@ int main(int argc, char **argv)
         {"zint", {"zint", "-o", single, "-d", text}, {}, {}, {}},
         {"(for scale) bare Qt Gui program", {bare}, {}, {}, {}},
     };
-    std::fprintf(stderr, "start-up, %d runs each\n", startupRuns);
-    if (!RunRounds(startup, startupRuns, out))
-        return 1;
-
     std::vector<Contender> memory;
-    for (int count : {10000, 100000}) {
-        const QString many = work + QStringLiteral("/many%1.txt").arg(count);
-        WriteUrls(many, count);
-        QStringList command{cli, "--batch", many, "--zoom", "2", "--output-dir", out, "-q"};
-        memory.push_back({QStringLiteral("tessaly-cli, %1 items").arg(count), command, {}, {}, {}});
+    if (!batchOnly) {
+        std::fprintf(stderr, "start-up, %d runs each\n", startupRuns);
+        if (!RunRounds(startup, startupRuns, out))
+            return 1;
+        for (int count : {10000, 100000}) {
+            const QString many = work + QStringLiteral("/many%1.txt").arg(count);
+            WriteUrls(many, count);
+            QStringList command{cli, "--batch", many, "--zoom", "2", "--output-dir", out, "-q"};
+            memory.push_back({QStringLiteral("tessaly-cli, %1 items").arg(count), command, {}, {}, {}});
+        }
+        std::fprintf(stderr, "memory\n");
+        if (!RunRounds(memory, 1, out))
+            return 1;
+    } else {
+        startup.clear();
     }
-    std::fprintf(stderr, "memory\n");
-    if (!RunRounds(memory, 1, out))
-        return 1;
     EmptyFolder(out);
 
-    const double zintBatch = Median(batch[3].Seconds);
-    const double zintStart = Median(startup[2].Seconds);
+    const auto named = [&](const char *name) -> const Contender & {
+        return *std::find_if(batch.begin(), batch.end(), [&](const Contender &c) { return c.Name == QLatin1String(name); });
+    };
+    const double zintBatch = Median(named("zint --batch").Seconds);
+    const double zintStart = startup.empty() ? 0.0 : Median(startup[2].Seconds);
+    // The files' sizes side by side: the default PNG, the palette one and zint's.
+    auto folderBytes = [&out](const QStringList &command) {
+        EmptyFolder(out);
+        RunOnce(command);
+        qint64 total = 0;
+        for (QDirIterator it(out, QDir::Files); it.hasNext();) {
+            it.next();
+            total += it.fileInfo().size();
+        }
+        EmptyFolder(out);
+        return total;
+    };
+    const qint64 rgbBytes = folderBytes(named("tessaly --jobs 2").Command);
+    const qint64 paletteBytes = folderBytes(named("tessaly --jobs 2 --png palette").Command);
+    const qint64 zintBytes = folderBytes(named("zint --batch").Command);
     std::printf("| Figure | Median | CPU time | Against | Target |\n|---|---:|---:|---:|---|\n");
     for (const Contender &c : batch)
         std::printf("| batch of %d: %s | %.2f s | %.2f s | %.2f × zint --batch throughput | %s |\n", items,
                     qPrintable(c.Name), Median(c.Seconds), Median(c.CpuSeconds), zintBatch / Median(c.Seconds),
-                    c.Name == QLatin1String("tessaly --jobs 2")          ? "≥ 1.6 ×"
-                    : c.Name == QLatin1String("tessaly --jobs 2 --verify") ? "≥ 1.0 ×"
-                                                                          : "");
+                    c.Name == QLatin1String("tessaly --jobs 2")                 ? "≥ 1.6 ×"
+                    : c.Name == QLatin1String("tessaly --jobs 2 --verify")        ? "≥ 1.0 ×"
+                    : c.Name == QLatin1String("tessaly --jobs 2 --png palette") ? "≥ 2.0 ×"
+                                                                                 : "");
+    std::printf("| files of the batch: default png / --png palette / zint | %lld / %lld / %lld bytes | | %.2f × zint's "
+                "(palette) | ≤ 1.0 × |\n",
+                (long long)rgbBytes, (long long)paletteBytes, (long long)zintBytes,
+                zintBytes ? double(paletteBytes) / double(zintBytes) : 0.0);
     for (const Contender &c : startup)
         std::printf("| one symbol, start to exit: %s | %.1f ms, %.1f MiB | %.1f ms | %.2f × zint's time | %s |\n",
                     qPrintable(c.Name), Median(c.Seconds) * 1000, Median(c.PeakKiB) / 1024, Median(c.CpuSeconds) * 1000,
                     Median(c.Seconds) / zintStart, c.Name == QLatin1String("tessaly-cli") ? "≤ 1.3 ×" : "");
-    const double grown = (memory[1].PeakKiB[0] - memory[0].PeakKiB[0]) / 1024;
-    std::printf("| peak resident, 10,000 / 100,000 items | %.1f / %.1f MiB | | %+.2f MiB | ≤ +5 MiB |\n",
-                memory[0].PeakKiB[0] / 1024, memory[1].PeakKiB[0] / 1024, grown);
+    const double graded = Median(named("tessaly --jobs 2 --grade").Seconds);
+    const double plain = Median(named("tessaly --jobs 2").Seconds);
+    std::printf("| batch of %d: --grade against the same batch without it (--jobs 2) | %.2f s / %.2f s | | %.2f × | ≤ 1.5 × |\n",
+                items, graded, plain, graded / plain);
+    if (!memory.empty()) {
+        const double grown = (memory[1].PeakKiB[0] - memory[0].PeakKiB[0]) / 1024;
+        std::printf("| peak resident, 10,000 / 100,000 items | %.1f / %.1f MiB | | %+.2f MiB | ≤ +5 MiB |\n",
+                    memory[0].PeakKiB[0] / 1024, memory[1].PeakKiB[0] / 1024, grown);
+    }
     std::printf("| names and bytes, --jobs 1 against --jobs 2 | %s | | | equal |\n", same ? "equal" : "DIFFERENT");
 
     if (!jsonPath.isEmpty()) {
         QJsonArray rows;
+        rows.append(QJsonObject{{"name", "batch file bytes"}, {"png", rgbBytes}, {"png_palette", paletteBytes},
+                                {"zint", zintBytes}});
         for (const auto *group : {&batch, &startup, &memory})
             for (const Contender &c : *group)
                 rows.append(QJsonObject{{"name", c.Name},

@@ -8,14 +8,20 @@
 // border width and background colour, type and delete, rotate, paste a text
 // of about 2,900 bytes (a version 40 symbol), rotate it, clear the text. Each
 // change runs the regeneration cycle; after each the pending events (the
-// paints) are processed. The first round uses the largest settings, so the
-// first 100 regenerations already make the largest images; the rest draw
-// their settings at random. Reports the resident set after 100 regenerations,
-// every 1,000 and after N (default 10,000).
+// paints) are processed. The scan check runs as in the window, on its worker
+// thread, beside the changes. The first round uses the largest settings and
+// waits for the checks of its largest symbol, so the first 100 regenerations
+// already make the largest images and run the largest checks (the print grade and the
+// printed model of a version 40 symbol at the largest zoom); the rest draw
+// their settings at random and go as fast as the window regenerates, a check
+// waiting for the worker replaced by the next as in the window. Reports the
+// resident set after 100 regenerations, every 1,000 and after N (default
+// 10,000).
 #include "benchcases.h"
 #include "benchwindow.h"
 
 #include "app/application.h"
+#include "app/scancheckrunner.h"
 #include "generation/symbologycatalogue.h"
 #include "generation/zoom.h"
 #include "preview/previewimage.h"
@@ -67,6 +73,8 @@ private:
     // the two points of interest.
     void Settle()
     {
+        if (m_largest)
+            m_window.Form().ScanChecker().WaitForIdle();
         QCoreApplication::processEvents();
         const int done = Count() - m_start;
         if (m_after100 == 0 && done >= 100)
@@ -105,8 +113,11 @@ private:
             Step([&] { m_window.SetText(m_text); });
         }
         Step([&] { m_window.RotateRight(); });
+        // The largest symbol: in the first round its checks run to the end.
+        m_largest = first;
         Step([&] { m_window.SetText(LowerCaseText(2900 - int(m_random() % 50))); });
         Step([&] { m_window.RotateRight(); });
+        m_largest = false;
         m_text.clear();
         Step([&] { m_window.SetText(m_text); });
     }
@@ -126,6 +137,7 @@ private:
     long m_after100 = 0;
     long m_afterAll = 0;
     int m_nextTrace = 1000;
+    bool m_largest = false; ///< the first round's largest symbol: each change waits for its check
     std::vector<std::pair<int, long>> m_trace;
     QString m_text;
     std::minstd_rand m_random{2024};

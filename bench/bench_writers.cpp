@@ -11,7 +11,9 @@
 // data, so without it a writer would pay for the reference's writes.
 // After the last iteration both files are compared byte for byte; the result
 // is the label ("same bytes"), so a reference that drifted from what the
-// writer does shows.
+// writer does shows. PNG is the exception by design: its reference is libpng
+// at its defaults, what the writer used before it filtered and deflated the
+// rows itself (same pixels, other bytes), so the ratio is the gain.
 #include "benchcases.h"
 
 #include "export/exportformat.h"

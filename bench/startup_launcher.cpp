@@ -9,7 +9,10 @@
 // time is from just before fork() to the arrival of that line; its memory is
 // the child's peak resident set (getrusage's ru_maxrss), which for a process
 // that quits right after start-up is its resident memory after start-up.
-// Prints the median, minimum and maximum of each and, with --json, writes them.
+// Its CPU time (user and system, from wait4) runs to the process's exit, so it
+// includes the quit; on a machine shared with other work it is the steadier
+// figure, since waiting for a core does not count. Prints the median, minimum
+// and maximum of each and, with --json, writes them.
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -37,12 +40,14 @@ struct Program {
     std::vector<std::string> Command; ///< the program, then its arguments
     std::vector<double> Milliseconds;
     std::vector<long> PeakKiB;
+    std::vector<double> CpuMilliseconds;
 };
 
 struct Run {
     bool Ok = false;
     double Milliseconds = 0;
     long PeakKiB = 0;
+    double CpuMilliseconds = 0;
 };
 
 constexpr int kTimeoutMs = 30000;
@@ -103,6 +108,8 @@ Run RunOnce(const std::vector<std::string> &command)
     while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
     }
     run.PeakKiB = usage.ru_maxrss;
+    auto ms = [](const timeval &t) { return double(t.tv_sec) * 1000.0 + double(t.tv_usec) / 1000.0; };
+    run.CpuMilliseconds = ms(usage.ru_utime) + ms(usage.ru_stime);
     run.Ok = shown && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     if (!run.Ok)
         std::fprintf(stderr, "%s: %s (status %d)\n", path.c_str(), shown ? "did not exit cleanly" : "never shown",
@@ -138,7 +145,7 @@ int main(int argc, char **argv)
             jsonPath = argv[++i];
         } else if (arg.find('=') != std::string::npos && arg[0] != '-') {
             const size_t eq = arg.find('=');
-            Program program{arg.substr(0, eq), {}, {}, {}};
+            Program program{arg.substr(0, eq), {}, {}, {}, {}};
             std::string rest = arg.substr(eq + 1) + ',';
             for (size_t comma; (comma = rest.find(',')) != std::string::npos; rest.erase(0, comma + 1))
                 program.Command.push_back(rest.substr(0, comma));
@@ -161,14 +168,16 @@ int main(int argc, char **argv)
                 return 1;
             p.Milliseconds.push_back(run.Milliseconds);
             p.PeakKiB.push_back(run.PeakKiB);
+            p.CpuMilliseconds.push_back(run.CpuMilliseconds);
         }
     }
 
-    std::printf("%-10s %10s %10s %10s %14s\n", "program", "median ms", "min ms", "max ms", "median RSS KiB");
+    std::printf("%-10s %10s %10s %10s %14s %12s\n", "program", "median ms", "min ms", "max ms", "median RSS KiB",
+                "median CPU ms");
     for (const Program &p : programs) {
         const auto [lo, hi] = std::minmax_element(p.Milliseconds.begin(), p.Milliseconds.end());
-        std::printf("%-10s %10.1f %10.1f %10.1f %14ld\n", p.Name.c_str(), Median(p.Milliseconds), *lo, *hi,
-                    Median(p.PeakKiB));
+        std::printf("%-10s %10.1f %10.1f %10.1f %14ld %12.1f\n", p.Name.c_str(), Median(p.Milliseconds), *lo, *hi,
+                    Median(p.PeakKiB), Median(p.CpuMilliseconds));
     }
     if (jsonPath) {
         std::unique_ptr<FILE, FileCloser> file(std::fopen(jsonPath, "w"));
@@ -183,8 +192,8 @@ int main(int argc, char **argv)
             const auto [lo, hi] = std::minmax_element(p.Milliseconds.begin(), p.Milliseconds.end());
             std::fprintf(out,
                          "    {\"name\": \"%s\", \"median_ms\": %.3f, \"min_ms\": %.3f, \"max_ms\": %.3f, "
-                         "\"median_peak_rss_kib\": %ld}%s\n",
-                         p.Name.c_str(), Median(p.Milliseconds), *lo, *hi, Median(p.PeakKiB),
+                         "\"median_peak_rss_kib\": %ld, \"median_cpu_ms\": %.3f}%s\n",
+                         p.Name.c_str(), Median(p.Milliseconds), *lo, *hi, Median(p.PeakKiB), Median(p.CpuMilliseconds),
                          i + 1 < programs.size() ? "," : "");
         }
         std::fprintf(out, "  ]\n}\n");

@@ -7,13 +7,40 @@
 #include <QMessageBox>
 #include <exception>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
 
 Dialogs *g_dialogs = nullptr;
 
+// The window's threads share the GUI thread's heap (one malloc arena). glibc
+// gives each thread that allocates an arena of its own, up to eight per core,
+// and with the fixed trim threshold (KeepImageMemoryInHeap) an arena never shrinks: each thread
+// that ran a scan check kept the largest images and buffers of its checks as
+// its arena's high-water mark, beside the GUI thread's own, and the marks
+// crept up as sizes varied (+31 MB over 10,000 regenerations with the print
+// grade). In one heap the freed blocks of either thread serve the other, so
+// the process holds about the larger of the two working sets, not their sum.
+// It is safe: glibc locks an arena for every allocation whatever the count,
+// so the limit trades only contention for memory; the window's threads are
+// few (the GUI thread, the one check at a time, Qt's own helpers), and small
+// blocks come from per-thread caches without taking the lock. Set before
+// QApplication starts a thread of its own (the X11 event reader), so that no
+// thread gets an arena of its own. The command line's batch, whose workers
+// run side by side, keeps glibc's default.
+int &ShareOneHeap(int &argc)
+{
+#ifdef __GLIBC__
+    mallopt(M_ARENA_MAX, 1);
+#endif
+    return argc;
+}
+
 } // namespace
 
-TessalyApplication::TessalyApplication(int &argc, char **argv) : QApplication(argc, argv)
+TessalyApplication::TessalyApplication(int &argc, char **argv) : QApplication(ShareOneHeap(argc), argv)
 {
     setApplicationName(QStringLiteral("Tessaly"));
     setApplicationDisplayName(QStringLiteral("Tessaly"));

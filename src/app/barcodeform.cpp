@@ -271,6 +271,8 @@ void TfrmBarcode::CreateActions()
          "clipboard", "edit-copy", &TfrmBarcode::actSaveToClipboardExecute},
         {&TfrmBarcode::actPrint, "actPrint", "&Print...", "Print the symbol at its print size.", nullptr, nullptr,
          &TfrmBarcode::actPrintExecute},
+        {&TfrmBarcode::actPrintLabels, "actPrintLabels", "Print &labels\u2026",
+         "Lay the symbol out on a sheet of labels, as a PDF.", nullptr, nullptr, &TfrmBarcode::actPrintLabelsExecute},
         {&TfrmBarcode::actExit, "actExit", "E&xit", "Exit.", "exit", "application-exit",
          &TfrmBarcode::actExitExecute},
         {&TfrmBarcode::actBorderNone, "actBorderNone", "None", "No border.", nullptr, nullptr,
@@ -338,6 +340,7 @@ void TfrmBarcode::CreateMenus()
         Export1->addAction(action);
     file->addAction(actSaveToClipboard);
     file->addAction(actPrint);
+    file->addAction(actPrintLabels);
     file->addSeparator();
     file->addAction(actExit);
 
@@ -635,6 +638,10 @@ QWidget *TfrmBarcode::CreateInputArea()
         });
     };
     pcData->addTab(m_styleOptions, QStringLiteral("Style"));
+    // The two pages make their controls when first shown; the Tab order then
+    // takes them in.
+    for (OptionsPage *options : {static_cast<OptionsPage *>(m_symbolOptions), static_cast<OptionsPage *>(m_styleOptions)})
+        options->OnBuilt = [this] { MakeWindowReachable(this); };
     Panel3->setMinimumHeight(150);
     return Panel3;
 }

@@ -172,6 +172,7 @@ private:
     void actDecreaseSizeExecute();
     void actSaveToClipboardExecute();
     void actPrintExecute();
+    void actPrintLabelsExecute();
     void actWebSiteExecute();
     void actAboutExecute();
     void actOpenImageExecute();
@@ -206,6 +207,7 @@ private:
     std::array<QAction *, kExportFormatCount> actExport{};
     QAction *actSaveToClipboard = nullptr;
     QAction *actPrint = nullptr;
+    QAction *actPrintLabels = nullptr;
     QAction *actExit = nullptr;
     QAction *actBorderNone = nullptr;
     QAction *actBorderTB = nullptr;
@@ -221,6 +223,7 @@ private:
     QAction *actOpenImage = nullptr;
     QAction *actPasteImage = nullptr;
     QAction *actSplitSequence = nullptr;
+    QAction *actSequenceOnePage = nullptr;
     QAction *actReadScreen = nullptr;
 
     // Controls.

@@ -1,5 +1,6 @@
 // The main window's handlers: the regeneration cycle, preview placement and
-// the commands. Construction and layout are in barcodeform.cpp.
+// the commands (export and printing delegate to their own files).
+// Construction and layout are in barcodeform.cpp.
 #include "barcodeform.h"
 
 #include "aboutform.h"
@@ -8,7 +9,9 @@
 #include "dialogs.h"
 #include "exportcommand.h"
 #include "inputedit.h"
+#include "labelprintcommand.h"
 #include "paintbox.h"
+#include "printing.h"
 #include "scancheckrunner.h"
 #include "statuspanel.h"
 #include "symboloptions.h"
@@ -16,6 +19,7 @@
 #include "generation/statustexts.h"
 #include "generation/symbolinfo.h"
 #include "export/exportpicture.h"
+#include "export/sequencepicture.h"
 #include "generation/structuredappend.h"
 #include "generation/zoom.h"
 #include "preview/previewimage.h"
@@ -398,6 +402,12 @@ void TfrmBarcode::seBorderWidthChange(int value)
 
 void TfrmBarcode::ExportImage(ExportFormat format)
 {
+    const bool onePage = actSequenceOnePage && actSequenceOnePage->isChecked()
+        && ExportFormatOf(format).Draws == PictureSource::ModuleGrid;
+    if (!m_sequence.empty() && onePage) {
+        ::ExportImage(format, SequencePicture(), false, m_dialogs, this, m_savePath);
+        return;
+    }
     if (!m_sequence.empty()) {
         std::vector<ExportPicture> pictures;
         for (const auto &cycle : m_sequence)
@@ -406,6 +416,14 @@ void TfrmBarcode::ExportImage(ExportFormat format)
         return;
     }
     ::ExportImage(format, ExportPictureOf(m_cycle), GenerationError(), m_dialogs, this, m_savePath);
+}
+
+ExportPicture TfrmBarcode::SequencePicture() const
+{
+    std::vector<ExportPicture> pictures;
+    for (const auto &cycle : m_sequence)
+        pictures.push_back(ExportPictureOf(*cycle));
+    return SideBySide(pictures);
 }
 
 void TfrmBarcode::CopyImageToClipboard()
@@ -417,6 +435,18 @@ void TfrmBarcode::CopyImageToClipboard()
 void TfrmBarcode::actSaveToClipboardExecute()
 {
     CopyImageToClipboard();
+}
+
+void TfrmBarcode::actPrintExecute()
+{
+    // A sequence prints on one page, side by side.
+    PrintPicture(m_sequence.empty() ? ExportPictureOf(m_cycle) : SequencePicture(), GenerationError(), m_printOptions,
+                 m_dialogs, this);
+}
+
+void TfrmBarcode::actPrintLabelsExecute()
+{
+    PrintLabels(m_cycle.Settings, m_inputEdit->GetText(), GenerationError(), m_dialogs, this, m_savePath);
 }
 
 void TfrmBarcode::actWebSiteExecute()

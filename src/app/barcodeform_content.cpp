@@ -44,6 +44,12 @@ QMenu *TfrmBarcode::CreateInsertMenu()
     actSplitSequence->setCheckable(true);
     connect(actSplitSequence, &QAction::toggled, this, [this] { Guarded([&] { Regenerate(); }); });
     menu->addAction(actSplitSequence);
+    // Off by default: a sequence is exported one file per symbol, as before.
+    actSequenceOnePage = MakeAction("actSequenceOnePage", QStringLiteral("Export a sequence all on one &page"),
+                                    QStringLiteral("Export a sequence's symbols side by side in one SVG, PDF or EPS "
+                                                   "file; the other formats write one file per symbol."));
+    actSequenceOnePage->setCheckable(true);
+    menu->addAction(actSequenceOnePage);
     return menu;
 }
 

@@ -4,9 +4,8 @@
 #include "dialogs.h"
 #include "exitaftershow.h"
 #include "icons.h"
+#include "startupfiles.h"
 
-#include <QFileInfo>
-#include <QTimer>
 #include <exception>
 #include <memory>
 
@@ -22,21 +21,7 @@ int main(int argc, char *argv[])
     try {
         TfrmBarcode form(dialogs);
         form.show();
-        // A file handed over by the desktop (the entry's %F) is opened as a
-        // dropped one is: an image is read, a text file loaded.
-        const QStringList arguments = app.arguments().mid(1);
-        for (const QString &argument : arguments) {
-            if (!QFileInfo(argument).isFile())
-                continue;
-            QTimer::singleShot(0, &form, [&form, &dialogs, argument] {
-                try {
-                    form.OpenDroppedFile(argument);
-                } catch (...) {
-                    ShowCurrentException(&dialogs, &form);
-                }
-            });
-            break;
-        }
+        OpenStartupFiles(form, dialogs, app.arguments().mid(1));
         app.exec();
     } catch (...) {
         ShowCurrentException(&dialogs, nullptr);

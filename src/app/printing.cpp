@@ -1,5 +1,6 @@
 #include "printing.h"
 
+#include "dialogs.h"
 #include "generation/stylerenderer.h"
 
 #include <QCheckBox>
@@ -129,4 +130,18 @@ bool ShowPrintPreview(QWidget *parent, PrintJob &job)
                      [&options](QPrinter *target) { options.Paint(*target); });
     // The dialog is accepted only once its print button has printed.
     return dialog.exec() == QDialog::Accepted && !job.Failed();
+}
+
+void PrintPicture(const ExportPicture &picture, bool generationError, PrintOptions &options, Dialogs &dialogs,
+                  QWidget *parent)
+{
+    if (generationError) {
+        dialogs.ShowError(parent, QStringLiteral("No image!"));
+        return;
+    }
+    PrintJob job(picture, options);
+    dialogs.Print(parent, job);
+    options = job.Options;
+    if (job.Failed())
+        dialogs.ShowError(parent, QStringLiteral("Could not print."));
 }

@@ -3,6 +3,7 @@
 #include "export/exportpicture.h"
 #include "export/printlayout.h"
 
+class Dialogs;
 class QPrinter;
 class QWidget;
 
@@ -38,3 +39,10 @@ private:
 /// holds; its print button opens Qt's print dialog. True when the job was
 /// printed. `job.Options` keeps the last choice, also when cancelled.
 bool ShowPrintPreview(QWidget *parent, PrintJob &job);
+
+/// The print command: refuses with "No image!" while `generationError` is
+/// set; otherwise prints `picture` (its styled symbol, when it has one) at its
+/// print size through `dialogs` with `options`, which then keep the user's
+/// last choice, and says "Could not print." when the printer failed.
+void PrintPicture(const ExportPicture &picture, bool generationError, PrintOptions &options, Dialogs &dialogs,
+                  QWidget *parent);

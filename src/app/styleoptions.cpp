@@ -14,15 +14,6 @@
 
 namespace {
 
-template <typename T> T *Hinted(T *widget, const char *name, const QString &hint)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    widget->setToolTip(hint);
-    widget->setStatusTip(hint);
-    widget->setAccessibleDescription(hint);
-    return widget;
-}
-
 template <std::size_t N>
 QComboBox *ChoiceCombo(const StyleChoice (&choices)[N], const char *name, const QString &hint, QWidget *parent)
 {
@@ -44,9 +35,13 @@ QSpinBox *IntBox(int low, int high, int value, const QString &suffix, const char
 
 } // namespace
 
-StyleOptionsBox::StyleOptionsBox(Dialogs &dialogs, QWidget *parent) : QWidget(parent), m_dialogs(dialogs)
+StyleOptionsBox::StyleOptionsBox(Dialogs &dialogs, QWidget *parent) : OptionsPage(parent), m_dialogs(dialogs)
 {
     setObjectName(QStringLiteral("TabSheetStyle"));
+}
+
+void StyleOptionsBox::Build()
+{
     const SymbolStyle start;
     cbModuleShape = ChoiceCombo(kModuleShapes, "cbModuleShape",
                                 QStringLiteral("Modules: squares as the standard draws them, dots, or rounded "
@@ -85,15 +80,9 @@ StyleOptionsBox::StyleOptionsBox(Dialogs &dialogs, QWidget *parent) : QWidget(pa
                       QStringLiteral("A frame round the symbol and its caption, in the foreground colour."));
     ShowFinderColour();
 
-    auto *grid = new QGridLayout(this);
-    grid->setContentsMargins(10, 8, 10, 6);
-    grid->setHorizontalSpacing(8);
-    grid->setVerticalSpacing(4);
+    QGridLayout *grid = OptionsGrid(this);
     const auto label = [&](const QString &caption, QWidget *buddy, int row, int column) {
-        auto *text = new QLabel(caption, this);
-        text->setBuddy(buddy);
-        buddy->setAccessibleName(QString(caption).remove(QLatin1Char('&')).chopped(1));
-        grid->addWidget(text, row, column);
+        AddCaption(grid, caption, buddy, row, column);
     };
     label(QStringLiteral("&Modules:"), cbModuleShape, 0, 0);
     grid->addWidget(cbModuleShape, 0, 1);
@@ -175,6 +164,9 @@ void StyleOptionsBox::Changed()
 
 void StyleOptionsBox::Apply(GenerationSettings &settings) const
 {
+    // Unbuilt, nothing on the page was ever changed.
+    if (!Built())
+        return;
     SymbolStyle &style = settings.Style;
     style.Modules = ModuleShape(cbModuleShape->currentData().toInt());
     style.ModuleSize = seModuleShapeSize->value();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "optionspage.h"
 #include "generation/generationsettings.h"
 
 #include <QWidget>
@@ -16,15 +17,19 @@ class QSpinBox;
 /// The "Style" page beside "Symbol": module and finder shapes, the finder
 /// patterns' colour, a logo, a caption and a frame. At its start values the
 /// symbol is zint's own picture.
-class StyleOptionsBox : public QWidget {
+class StyleOptionsBox : public OptionsPage {
 public:
     explicit StyleOptionsBox(Dialogs &dialogs, QWidget *parent = nullptr);
 
     /// Runs after the user changed an option, once per change.
     std::function<void()> OnChange;
 
-    /// Writes the page into `settings.Style`; nothing else is touched.
+    /// Writes the page into `settings.Style`; nothing else is touched, and
+    /// nothing at all while the page was never shown (or built).
     void Apply(GenerationSettings &settings) const;
+
+protected:
+    void Build() override;
 
 private:
     void Changed();

@@ -14,15 +14,6 @@
 
 namespace {
 
-template <typename T> T *Hinted(T *widget, const char *name, const QString &hint)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    widget->setToolTip(hint);
-    widget->setStatusTip(hint);
-    widget->setAccessibleDescription(hint);
-    return widget;
-}
-
 QComboBox *NamedCombo(const char *name, const QString &hint, QWidget *parent)
 {
     return Hinted(new QComboBox(parent), name, hint);
@@ -52,11 +43,19 @@ void SelectData(QComboBox *combo, int value)
     combo->setCurrentIndex(std::max(0, combo->findData(value)));
 }
 
+// What the shared options start at, before the page is built and after.
+constexpr CharacterSet kStartCharacterSet = CharacterSet::DataMode;
+constexpr QuietZone kStartQuietZone = QuietZone::None;
+
 } // namespace
 
-SymbolOptionsBox::SymbolOptionsBox(QWidget *parent) : QWidget(parent)
+SymbolOptionsBox::SymbolOptionsBox(QWidget *parent) : OptionsPage(parent)
 {
     setObjectName(QStringLiteral("TabSheet2"));
+}
+
+void SymbolOptionsBox::Build()
+{
     cbErrorCorrection = NamedCombo("cbErrorCorrection",
                                    QStringLiteral("Error correction: how much of the symbol may be damaged and "
                                                   "still read. Auto lets the encoder choose."),
@@ -76,12 +75,14 @@ SymbolOptionsBox::SymbolOptionsBox(QWidget *parent) : QWidget(parent)
                                 this);
     cbCharacterSet->addItem(QStringLiteral("Unmarked bytes"), int(CharacterSet::DataMode));
     cbCharacterSet->addItem(QStringLiteral("UTF-8 (ECI 26)"), int(CharacterSet::Utf8Eci));
+    SelectData(cbCharacterSet, int(kStartCharacterSet));
     cbQuietZone = NamedCombo("cbQuietZone",
                              QStringLiteral("Quiet zone: the light margin readers need around the symbol "
                                             "(4 modules for QR Code, 2 for Micro QR)."),
                              this);
     cbQuietZone->addItem(QStringLiteral("None"), int(QuietZone::None));
     cbQuietZone->addItem(QStringLiteral("Standard"), int(QuietZone::Standard));
+    SelectData(cbQuietZone, int(kStartQuietZone));
     seModuleSize = Hinted(new QDoubleSpinBox(this), "seModuleSize",
                           QStringLiteral("Print size: the edge of one module in millimetres, for SVG, PDF, EPS and "
                                          "printing. The whole symbol's size shows below the preview."));
@@ -112,17 +113,10 @@ SymbolOptionsBox::SymbolOptionsBox(QWidget *parent) : QWidget(parent)
 
     // Two columns: the symbol's own make-up on the left, what surrounds the
     // data on the right.
-    auto *grid = new QGridLayout(this);
-    grid->setContentsMargins(10, 8, 10, 6);
-    grid->setHorizontalSpacing(8);
-    grid->setVerticalSpacing(4);
-    const auto place = [&](const QString &caption, QWidget *combo, int row, int column) {
-        auto *label = new QLabel(caption, this);
-        label->setBuddy(combo);
-        // The caption without its mnemonic and colon names the list for a reader.
-        combo->setAccessibleName(QString(caption).remove(QLatin1Char('&')).chopped(1));
-        grid->addWidget(label, row, column * 2);
-        grid->addWidget(combo, row, column * 2 + 1);
+    QGridLayout *grid = OptionsGrid(this);
+    const auto place = [&](const QString &caption, QWidget *control, int row, int column) {
+        AddCaption(grid, caption, control, row, column * 2);
+        grid->addWidget(control, row, column * 2 + 1);
     };
     place(QStringLiteral("&Error correction:"), cbErrorCorrection, 0, 0);
     place(QStringLiteral("&Version:"), cbVersion, 1, 0);
@@ -143,6 +137,8 @@ SymbolOptionsBox::SymbolOptionsBox(QWidget *parent) : QWidget(parent)
     connect(seModuleSize, &QDoubleSpinBox::valueChanged, this, [this] { Changed(); });
     connect(chkTransparent, &QCheckBox::toggled, this, [this] { Changed(); });
     connect(btnPageColor, &QToolButton::clicked, this, [this] { PickPageColour(); });
+    if (const SymbologyRow *row = SymbologyRowOf(m_symbology))
+        FillForSymbology(*row);
 }
 
 void SymbolOptionsBox::PickPageColour()
@@ -161,7 +157,8 @@ void SymbolOptionsBox::SetSymbology(Symbology symbology)
     if (!row)
         return;
     m_symbology = symbology;
-    FillForSymbology(*row);
+    if (Built())
+        FillForSymbology(*row);
 }
 
 void SymbolOptionsBox::FillForSymbology(const SymbologyRow &row)
@@ -208,10 +205,20 @@ void SymbolOptionsBox::Apply(GenerationSettings &settings) const
     settings.ErrorCorrection = choice.Level;
     settings.Version = choice.Version;
     settings.Mask = choice.Mask;
-    settings.CharacterSet = CharacterSet(cbCharacterSet->currentData().toInt());
-    settings.QuietZone = QuietZone(cbQuietZone->currentData().toInt());
-    settings.ModuleMillimetres = seModuleSize->value();
-    settings.TransparentBackground = chkTransparent->isChecked();
-    settings.ColourModel = ColourModel(cbColourModel->currentData().toInt());
+    if (!Built()) {
+        // The controls' start values.
+        const GenerationSettings start;
+        settings.CharacterSet = kStartCharacterSet;
+        settings.QuietZone = kStartQuietZone;
+        settings.ModuleMillimetres = start.ModuleMillimetres;
+        settings.TransparentBackground = start.TransparentBackground;
+        settings.ColourModel = start.ColourModel;
+    } else {
+        settings.CharacterSet = CharacterSet(cbCharacterSet->currentData().toInt());
+        settings.QuietZone = QuietZone(cbQuietZone->currentData().toInt());
+        settings.ModuleMillimetres = seModuleSize->value();
+        settings.TransparentBackground = chkTransparent->isChecked();
+        settings.ColourModel = ColourModel(cbColourModel->currentData().toInt());
+    }
     settings.PageColor = m_pageColour;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "optionspage.h"
 #include "generation/generationsettings.h"
 
 #include <QColor>
@@ -21,7 +22,7 @@ struct SymbologyRow;
 /// disabled, not hidden. Level, version and mask are kept per symbology, so
 /// each comes back as it was when the user switches back; the others are
 /// shared.
-class SymbolOptionsBox : public QWidget {
+class SymbolOptionsBox : public OptionsPage {
 public:
     explicit SymbolOptionsBox(QWidget *parent = nullptr);
 
@@ -40,6 +41,9 @@ public:
     /// ColourModel, PageColor);
     /// every other field is left as it is.
     void Apply(GenerationSettings &settings) const;
+
+protected:
+    void Build() override;
 
 private:
     struct Choice {

@@ -1,5 +1,6 @@
 #include "batch.h"
 
+#include "commandline.h"
 #include "export/safefile.h"
 #include "nametemplate.h"
 #include "escapes.h"
@@ -14,6 +15,7 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <cerrno>
 #include <condition_variable>
 #include <csignal>
 #include <cstdio>
@@ -200,6 +202,9 @@ struct ItemMaker {
     RecordTexts Texts{Options};
     int NameIndex = -1;
     int CaptionIndex = -1;
+    /// --caption with fields, filled in for each item; nullopt without
+    /// fields (the caption is the same on every item).
+    std::optional<FieldTemplate> Captions;
     NameSet Taken;
     qint64 Number = 0;
 
@@ -221,9 +226,12 @@ struct ItemMaker {
         job.Text = Texts.TextOf(record, error);
         if (!error.isEmpty())
             return error;
+        const NameFields fields{Number, job.Text, NameIndex >= 0 ? record.Fields.at(NameIndex) : QString()};
         if (CaptionIndex >= 0)
             job.Caption = record.Fields.at(CaptionIndex);
-        const QString name = Names.Expand({Number, job.Text, NameIndex >= 0 ? record.Fields.at(NameIndex) : QString()}, error);
+        else if (Captions)
+            job.Caption = Captions->Caption(fields);
+        const QString name = Names.Expand(fields, error);
         if (name.isEmpty())
             return error;
         const auto format = FormatForTarget(Options.Format, name);
@@ -237,6 +245,10 @@ struct ItemMaker {
         // the one sync of the output folder after the last item.
         job.Target.Flush = FlushPolicy::Deferred;
         const QString &path = job.Target.Path;
+        // A name with folders in it ("sub/{n}.png") makes them inside the
+        // output folder (Expand has refused any that would leave it).
+        if (name.contains(u'/') && !QDir().mkpath(QFileInfo(path).path()))
+            return QStringLiteral("%1: cannot make its folder: %2").arg(path, qt_error_string(errno));
         if (Names.CanRepeat() && !Taken.Insert(path))
             return QStringLiteral("%1: an earlier item already has this name").arg(path);
         if (!Options.Force && TargetNameTaken(path))
@@ -318,6 +330,8 @@ QString RecordTexts::TextOf(const InputRecord &record, QString &error) const
     }
     QString text;
     if (Options.Layout == BatchLayout::Lines) {
+        if (Options.Binary)
+            return record.Fields.at(0);
         if (!Unescape(record.Fields.at(0), text, error))
             return QString();
         return text;
@@ -327,14 +341,57 @@ QString RecordTexts::TextOf(const InputRecord &record, QString &error) const
         for (const auto &[key, column] : FieldColumns)
             if (column < record.Fields.size())
                 fields.insert(key, record.Fields.at(column));
-        const ComposedPayload payload = Template->Compose(fields);
-        if (!payload.Ok()) {
-            error = payload.Error;
-            return QString();
-        }
-        return NormalizeLineBreaks(payload.Text);
+        return ComposedText(*Template, fields, error);
     }
     return record.Fields.at(TextIndex);
+}
+
+QString ComposedText(const PayloadTemplate &payloadTemplate, const PayloadFields &fields, QString &error)
+{
+    // The window's form names a field by its label; here the user typed a
+    // key, so the key is what a message names.
+    QStringList keys;
+    for (const PayloadField &field : payloadTemplate.Fields)
+        keys << QLatin1String(field.Key);
+    for (auto it = fields.cbegin(); it != fields.cend(); ++it)
+        if (!payloadTemplate.Field(it.key())) {
+            error = QStringLiteral("no field '%1' (the fields: %2)").arg(it.key(), keys.join(QStringLiteral(", ")));
+            return QString();
+        }
+    for (const PayloadField &field : payloadTemplate.Fields)
+        if (field.Required && fields.value(QLatin1String(field.Key)).trimmed().isEmpty()) {
+            error = QStringLiteral("the field '%1' is required (the fields: %2)")
+                        .arg(QLatin1String(field.Key), keys.join(QStringLiteral(", ")));
+            return QString();
+        }
+    const ComposedPayload payload = payloadTemplate.Compose(fields);
+    if (!payload.Ok()) {
+        error = payload.Error;
+        return QString();
+    }
+    return NormalizeLineBreaks(payload.Text);
+}
+
+QString SingleText(const CliOptions &o, QString &error, QString *warning, QString *source)
+{
+    error.clear();
+    if (!o.Template.isEmpty()) {
+        const QString text = ComposedText(*PayloadTemplateById(o.Template), o.Fields, error);
+        if (!error.isEmpty())
+            error = QStringLiteral("--template %1: %2").arg(o.Template, error);
+        return text;
+    }
+    if (o.Text)
+        return o.Binary ? *o.Text : NormalizeLineBreaks(*o.Text);
+    if (source)
+        *source = StreamName(o.InputFile);
+    const Result<QString> read =
+        ReadTextInput(o.InputFile, warning, o.Binary ? TextDecoding::Bytes : TextDecoding::Editor);
+    if (!read) {
+        error = read.Error();
+        return QString();
+    }
+    return read.Value();
 }
 
 ExitStatus RunBatch(const CliOptions &options, Reporter &reporter)
@@ -347,8 +404,10 @@ ExitStatus RunBatch(const CliOptions &options, Reporter &reporter)
         reporter.Message(error);
         return ExitStatus::BadUsage;
     }
-    if (!QFileInfo(options.OutputDir).isDir()) {
-        reporter.Message(QStringLiteral("no such folder (--output-dir)"), options.OutputDir);
+    // A missing folder is made, with its parents, as `mkdir -p` would.
+    if (!QFileInfo(options.OutputDir).isDir() && !QDir().mkpath(options.OutputDir)) {
+        reporter.Message(QStringLiteral("cannot make the folder (--output-dir): %1").arg(qt_error_string(errno)),
+                         options.OutputDir);
         return ExitStatus::BadUsage;
     }
     QFile input;
@@ -356,7 +415,7 @@ ExitStatus RunBatch(const CliOptions &options, Reporter &reporter)
         reporter.Message(opened.Error(), inputName);
         return ExitStatus::BadUsage;
     }
-    RecordReader reader(input, options.Layout);
+    RecordReader reader(input, options.Layout, options.Delimiter, options.Binary);
     bool warned = false;
     const auto warnOnce = [&] {
         if (!warned && !reader.Warning().isEmpty())
@@ -364,6 +423,15 @@ ExitStatus RunBatch(const CliOptions &options, Reporter &reporter)
         warned = warned || !reader.Warning().isEmpty();
     };
     ItemMaker maker{options, *names, QDir(options.OutputDir)};
+    if (!options.Settings.Style.Caption.isEmpty()) {
+        maker.Captions = FieldTemplate::Parse(options.Settings.Style.Caption, "--caption", error);
+        if (!maker.Captions) {
+            reporter.Message(error);
+            return ExitStatus::BadUsage;
+        }
+        if (!maker.Captions->HasFields())
+            maker.Captions.reset();
+    }
     if (options.Layout != BatchLayout::Lines) {
         const auto header = reader.Next();
         warnOnce();

@@ -26,6 +26,19 @@ struct RecordTexts {
     QString TextOf(const InputRecord &record, QString &error) const;
 };
 
+/// The text `payloadTemplate` composes from `fields`, as the window's editor
+/// holds it (line breaks as CR LF); empty with `error` set when it cannot be
+/// composed. An unknown key or an empty required field is named by its key
+/// (what --field and the columns use) with the keys the template has.
+QString ComposedText(const PayloadTemplate &payloadTemplate, const PayloadFields &fields, QString &error);
+
+/// The text of a single symbol (not a batch): --template's fields, TEXT or
+/// --input, each by the options (--binary: raw bytes). Empty with `error`
+/// set when there is none; `warning` gets a note on the input (text that
+/// looks like UTF-16 without a mark), `source` the input's name for
+/// messages (empty for TEXT and a template).
+QString SingleText(const CliOptions &options, QString &error, QString *warning = nullptr, QString *source = nullptr);
+
 /// Runs a batch (--batch) and returns its exit status: Done when every item
 /// was written, ItemsFailed when one or more failed (each reported as
 /// "FILE:LINE: message" and the others still written) or the input could

@@ -1,13 +1,17 @@
 #include "commandline.h"
 
 #include "batch.h"
+#include "fieldlist.h"
 #include "labelrun.h"
+#include "nametemplate.h"
 #include "options.h"
 #include "records.h"
 #include "reporter.h"
 #include "symbolfile.h"
 #include "capture/screencapture.h"
+#include "export/exporterror.h"
 #include "export/safefile.h"
+#include "generation/symbolgenerator.h"
 #include "generation/structuredappend.h"
 #include "scan/sequencemerge.h"
 #include "scan/symbolreader.h"
@@ -19,12 +23,14 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -38,42 +44,6 @@ QStringList Arguments(int argc, char **argv)
 }
 
 void PrintBytes(const QByteArray &bytes);
-
-/// A failure to write standard output is reported once, when it is closed
-/// (CloseStandardOutput).
-bool CopyToStdout(const QString &path, QString &error)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = file.errorString();
-        return false;
-    }
-    PrintBytes(file.readAll());
-    return true;
-}
-
-/// Writes the symbol into a temporary folder through the very same writer,
-/// then copies the file's bytes to standard output.
-ExitStatus WriteToStdout(RegenerationCycle &cycle, const QString &text, const CliOptions &o, Reporter &reporter)
-{
-    const NamedFormat format = o.Format.value_or(NamedFormat{ExportFormat::PNG, false});
-    QTemporaryDir folder;
-    if (!folder.isValid()) {
-        reporter.Message(QStringLiteral("no temporary folder: %1").arg(folder.errorString()));
-        return ExitStatus::ItemsFailed;
-    }
-    // A fixed name without an extension: the target is always made.
-    const ExportTarget target = ExportTargetFor(format, folder.filePath(QStringLiteral("symbol"))).Value();
-    QString grade;
-    QString error = MakeSymbolFile(cycle, text, target, o.Checks, &grade).Error();
-    // The symbol's own bytes go to standard output: the grade to standard error.
-    if (o.Checks.Grade)
-        std::fputs(grade.toLocal8Bit().constData(), stderr);
-    if (error.isEmpty() && CopyToStdout(target.Path, error))
-        return ExitStatus::Done;
-    reporter.Message(error);
-    return ExitStatus::ItemsFailed;
-}
 
 /// --split: the text as a sequence, one file per symbol ("name-1of3.png");
 /// a text that fits one symbol under "auto" is written as one file to
@@ -112,36 +82,121 @@ ExitStatus WriteSequence(const CliOptions &o, const QString &text, const ExportT
     return ExitStatus::Done;
 }
 
+/// Whether `path` is written as it is rather than by a safe write: a device,
+/// a pipe or a socket (a FIFO, /dev/stdout, /dev/fd/N, a shell's >(...)),
+/// which has no folder to put a new file in and must not be replaced.
+bool IsStreamTarget(const QString &path)
+{
+    if (path.startsWith(QLatin1String("/dev/")) || path.startsWith(QLatin1String("/proc/self/fd/")))
+        return true;
+    struct stat status {};
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+        return false;
+    return S_ISFIFO(status.st_mode) || S_ISCHR(status.st_mode) || S_ISSOCK(status.st_mode);
+}
+
+/// Writes `bytes` to the stream `path` opens (never creating a file); false
+/// with `error` set when it cannot.
+bool WriteToStream(const QString &path, const QByteArray &bytes, QString &error)
+{
+    if (path == QLatin1String("/dev/stdout") || path == QLatin1String("/dev/fd/1")
+        || path == QLatin1String("/proc/self/fd/1")) {
+        PrintBytes(bytes);
+        return true;
+    }
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        error = WriteErrorMessage(path, qt_error_string(errno));
+        return false;
+    }
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            error = WriteErrorMessage(path, qt_error_string(n < 0 ? errno : EIO));
+            ::close(fd);
+            return false;
+        }
+        done += n;
+    }
+    if (::close(fd) != 0 && errno != EINTR) {
+        error = WriteErrorMessage(path, qt_error_string(errno));
+        return false;
+    }
+    return true;
+}
+
+/// Writes the symbol into a temporary folder through the very same writer,
+/// then copies the file's bytes to standard output (`path` "-") or to the
+/// stream `path` names (IsStreamTarget): neither can take a safe write.
+ExitStatus WriteThroughTemporary(RegenerationCycle &cycle, const QString &text, const NamedFormat &format,
+                                 const QString &path, const CliOptions &o, const QString &source, Reporter &reporter)
+{
+    QTemporaryDir folder;
+    if (!folder.isValid()) {
+        reporter.Message(QStringLiteral("no temporary folder: %1").arg(folder.errorString()));
+        return ExitStatus::ItemsFailed;
+    }
+    // A fixed name without an extension: the target is always made.
+    const ExportTarget target = ExportTargetFor(format, folder.filePath(QStringLiteral("symbol"))).Value();
+    QString grade;
+    QString error = MakeSymbolFile(cycle, text, target, o.Checks, &grade).Error();
+    const bool toStdout = path == QLatin1String("-") || path == QLatin1String("/dev/stdout");
+    // The symbol's own bytes go to standard output: the grade then to standard error.
+    if (o.Checks.Grade) {
+        std::fputs(grade.toLocal8Bit().constData(), toStdout ? stderr : stdout);
+        std::fflush(toStdout ? stderr : stdout);
+    }
+    QByteArray bytes;
+    if (error.isEmpty()) {
+        QFile file(target.Path);
+        if (file.open(QIODevice::ReadOnly))
+            bytes = file.readAll();
+        else
+            error = file.errorString();
+    }
+    if (error.isEmpty()) {
+        if (path == QLatin1String("-"))
+            PrintBytes(bytes);
+        else
+            WriteToStream(path, bytes, error);
+    }
+    if (error.isEmpty())
+        return ExitStatus::Done;
+    reporter.Message(error, source);
+    return ExitStatus::ItemsFailed;
+}
+
 ExitStatus RunSingle(const CliOptions &o, Reporter &reporter)
 {
-    QString text;
+    QString error;
+    QString warning;
     QString source;
-    if (!o.Template.isEmpty()) {
-        const ComposedPayload payload = PayloadTemplateById(o.Template)->Compose(o.Fields);
-        if (!payload.Ok()) {
-            reporter.Message(QStringLiteral("--template %1: %2").arg(o.Template, payload.Error));
-            return ExitStatus::ItemsFailed;
-        }
-        // As the window's editor holds it: line breaks as CR LF.
-        text = NormalizeLineBreaks(payload.Text);
-    } else if (o.Text) {
-        text = NormalizeLineBreaks(*o.Text);
-    } else {
-        QString warning;
-        const Result<QString> read = ReadTextInput(o.InputFile, &warning);
-        source = StreamName(o.InputFile);
-        if (!read) {
-            reporter.Message(read.Error(), source);
-            return ExitStatus::BadUsage;
-        }
-        text = read.Value();
-        if (!warning.isEmpty())
-            reporter.Message(warning, source);
+    const QString text = SingleText(o, error, &warning, &source);
+    if (!error.isEmpty()) {
+        reporter.Message(error, source);
+        return o.Template.isEmpty() ? ExitStatus::BadUsage : ExitStatus::ItemsFailed;
     }
+    if (!warning.isEmpty())
+        reporter.Message(warning, source);
     RegenerationCycle cycle;
     cycle.Settings = o.Settings;
-    if (o.Output == QLatin1String("-"))
-        return WriteToStdout(cycle, text, o, reporter);
+    // A caption's fields, for a symbol of its own: {n} is 1, {name} empty.
+    if (!o.Settings.Style.Caption.isEmpty()) {
+        QString error;
+        const auto caption = FieldTemplate::Parse(o.Settings.Style.Caption, "--caption", error);
+        if (!caption) {
+            reporter.Message(error);
+            return ExitStatus::BadUsage;
+        }
+        cycle.Settings.Style.Caption = caption->Caption({1, text, QString()});
+    }
+    const bool stream = o.Output != QLatin1String("-") && IsStreamTarget(o.Output);
+    if (o.Output == QLatin1String("-") || (stream && !o.Split))
+        return WriteThroughTemporary(cycle, text, FormatForTarget(o.Format, o.Output).value_or(NamedFormat{ExportFormat::PNG, false}),
+                                     o.Output, o, source, reporter);
 
     const QFileInfo output(o.Output);
     if (output.isDir() || o.Output.endsWith(u'/')) {
@@ -149,7 +204,10 @@ ExitStatus RunSingle(const CliOptions &o, Reporter &reporter)
         return ExitStatus::BadUsage;
     }
     const auto format = FormatForTarget(o.Format, o.Output);
-    const Result<ExportTarget> target = ExportTargetFor(*format, o.Output);
+    // With --format the name is used as given; without it the format's
+    // extension completes a name that has none.
+    const Result<ExportTarget> target =
+        o.Format && !o.Split ? Result<ExportTarget>(ExportTargetAsGiven(*format, o.Output)) : ExportTargetFor(*format, o.Output);
     if (!target) {
         reporter.Message(target.Error());
         return ExitStatus::BadUsage;
@@ -191,16 +249,43 @@ void Print(const QString &text)
 
 // Every symbol read, one text a line (or the exact bytes); the pieces of a
 // structured-append sequence as one text, a missing piece said by number.
-ExitStatus PrintContents(const std::vector<ReadSymbol> &symbols, const CliOptions &o, Reporter &reporter)
+// With `sources` (the image of each symbol), each line is "IMAGE: TEXT" and
+// each symbol's bytes follow "IMAGE: LENGTH"; a sequence is the image of its
+// first piece found.
+ExitStatus PrintContents(const std::vector<ReadSymbol> &symbols, const CliOptions &o, Reporter &reporter,
+                         const QStringList *sources = nullptr)
 {
+    // The image of each merged content, by MergeSequences's own order: a
+    // content where its first symbol (or first piece) was found.
+    QStringList contentSources;
+    if (sources) {
+        std::vector<std::pair<int, QByteArray>> seen;
+        for (size_t i = 0; i < symbols.size(); ++i) {
+            const ReadSymbol &symbol = symbols[i];
+            if (symbol.SequenceCount >= 2) {
+                const std::pair<int, QByteArray> key(symbol.SequenceCount, symbol.SequenceId);
+                if (std::find(seen.begin(), seen.end(), key) != seen.end())
+                    continue;
+                seen.push_back(key);
+            }
+            contentSources << sources->at(qsizetype(i));
+        }
+    }
     ExitStatus status = ExitStatus::Done;
+    qsizetype index = 0;
     for (const MergedContent &content : MergeSequences(symbols)) {
+        const QString source = sources ? contentSources.value(index++) : QString();
         if (!content.Error.isEmpty()) {
-            reporter.Message(content.Error);
+            reporter.Message(content.Error, source);
             status = ExitStatus::ItemsFailed;
             continue;
         }
-        o.Bytes ? PrintBytes(content.Bytes) : Print(content.Text + QLatin1Char('\n'));
+        if (!sources)
+            o.Bytes ? PrintBytes(content.Bytes) : Print(content.Text + QLatin1Char('\n'));
+        else if (o.Bytes)
+            PrintBytes(QStringLiteral("%1: %2\n").arg(source).arg(content.Bytes.size()).toUtf8() + content.Bytes);
+        else
+            Print(QStringLiteral("%1: %2\n").arg(source, content.Text));
     }
     return status;
 }
@@ -223,21 +308,60 @@ ExitStatus PrintSymbols(const ReadResult &read, const QString &source, const Cli
     return PrintContents(read.Symbols, o, reporter);
 }
 
-// --read: every symbol of every image; the pieces of a sequence may be
-// spread over several images.
+/// Standard input's bytes in a temporary file, for --read -: the image
+/// reader looks at a file's header before it decodes it. Empty with `error`
+/// set when standard input cannot be read.
+QString StandardInputAsFile(QTemporaryDir &folder, QString &error)
+{
+    QFile in;
+    QFile out(folder.filePath(QStringLiteral("stdin")));
+    if (!folder.isValid() || !in.open(stdin, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)
+        || !out.open(QIODevice::WriteOnly)) {
+        error = folder.isValid() ? (in.isOpen() ? out.errorString() : in.errorString()) : folder.errorString();
+        return QString();
+    }
+    QByteArray chunk;
+    while (!(chunk = in.read(64 * 1024)).isEmpty())
+        if (out.write(chunk) != chunk.size()) {
+            error = out.errorString();
+            return QString();
+        }
+    return out.fileName();
+}
+
+// --read: every symbol of every image ("-": standard input). Of one image,
+// or with --no-filename, the texts alone, and the pieces of a sequence may
+// be spread over the images; of several, each line is "IMAGE: TEXT" as grep
+// -H prints, and with --bytes each image's bytes follow "IMAGE: LENGTH".
 ExitStatus RunRead(const CliOptions &o, Reporter &reporter)
 {
     ExitStatus status = ExitStatus::Done;
+    const bool named = o.Images.size() > 1 && !o.NoFilename;
     std::vector<ReadSymbol> symbols;
+    QStringList sources; ///< the image of each symbol
+    QTemporaryDir folder;
     for (const QString &image : o.Images) {
-        const ReadResult read = ReadSymbolsFromFile(image);
-        if (ReadNothing(read, image, reporter)) {
+        QString path = image;
+        const QString source = image == QLatin1String("-") ? QStringLiteral("standard input") : image;
+        if (image == QLatin1String("-")) {
+            QString error;
+            path = StandardInputAsFile(folder, error);
+            if (path.isEmpty()) {
+                reporter.Message(error, source);
+                status = ExitStatus::ItemsFailed;
+                continue;
+            }
+        }
+        const ReadResult read = ReadSymbolsFromFile(path);
+        if (ReadNothing(read, source, reporter)) {
             status = ExitStatus::ItemsFailed;
             continue;
         }
         symbols.insert(symbols.end(), read.Symbols.begin(), read.Symbols.end());
+        for (size_t i = 0; i < read.Symbols.size(); ++i)
+            sources << image;
     }
-    if (PrintContents(symbols, o, reporter) != ExitStatus::Done)
+    if (PrintContents(symbols, o, reporter, named ? &sources : nullptr) != ExitStatus::Done)
         status = ExitStatus::ItemsFailed;
     return status;
 }
@@ -304,14 +428,14 @@ ExitStatus RunReadScreen(int argc, char **argv, const CliOptions &o, Reporter &r
 
 } // namespace
 
-Result<QString> ReadTextInput(const QString &path, QString *warning)
+Result<QString> ReadTextInput(const QString &path, QString *warning, TextDecoding decoding)
 {
     if (path != QLatin1String("-"))
-        return ReadTextFile(path, TextSource::AnyFile, warning);
+        return ReadTextFile(path, TextSource::AnyFile, warning, decoding);
     QFile file;
     if (const Result<> opened = OpenTextInput(file, path); !opened)
         return Failed{opened.Error()};
-    return ReadTextDevice(file, warning);
+    return ReadTextDevice(file, warning, decoding);
 }
 
 bool WantsCommandLine(int argc, char **argv)
@@ -370,7 +494,11 @@ namespace {
 
 int RunCommand(int argc, char **argv)
 {
-    const ParsedCommandLine parsed = ParseCommandLine(Arguments(argc, argv));
+    ParsedCommandLine parsed = ParseCommandLine(Arguments(argc, argv));
+    // --binary: TEXT as the bytes the program was given, not as the locale
+    // decodes them.
+    if (parsed.Options.Binary && parsed.Options.TextArgument >= 0)
+        parsed.Options.Text = TextForBytes(QByteArray(argv[parsed.Options.TextArgument + 1]));
     const CliOptions &o = parsed.Options;
     Reporter reporter(!o.Quiet);
     if (!parsed.Error.isEmpty()) {
@@ -385,6 +513,12 @@ int RunCommand(int argc, char **argv)
         Print(QStringLiteral("tessaly " TESSALY_VERSION "\n"));
         return int(ExitStatus::Done);
     }
+    if (o.ListFields) {
+        Print(FieldList(*PayloadTemplateById(o.Template)));
+        return int(ExitStatus::Done);
+    }
+    for (const QString &note : parsed.Notes)
+        reporter.Message(note);
     if (o.Read) {
         AllowReadingLargeImages();
         return int(RunRead(o, reporter));

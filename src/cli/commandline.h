@@ -1,6 +1,7 @@
 #pragma once
 
 #include "generation/result.h"
+#include "text/textfile.h"
 
 #include <QByteArray>
 #include <QString>
@@ -22,5 +23,6 @@ int RunCommandLine(int argc, char **argv);
 /// before it is read. Unlike the window it reads pipes and FIFOs, as a
 /// command line is expected to (see ReadTextFile). `warning`, when given, is
 /// set to UnmarkedUtf16Warning() for text that looks like UTF-16 without a
-/// byte-order mark.
-Result<QString> ReadTextInput(const QString &path, QString *warning = nullptr);
+/// byte-order mark. `decoding` Bytes (--binary): the bytes as they are.
+Result<QString> ReadTextInput(const QString &path, QString *warning = nullptr,
+                              TextDecoding decoding = TextDecoding::Editor);

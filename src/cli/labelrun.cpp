@@ -2,69 +2,18 @@
 
 #include "batch.h"
 #include "commandline.h"
+#include "nametemplate.h"
 #include "records.h"
 #include "reporter.h"
 #include "export/exporterror.h"
-#include "export/labelpdf.h"
+#include "export/labelsheetrun.h"
 #include "export/safefile.h"
-#include "generation/vectorsymbol.h"
-#include "generation/symbolgenerator.h"
 #include "text/textfile.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 #include <cstdio>
-
-namespace {
-
-/// Encodes texts into label pictures with the options' settings. Only the
-/// modules are needed: no raster is made.
-class LabelPictures {
-public:
-    explicit LabelPictures(const GenerationSettings &settings) : m_settings(settings) {}
-
-    bool Make(const QString &text, ExportPicture &picture, QString &error)
-    {
-        if (!EncodeSymbol(m_symbol, m_settings, text, error))
-            return false;
-        picture.Vector = VectorSymbolFrom(*m_symbol, m_settings.Rotation);
-        if (picture.Vector.IsEmpty()) {
-            error = QStringLiteral("the symbol has no modules");
-            return false;
-        }
-        picture.Vector.ModuleMm = m_settings.ModuleMillimetres;
-        picture.Transparent = m_settings.TransparentBackground;
-        picture.Colours = m_settings.ColourModel;
-        return true;
-    }
-
-private:
-    GenerationSettings m_settings;
-    ZintSymbolPtr m_symbol = NullSymbol();
-};
-
-QString SingleText(const CliOptions &o, QString &error)
-{
-    if (!o.Template.isEmpty()) {
-        const ComposedPayload payload = PayloadTemplateById(o.Template)->Compose(o.Fields);
-        if (!payload.Ok()) {
-            error = QStringLiteral("--template %1: %2").arg(o.Template, payload.Error);
-            return QString();
-        }
-        return NormalizeLineBreaks(payload.Text);
-    }
-    if (o.Text)
-        return NormalizeLineBreaks(*o.Text);
-    const Result<QString> read = ReadTextInput(o.InputFile);
-    if (!read) {
-        error = read.Error();
-        return QString();
-    }
-    return read.Value();
-}
-
-} // namespace
 
 ExitStatus RunLabelSheet(const CliOptions &o, Reporter &reporter)
 {
@@ -82,41 +31,47 @@ ExitStatus RunLabelSheet(const CliOptions &o, Reporter &reporter)
     }
     std::optional<TrueTypeFont> font;
     if (!o.Caption.isEmpty() || !o.CaptionColumn.isEmpty()) {
-        const QString fontFile = o.Labels.CaptionFont.isEmpty() ? DefaultCaptionFont() : o.Labels.CaptionFont;
-        if (fontFile.isEmpty()) {
-            reporter.Message(QStringLiteral("no caption font: DejaVu Sans is not installed (Debian: fonts-dejavu-core); "
-                                            "give --caption-font FILE"));
-            return ExitStatus::BadUsage;
-        }
-        QString error;
-        font = TrueTypeFont::Load(fontFile, error);
+        QString fontFile, error;
+        font = LoadCaptionFont(o.Labels.CaptionFont, fontFile, error);
         if (!font) {
-            reporter.Message(QStringLiteral("the caption font cannot be used: %1").arg(error), fontFile);
+            if (fontFile.isEmpty())
+                reporter.Message(error);
+            else
+                reporter.Message(error, fontFile);
             return ExitStatus::BadUsage;
         }
     }
 
-    LabelSheetDocument document(o.Labels, font ? &*font : nullptr);
-    LabelPictures pictures(o.Settings);
+    // --caption with fields is filled in for each label: {n} counts the
+    // labels from 1, {text} is the label's text; {name} is empty, as a sheet
+    // takes no --name-column.
+    std::optional<FieldTemplate> captions;
+    if (!o.Caption.isEmpty()) {
+        QString error;
+        captions = FieldTemplate::Parse(o.Caption, "--caption", error);
+        if (!captions) {
+            reporter.Message(error);
+            return ExitStatus::BadUsage;
+        }
+    }
+
+    LabelSheetRun run(o.Settings, o.Labels, font ? &*font : nullptr);
+    const auto captionOf = [&](const QString &text) {
+        return captions ? captions->Caption({run.Count() + 1, text, QString()}) : QString();
+    };
     bool failed = false;
     bool scaledSaid = false;
     const auto place = [&](const QString &text, const QString &caption, const QString &source, qint64 line) {
-        ExportPicture picture;
-        QString error;
-        if (!pictures.Make(text, picture, error)) {
-            reporter.Message(error, source, line);
+        const LabelOutcome outcome = run.Add(text, caption);
+        if (!outcome.Placed()) {
+            reporter.Message(outcome.Error, source, line);
             failed = true;
             return;
         }
-        const LabelPlacement placed = document.Add(picture, caption, error);
-        if (!error.isEmpty()) {
-            reporter.Message(error, source, line);
-            failed = true;
-            return;
-        }
+        const LabelPlacement &placed = outcome.Placement;
         if (placed.Scale < 1.0 && !scaledSaid && !o.Quiet) {
             reporter.Message(QStringLiteral("symbols scaled down to fit their labels (the first to %1 mm per module)")
-                                 .arg(picture.Vector.ModuleMm * placed.Scale, 0, 'f', 3),
+                                 .arg(outcome.ModuleMm, 0, 'f', 3),
                              source, line);
             scaledSaid = true;
         }
@@ -138,7 +93,7 @@ ExitStatus RunLabelSheet(const CliOptions &o, Reporter &reporter)
         const long long perPage = o.Labels.Sheet.LabelsPerPage();
         const long long count = o.Count > 0 ? o.Count : perPage - (o.Labels.StartLabel - 1);
         for (long long i = 0; i < count && !failed; ++i)
-            place(text, o.Caption, source, 0);
+            place(text, captionOf(text), source, 0);
     } else {
         const QString inputName = StreamName(o.BatchFile);
         QFile input;
@@ -147,7 +102,7 @@ ExitStatus RunLabelSheet(const CliOptions &o, Reporter &reporter)
             reporter.Message(opened.Error(), inputName);
             return ExitStatus::BadUsage;
         }
-        RecordReader reader(input, o.Layout);
+        RecordReader reader(input, o.Layout, o.Delimiter, o.Binary);
         RecordTexts texts{o};
         int captionIndex = -1;
         if (o.Layout != BatchLayout::Lines) {
@@ -177,7 +132,8 @@ ExitStatus RunLabelSheet(const CliOptions &o, Reporter &reporter)
                 failed = true;
                 continue;
             }
-            place(text, captionIndex >= 0 ? record->Fields.at(captionIndex) : o.Caption, inputName, record->Line);
+            place(text, captionIndex >= 0 ? record->Fields.at(captionIndex) : captionOf(text), inputName,
+                  record->Line);
         }
         if (!reader.ReadError().isEmpty()) {
             reporter.Message(QStringLiteral("reading stopped: %1").arg(reader.ReadError()), inputName);
@@ -185,11 +141,11 @@ ExitStatus RunLabelSheet(const CliOptions &o, Reporter &reporter)
         }
     }
     reporter.EndProgress();
-    if (document.Count() == 0) {
+    if (run.Count() == 0) {
         reporter.Message(QStringLiteral("no label to write"));
         return failed ? ExitStatus::ItemsFailed : ExitStatus::BadUsage;
     }
-    const QByteArray pdf = document.Finish();
+    const QByteArray pdf = run.Finish();
     if (toStdout) {
         if (std::fwrite(pdf.constData(), 1, size_t(pdf.size()), stdout) != size_t(pdf.size()) || std::fflush(stdout) != 0) {
             reporter.Message(QStringLiteral("could not write to standard output"));

@@ -2,15 +2,36 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kSlugLength = 40;
 constexpr int kMaxNumberWidth = 20;
 
-bool SlugKeeps(QChar c)
+/// Letters, digits and their combining marks of every script, '-' and '_'.
+/// A mark counts only after a kept character: an accent on its own is no name.
+bool SlugKeeps(char32_t c, bool afterKept)
 {
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'-'
-        || c == u'_';
+    if (c == U'-' || c == U'_')
+        return true;
+    switch (QChar::category(c)) {
+    case QChar::Letter_Uppercase:
+    case QChar::Letter_Lowercase:
+    case QChar::Letter_Titlecase:
+    case QChar::Letter_Modifier:
+    case QChar::Letter_Other:
+    case QChar::Number_DecimalDigit:
+    case QChar::Number_Letter:
+    case QChar::Number_Other:
+        return true;
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+        return afterKept;
+    default:
+        return false;
+    }
 }
 
 /// "" or what is wrong with a control character in `text` (C0, DEL or C1):
@@ -60,22 +81,32 @@ QString UnsafeName(const QString &name)
 
 QString Slug(const QString &text)
 {
+    // NFC first: "ü" typed as u + combining diaeresis names the same file as
+    // the precomposed one.
+    const QString composed = text.normalized(QString::NormalizationForm_C);
     QString slug;
+    qsizetype characters = 0;
     bool gap = false;
-    for (QChar c : text) {
-        if (slug.size() >= kSlugLength)
-            break;
-        if (!SlugKeeps(c)) {
+    bool afterKept = false;
+    for (char32_t c : composed.toUcs4()) {
+        if (!SlugKeeps(c, afterKept)) {
             gap = true;
+            afterKept = false;
             continue;
         }
-        if (gap && !slug.isEmpty())
+        if (characters >= kSlugLength)
+            break;
+        if (gap && !slug.isEmpty()) {
             slug += u'-';
+            ++characters;
+            if (characters >= kSlugLength)
+                break;
+        }
         gap = false;
-        slug += c;
+        afterKept = true;
+        slug += QString::fromUcs4(&c, 1);
+        ++characters;
     }
-    if (slug.size() > kSlugLength)
-        slug.truncate(kSlugLength);
     while (slug.endsWith(u'-'))
         slug.chop(1);
     while (slug.startsWith(u'-'))
@@ -83,12 +114,11 @@ QString Slug(const QString &text)
     return slug.isEmpty() ? QStringLiteral("item") : slug;
 }
 
-std::optional<NameTemplate> NameTemplate::Parse(const QString &pattern, QString &error)
+std::optional<FieldTemplate> FieldTemplate::Parse(const QString &pattern, const char *option, QString &error)
 {
-    NameTemplate t;
+    FieldTemplate t;
+    const QString name = QLatin1String(option);
     QString literal;
-    bool number = false;
-    bool data = false;
     auto flush = [&] {
         if (!literal.isEmpty())
             t.m_pieces.push_back({Kind::Literal, literal, 0});
@@ -102,7 +132,7 @@ std::optional<NameTemplate> NameTemplate::Parse(const QString &pattern, QString 
                 ++i;
                 continue;
             }
-            error = QStringLiteral("--name '%1': a lone '}' (write }} for a brace)").arg(pattern);
+            error = QStringLiteral("%1 '%2': a lone '}' (write }} for a brace)").arg(name, pattern);
             return std::nullopt;
         }
         if (c != u'{') {
@@ -116,50 +146,96 @@ std::optional<NameTemplate> NameTemplate::Parse(const QString &pattern, QString 
         }
         const qsizetype close = pattern.indexOf(u'}', i);
         if (close < 0) {
-            error = QStringLiteral("--name '%1': a '{' without its '}'").arg(pattern);
+            error = QStringLiteral("%1 '%2': a '{' without its '}'").arg(name, pattern);
             return std::nullopt;
         }
         const QString field = pattern.mid(i + 1, close - i - 1);
         flush();
         if (field == QLatin1String("n")) {
             t.m_pieces.push_back({Kind::Number, {}, 0});
-            number = true;
         } else if (field.startsWith(QLatin1String("n:0"))) {
             bool ok = false;
             const int width = field.mid(3).toInt(&ok);
             if (!ok || width < 1 || width > kMaxNumberWidth || !field.at(3).isDigit()) {
-                error = QStringLiteral("--name '%1': {%2}: the width is 1 to %3, as in {n:05}")
-                            .arg(pattern, field).arg(kMaxNumberWidth);
+                error = QStringLiteral("%1 '%2': {%3}: the width is 1 to %4, as in {n:05}")
+                            .arg(name, pattern, field).arg(kMaxNumberWidth);
                 return std::nullopt;
             }
             t.m_pieces.push_back({Kind::Number, {}, width});
-            number = true;
         } else if (field == QLatin1String("text")) {
             t.m_pieces.push_back({Kind::Text, {}, 0});
-            data = true;
         } else if (field == QLatin1String("name")) {
             t.m_pieces.push_back({Kind::Name, {}, 0});
-            data = true;
         } else {
-            error = QStringLiteral("--name '%1': unknown field {%2} (known: {n}, {n:0W}, {text}, {name})")
-                        .arg(pattern, field);
+            error = QStringLiteral("%1 '%2': unknown field {%3} (known: {n}, {n:0W}, {text}, {name})")
+                        .arg(name, pattern, field);
             return std::nullopt;
         }
         i = close;
     }
     flush();
-    if (t.m_pieces.empty()) {
+    return t;
+}
+
+bool FieldTemplate::HasFields() const
+{
+    for (const Piece &piece : m_pieces)
+        if (piece.What != Kind::Literal)
+            return true;
+    return false;
+}
+
+QString FieldTemplate::Caption(const NameFields &fields) const
+{
+    QString caption;
+    for (const Piece &piece : m_pieces) {
+        switch (piece.What) {
+        case Kind::Literal:
+            caption += piece.Literal;
+            break;
+        case Kind::Number:
+            caption += QString::number(fields.Number).rightJustified(piece.Width, u'0');
+            break;
+        case Kind::Text:
+            // A caption is one line.
+            caption += QString(fields.Text).replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(u'\n', u' ').replace(u'\r', u' ');
+            break;
+        case Kind::Name:
+            caption += fields.Name;
+            break;
+        }
+    }
+    return caption;
+}
+
+std::optional<NameTemplate> NameTemplate::Parse(const QString &pattern, QString &error)
+{
+    std::optional<FieldTemplate> fields = FieldTemplate::Parse(pattern, "--name", error);
+    if (!fields)
+        return std::nullopt;
+    if (fields->m_pieces.empty()) {
         error = QStringLiteral("--name: the template is empty");
         return std::nullopt;
     }
+    bool number = false;
+    bool data = false;
+    for (const FieldTemplate::Piece &piece : fields->m_pieces) {
+        number = number || piece.What == FieldTemplate::Kind::Number;
+        data = data || piece.What == FieldTemplate::Kind::Text || piece.What == FieldTemplate::Kind::Name;
+    }
+    NameTemplate t;
+    t.m_fields = std::move(*fields);
     t.m_canRepeat = !number || data;
+    t.m_usesName = data && std::any_of(t.m_fields.m_pieces.begin(), t.m_fields.m_pieces.end(),
+                                       [](const FieldTemplate::Piece &p) { return p.What == FieldTemplate::Kind::Name; });
     return t;
 }
 
 QString NameTemplate::Expand(const NameFields &fields, QString &error) const
 {
     QString name;
-    for (const Piece &piece : m_pieces) {
+    using Kind = FieldTemplate::Kind;
+    for (const FieldTemplate::Piece &piece : m_fields.m_pieces) {
         switch (piece.What) {
         case Kind::Literal:
             name += piece.Literal;

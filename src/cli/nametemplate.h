@@ -11,9 +11,36 @@ struct NameFields {
     QString Name;         ///< the name column's field; empty without one
 };
 
-/// A batch's file-name template: literal text with {n}, {n:0W} (zero-padded
-/// to W digits, W 1 to 20), {text} (Slug of the text), {name} (the name
-/// field as it is) and {{ / }} for literal braces.
+/// Text with fields, what a batch's file names and captions are made of:
+/// literal text with {n} (the item's number), {n:0W} (zero-padded to W
+/// digits, W 1 to 20), {text} (the item's text), {name} (the name field) and
+/// {{ / }} for literal braces.
+class FieldTemplate {
+public:
+    /// The template, or nullopt with `error` saying what is wrong (an
+    /// unknown field, an unclosed brace, a lone "}"), named after `option`
+    /// ("--name '...': ...").
+    static std::optional<FieldTemplate> Parse(const QString &pattern, const char *option, QString &error);
+
+    /// The caption for `fields`: {text} as it is, each line break a space;
+    /// {name} as it is.
+    QString Caption(const NameFields &fields) const;
+    /// True when the template holds a field, not only literal text.
+    bool HasFields() const;
+
+private:
+    friend class NameTemplate;
+    enum class Kind { Literal, Number, Text, Name };
+    struct Piece {
+        Kind What;
+        QString Literal;
+        int Width = 0;
+    };
+    std::vector<Piece> m_pieces;
+};
+
+/// A batch's file-name template: a FieldTemplate whose {text} is the Slug of
+/// the text and whose {name} is the name field as it is.
 class NameTemplate {
 public:
     /// The template, or nullopt with `error` saying what is wrong: an
@@ -30,19 +57,18 @@ public:
     /// Whether two different items can get the same name: false only when the
     /// name varies with {n} alone.
     bool CanRepeat() const { return m_canRepeat; }
+    /// Whether the template holds {name}.
+    bool UsesName() const { return m_usesName; }
 
 private:
-    enum class Kind { Literal, Number, Text, Name };
-    struct Piece {
-        Kind What;
-        QString Literal;
-        int Width = 0;
-    };
-    std::vector<Piece> m_pieces;
+    FieldTemplate m_fields;
     bool m_canRepeat = true;
+    bool m_usesName = false;
 };
 
-/// A short file-name-safe form of `text`: ASCII letters and digits, '-' and
-/// '_' kept, every other run of characters one '-', no '-' at either end, at
-/// most 40 characters; "item" when nothing is left.
+/// A short file-name-safe form of `text` in NFC: letters and digits of every
+/// script (with their combining marks), '-' and '_' kept, every other run of
+/// characters (spaces, punctuation, symbols, controls) one '-', no '-' at
+/// either end, at most 40 characters (code points); "item" when nothing is
+/// left. "Grüße aus Köln" is "Grüße-aus-Köln".
 QString Slug(const QString &text);

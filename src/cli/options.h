@@ -33,8 +33,14 @@ struct CliOptions {
     QString Output;                    ///< -o: empty for none, "-" for stdout
     std::optional<NamedFormat> Format; ///< -t; nullopt: from each target's extension
 
+    /// --binary: TEXT, --input and batch items as raw bytes (no byte-order
+    /// mark, no code page, no line-break conversion)
+    bool Binary = false;
+    qsizetype TextArgument = -1;       ///< the TEXT argument's index among the arguments; -1 none
+
     QString BatchFile;                 ///< --batch: empty for none, "-" for stdin
     BatchLayout Layout = BatchLayout::Lines;
+    char Delimiter = 0;                ///< --delimiter: a table's separator; 0 the layout's own (',' or tab)
     QString TextColumn;                ///< empty: the first column
     QString NameColumn;                ///< empty: none
     QString CaptionColumn;             ///< --caption-column: each item's caption; empty: none
@@ -50,6 +56,8 @@ struct CliOptions {
     PayloadFields Fields;              ///< --field KEY=VALUE, for the template
     bool Read = false;                 ///< --read: the arguments are images to read symbols from
     bool Bytes = false;                ///< --bytes: print what --read finds as its exact bytes
+    bool NoFilename = false;           ///< --no-filename: no "IMAGE: " before what several images hold
+    bool ListFields = false;           ///< --list-fields: print the --template's fields and exit
     QStringList Images;                ///< the images --read reads
     bool ReadScreen = false;           ///< --read-screen: read the symbols on the screen
     std::optional<QRect> ScreenRegion; ///< its X,Y,W,H in the desktop's logical pixels; nullopt: all of it
@@ -69,7 +77,8 @@ struct CliOptions {
 /// The options, or the usage error that stops them (exit status 2).
 struct ParsedCommandLine {
     CliOptions Options;
-    QString Error; ///< empty when the options are usable
+    QString Error;      ///< empty when the options are usable
+    QStringList Notes;  ///< one line each for standard error: options that do nothing here, sizes that follow
 };
 
 /// Parses the arguments after the program's name. "--opt=value", "--opt

@@ -1,5 +1,6 @@
 #include "records.h"
 
+#include "generation/symbolgenerator.h"
 #include "text/textfile.h"
 
 #include <algorithm>
@@ -17,9 +18,15 @@ QString DecodeField(const QByteArray &bytes)
     return utf8.hasError() ? DecodeWindows1252(bytes) : text;
 }
 
-RecordReader::RecordReader(QIODevice &device, BatchLayout layout)
-    : m_device(device), m_layout(layout), m_separator(layout == BatchLayout::Tsv ? '\t' : ',')
+RecordReader::RecordReader(QIODevice &device, BatchLayout layout, char separator, bool binary)
+    : m_device(device), m_layout(layout), m_separator(separator ? separator : layout == BatchLayout::Tsv ? '\t' : ','),
+      m_binary(binary)
 {
+}
+
+QString RecordReader::Decoded(const QByteArray &bytes) const
+{
+    return m_binary ? TextForBytes(bytes) : DecodeField(bytes);
 }
 
 bool RecordReader::Fill()
@@ -40,7 +47,7 @@ bool RecordReader::Fill()
         return false;
     }
     chunk.truncate(count);
-    if (!m_started) {
+    if (!m_started && !m_binary) {
         m_started = true;
         // A mark is looked for in the first chunk only, as what came first.
         if (chunk.startsWith("\xEF\xBB\xBF")) {
@@ -128,7 +135,7 @@ std::optional<InputRecord> RecordReader::NextLine()
             Append(bytes, record.TooLong, char(byte));
         if (bytes.isEmpty() && !record.TooLong)
             continue;
-        record.Fields.append(DecodeField(bytes));
+        record.Fields.append(Decoded(bytes));
         return record;
     }
 }
@@ -160,7 +167,7 @@ std::optional<InputRecord> RecordReader::NextRow()
                     } else {
                         inQuotes = false;
                     }
-                } else if (byte == '\r' || byte == '\n') {
+                } else if (!m_binary && (byte == '\r' || byte == '\n')) {
                     EndOfLine(byte);
                     Append(field, record.TooLong, '\r');
                     Append(field, record.TooLong, '\n');
@@ -180,12 +187,17 @@ std::optional<InputRecord> RecordReader::NextRow()
                     if (record.Error.isEmpty())
                         record.Error = QStringLiteral("the row has more than %1 fields").arg(kMaxRowFields);
                 } else if (!record.TooLong) {
-                    record.Fields.append(DecodeField(field));
+                    record.Fields.append(Decoded(field));
                 }
                 field.clear();
                 quoted = false;
-                if (endOfRecord)
+                if (endOfRecord) {
+                    const bool allEmpty = std::all_of(record.Fields.cbegin(), record.Fields.cend(),
+                                                      [](const QString &f) { return f.isEmpty(); });
+                    if (allEmpty && record.Error.isEmpty() && !record.TooLong)
+                        break; // an empty row: the next one
                     return record;
+                }
                 continue;
             }
             if (byte == '"' && field.isEmpty() && !quoted) {

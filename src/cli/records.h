@@ -35,12 +35,16 @@ inline constexpr int kMaxRowFields = 10'000;
 /// the caller's); empty lines are skipped. Tables (Csv, Tsv): RFC 4180
 /// fields separated by ',' or a tab; a quoted field may hold separators,
 /// doubled quotes and line breaks (which become CR LF, as the window reads
-/// them); empty lines are skipped. A row is bounded before it is stored: at
+/// them); empty lines and rows whose fields are all empty (",,," as
+/// spreadsheets write an empty row) are skipped. A row is bounded before it is stored: at
 /// most kMaxRowFields fields and kMaxTextFileBytes bytes, whatever its
 /// length in the input.
 class RecordReader {
 public:
-    RecordReader(QIODevice &device, BatchLayout layout);
+    /// `separator`: a table's field separator, 0 for the layout's own (','
+    /// or tab). `binary`: no byte-order mark is looked for and a field's
+    /// bytes stay as they are (TextForBytes), a quoted line break too.
+    RecordReader(QIODevice &device, BatchLayout layout, char separator = 0, bool binary = false);
 
     /// The next record, or nullopt at the end of the input or after a read
     /// error (see ReadError).
@@ -59,10 +63,12 @@ private:
     void Append(QByteArray &field, bool &tooLong, char byte);
     std::optional<InputRecord> NextLine();
     std::optional<InputRecord> NextRow();
+    QString Decoded(const QByteArray &bytes) const;
 
     QIODevice &m_device;
     BatchLayout m_layout;
     char m_separator;
+    bool m_binary;
     QByteArray m_buffer;
     qsizetype m_position = 0;
     bool m_started = false;

@@ -1,5 +1,7 @@
 #include "dib.h"
 
+#include <cmath>
+
 #include "exporterror.h"
 #include "safefile.h"
 
@@ -43,7 +45,7 @@ qint64 DibPixelBytes(QSize size)
     return DibRowBytes(size.width()) * size.height();
 }
 
-void AppendDibInfoHeader(QByteArray &out, QSize size)
+void AppendDibInfoHeader(QByteArray &out, QSize size, int dpi)
 {
     AppendLE32(out, DibInfoHeaderSize);
     AppendLE32(out, quint32(size.width()));
@@ -52,8 +54,10 @@ void AppendDibInfoHeader(QByteArray &out, QSize size)
     AppendLE16(out, 24);                     // biBitCount
     AppendLE32(out, 0);                      // biCompression BI_RGB
     AppendLE32(out, quint32(DibPixelBytes(size)));
-    AppendLE32(out, 0);                      // biXPelsPerMeter
-    AppendLE32(out, 0);                      // biYPelsPerMeter
+    // Dots per inch as dots per metre, rounded: 300 dpi is 11811.
+    const quint32 perMetre = quint32(std::lround(dpi / 0.0254));
+    AppendLE32(out, perMetre);               // biXPelsPerMeter
+    AppendLE32(out, perMetre);               // biYPelsPerMeter
     AppendLE32(out, 0);                      // biClrUsed
     AppendLE32(out, 0);                      // biClrImportant
 }

@@ -25,7 +25,7 @@ qint64 DibPixelBytes(QSize size);
 
 /// Appends a BITMAPINFOHEADER for a bottom-up 24-bit BI_RGB DIB of `size`:
 /// one plane, no colour table, biSizeImage set, resolution left at 0 (unknown).
-void AppendDibInfoHeader(QByteArray &out, QSize size);
+void AppendDibInfoHeader(QByteArray &out, QSize size, int dpi = 0);
 
 /// Appends the pixels of `rgb` (Format_RGB888) as that DIB expects them:
 /// bottom row first, each pixel blue, green, red, each row zero-padded to 4 bytes.

@@ -47,6 +47,12 @@ Result<ExportTarget> ExportTargetFor(const NamedFormat &format, const QString &p
                        .arg(path, QLatin1String(row.Variant.Name), wanted)};
 }
 
+ExportTarget ExportTargetAsGiven(const NamedFormat &format, const QString &path)
+{
+    const ExportFormatInfo &row = ExportFormatOf(format.Format);
+    return ExportTarget{path, format.Variant ? row.Variant.Write : row.Write};
+}
+
 void WriteExport(const ExportTarget &target, const ExportPicture &picture)
 {
     target.Write(target, picture);

@@ -118,6 +118,11 @@ QString ExportFormatNames();
 /// in .wmf"), since the variant is told by the extension alone.
 Result<ExportTarget> ExportTargetFor(const NamedFormat &format, const QString &path);
 
+/// The command line's way when --format names the format: `path` exactly as
+/// given (no extension added, whatever it ends in), written by the named
+/// format's writer or, for a named variant (wmf), the variant's.
+ExportTarget ExportTargetAsGiven(const NamedFormat &format, const QString &path);
+
 /// The format whose extension (or variant's) `path` ends in, any case; nullopt
 /// for another or no extension.
 std::optional<NamedFormat> ExportFormatOfPath(const QString &path);

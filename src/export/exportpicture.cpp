@@ -18,6 +18,10 @@ ExportPicture ExportPictureOf(const RegenerationCycle &cycle)
     const GenerationSettings &settings = cycle.Settings;
     ExportPicture picture;
     picture.Framed = cycle.FramedImage();
+    // A whole number of pixels a module asks for zint's raster alone: the
+    // window's 2-pixel frame would be no whole module at that size.
+    if (settings.PixelsPerModule > 0 && cycle.Succeeded() && !picture.Framed.isNull())
+        picture.Framed = picture.Framed.copy(2, 2, picture.Framed.width() - 4, picture.Framed.height() - 4);
     if (cycle.Succeeded()) {
         picture.Vector = VectorSymbolFrom(*cycle.Symbol(), settings.Rotation);
         picture.Vector.ModuleMm = PrintModuleMm(settings, *cycle.Symbol());
@@ -30,5 +34,7 @@ ExportPicture ExportPictureOf(const RegenerationCycle &cycle)
     picture.Colours = settings.ColourModel;
     picture.Transparent = settings.TransparentBackground;
     picture.Background = settings.BackgroundColor;
+    picture.Dpi = settings.Dpi;
+    picture.PngPalette = settings.PngKind == PngKind::Palette;
     return picture;
 }

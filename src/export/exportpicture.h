@@ -28,6 +28,11 @@ struct ExportPicture {
     bool Transparent = false;
     /// The background colour of Framed; read only when Transparent.
     ColorRef Background = 0x00FFFFFF;
+    /// The raster's resolution in dots per inch, for PNG, JPEG, TIFF and BMP;
+    /// 0 none (each writes what it always did).
+    int Dpi = 0;
+    /// PNG only: a 1-bit palette where the image has at most two colours.
+    bool PngPalette = false;
     /// The one colour model of an export: how TIFF, PDF, EPS and printing
     /// write the colours (the other formats stay RGB).
     ColourModel Colours = ColourModel::Rgb;

@@ -26,7 +26,7 @@ using TiffPtr = std::unique_ptr<TIFF, decltype(&TIFFClose)>;
 /// `alpha`: one more sample per pixel, unassociated alpha (the colour
 /// samples are not multiplied by it). `model`: RGB, a gray level
 /// (MinIsBlack) or CMYK inks (Separated, InkSet CMYK).
-void SetTags(TIFF *tif, int width, int height, bool alpha, ColourModel model)
+void SetTags(TIFF *tif, int width, int height, bool alpha, ColourModel model, int dpi)
 {
     char pageName[32];
     std::snprintf(pageName, sizeof pageName, "Page %d", 1);
@@ -56,8 +56,9 @@ void SetTags(TIFF *tif, int width, int height, bool alpha, ColourModel model)
     TIFFSetField(tif, TIFFTAG_FILLORDER, FILLORDER_MSB2LSB);
     TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
     TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
-    TIFFSetField(tif, TIFFTAG_XRESOLUTION, 100.0);
-    TIFFSetField(tif, TIFFTAG_YRESOLUTION, 100.0);
+    const double resolution = dpi > 0 ? double(dpi) : 100.0;
+    TIFFSetField(tif, TIFFTAG_XRESOLUTION, resolution);
+    TIFFSetField(tif, TIFFTAG_YRESOLUTION, resolution);
     TIFFSetField(tif, TIFFTAG_SUBFILETYPE, uint32_t(FILETYPE_PAGE));
     TIFFSetField(tif, TIFFTAG_PAGENUMBER, 1, 1);
     TIFFSetField(tif, TIFFTAG_PAGENAME, pageName);
@@ -156,7 +157,7 @@ void WriteTIFF(const ExportTarget &to, const ExportPicture &picture)
         TiffPtr tif(TIFFOpen(QFile::encodeName(temp.FileName()).constData(), "w"), &TIFFClose);
         if (!tif)
             throw ExportError(WithReason(cannotOpen, qt_error_string(errno ? errno : EIO)));
-        SetTags(tif.get(), pixels.width(), pixels.height(), picture.Transparent, picture.Colours);
+        SetTags(tif.get(), pixels.width(), pixels.height(), picture.Transparent, picture.Colours, picture.Dpi);
         WriteRows(tif.get(), pixels, picture.Colours);
     }
     if (!IsCompleteTiff(temp.FileName()))

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "symbolstyle.h"
 
 #include <QByteArray>
@@ -45,6 +47,11 @@ enum class ColourModel : int { Rgb = 0, Gray = 1, Cmyk = 2 };
 /// scaling cannot thin them, and a fill recolours as designers expect).
 enum class SvgStyle : int { Strokes = 0, Outlines = 1 };
 
+/// How a PNG file holds its pixels: 24-bit RGB (colour type 2; 6 with a
+/// see-through background), or for an image of at most two colours a 1-bit
+/// palette (colour type 3, the see-through background as a tRNS entry).
+enum class PngKind : int { Rgb = 0, Palette = 1 };
+
 /// The range of GenerationSettings::BleedMillimetres.
 inline constexpr double kBleedMmMaximum = 10.0;
 
@@ -62,6 +69,11 @@ inline constexpr int kFrameModules = kFramePixels / kModulePixelsAtScaleOne;
 /// The range of GenerationSettings::ModuleMillimetres.
 inline constexpr double kModuleMmMinimum = 0.1;
 inline constexpr double kModuleMmMaximum = 10.0;
+/// The ranges of GenerationSettings::PixelsPerModule, Dpi and of a quiet zone
+/// in modules (WhitespaceWidth, WhitespaceHeight).
+inline constexpr int kPixelsPerModuleMaximum = 100;
+inline constexpr int kDpiMaximum = 10000;
+inline constexpr int kQuietZoneModulesMaximum = 20;
 
 /// What a kind of content demands of its symbol: the rules of a payment
 /// standard. The default demands nothing and changes nothing. The encoder
@@ -96,12 +108,23 @@ struct GenerationSettings {
     ::Symbology Symbology = ::Symbology::None;
     ColorRef BackgroundColor = 0x00FFFFFF;
     ColorRef ForegroundColor = 0x00000000;
-    int WhitespaceWidth = 0;           ///< no control edits it
+    int WhitespaceWidth = 0;           ///< the light margin left and right in modules (zint's whitespace_width); no control edits it
+    int WhitespaceHeight = 0;          ///< the same above and below (zint's whitespace_height); no control edits it
     int BarcodeHeight = 50;            ///< no control edits it
     ::BorderKind BorderKind = ::BorderKind::None;
     int BorderWidth = 1;               ///< 1 to 10 modules
     int Rotation = 0;                  ///< 0, 90, 180 or 270, clockwise
     float Scale = 1.0f;                ///< 0.01 to 2.00
+    /// 0: the raster follows Scale and carries the window's 1-module light
+    /// frame. 1 to kPixelsPerModuleMaximum: exactly that many pixels a module
+    /// (zint's scale is half of it) and no frame: the image is zint's raster.
+    int PixelsPerModule = 0;
+    /// The raster formats' resolution in dots per inch, written into PNG
+    /// (pHYs), JPEG (JFIF density), TIFF and BMP; 0: what each writes without
+    /// one. It changes no pixel.
+    int Dpi = 0;
+    /// PNG only: how the file holds its pixels; the window writes Rgb.
+    ::PngKind PngKind = ::PngKind::Rgb;
 
     ::ErrorCorrection ErrorCorrection = ::ErrorCorrection::Auto;
     int Version = kAutoVersion;        ///< 0 auto; 1 to 40 for QR Code, 1 to 4 (M1 to M4) for Micro QR
@@ -159,6 +182,10 @@ Rgb ChannelsOf(ColorRef colour);
 /// Six upper-case hex digits red, green, blue: 0x00336699 gives "996633".
 /// The top byte is ignored.
 QByteArray ColorText(ColorRef colour);
+
+/// ColorText's reverse: six hex digits RRGGBB, any case, a leading '#'
+/// allowed; nullopt for anything else.
+std::optional<ColorRef> ColorFromText(QString text);
 
 QColor ToQColor(ColorRef colour);
 ColorRef FromQColor(const QColor &colour);

@@ -1,6 +1,7 @@
 #include "logobudget.h"
 
 #include "styledsymbol.h"
+#include "swisscross.h"
 
 #include <QPoint>
 
@@ -41,13 +42,12 @@ QPoint CentreAlignment(const SymbolLayout &layout)
 
 } // namespace
 
-LogoCost CostOfLogo(const SymbolLayout &layout, double percent, double aspect, int margin)
+LogoCost CostOfCover(const SymbolLayout &layout, const std::vector<std::uint8_t> &covered)
 {
     LogoCost cost;
-    const std::vector<std::uint8_t> cleared = LogoClearedModules(layout.Size, layout.Size, percent, aspect, margin);
     const QPoint centre = CentreAlignment(layout);
-    for (size_t at = 0; at < cleared.size(); ++at) {
-        if (!cleared[at])
+    for (size_t at = 0; at < covered.size(); ++at) {
+        if (!covered[at])
             continue;
         ++cost.ClearedModules;
         const int row = int(at) / layout.Size;
@@ -58,24 +58,55 @@ LogoCost CostOfLogo(const SymbolLayout &layout, double percent, double aspect, i
         cost.ClearsFixedPatterns |= role != ModuleRole::Data && role != ModuleRole::Remainder && !centreAlignment;
     }
     cost.Covered = layout.Size > 0 ? double(cost.ClearedModules) / (double(layout.Size) * layout.Size) : 0.0;
-    cost.Budget = CountErrors(layout, cleared);
+    cost.Budget = CountErrors(layout, covered);
     return cost;
 }
 
-int LargestFittingLogo(const SymbolLayout &layout, double aspect, int margin)
+LogoCost CostOfLogo(const SymbolLayout &layout, double percent, double aspect, int margin,
+                    const std::vector<std::uint8_t> &alsoCovered)
+{
+    std::vector<std::uint8_t> cleared = LogoClearedModules(layout.Size, layout.Size, percent, aspect, margin);
+    // A logo over the cross: a codeword hidden by either is lost once.
+    for (size_t at = 0; at < cleared.size() && at < alsoCovered.size(); ++at)
+        cleared[at] |= alsoCovered[at];
+    return CostOfCover(layout, cleared);
+}
+
+int LargestFittingLogo(const SymbolLayout &layout, double aspect, int margin,
+                       const std::vector<std::uint8_t> &alsoCovered)
 {
     // The cost grows with the size, so the first that fits from the top is
     // the largest.
     for (int percent = kLogoSizeMaximum; percent >= kLogoSizeMinimum; --percent)
-        if (CostOfLogo(layout, percent, aspect, margin).Fits())
+        if (CostOfLogo(layout, percent, aspect, margin, alsoCovered).Fits())
             return percent;
     return 0;
 }
 
-QString LogoCostText(const LogoCost &cost)
+LogoCost CostOfSwissCross(const SymbolLayout &layout)
 {
-    return QStringLiteral("logo covers %1 % of the symbol, uses %2 % of the weakest block's error correction (block %3)")
+    return CostOfCover(layout, SwissCrossCoverage(layout.Size));
+}
+
+namespace {
+
+QString CoverCostText(const char *what, const LogoCost &cost)
+{
+    return QStringLiteral("%4 covers %1 % of the symbol, uses %2 % of the weakest block's error correction (block %3)")
         .arg(std::lround(cost.Covered * 100))
         .arg(std::lround(cost.WeakestUse() * 100))
-        .arg(cost.Budget.Weakest + 1);
+        .arg(cost.Budget.Weakest + 1)
+        .arg(QLatin1String(what));
+}
+
+} // namespace
+
+QString SwissCrossCostText(const LogoCost &cost)
+{
+    return CoverCostText("Swiss cross", cost);
+}
+
+QString LogoCostText(const LogoCost &cost)
+{
+    return CoverCostText("logo", cost);
 }

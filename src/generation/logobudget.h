@@ -25,15 +25,31 @@ struct LogoCost {
     double WeakestUse() const;
 };
 
+/// The cost of hiding the modules marked in `covered` (row * Size + column,
+/// non-zero for hidden; of the layout's size) under anything drawn over the
+/// symbol: a logo, the Swiss cross of a QR-bill. The same rules as a logo's.
+LogoCost CostOfCover(const SymbolLayout &layout, const std::vector<std::uint8_t> &covered);
+
 /// The cost of a logo of `percent` of the symbol's width (its longer side),
 /// `aspect` (width / height, in the unrotated symbol) and `margin` modules
-/// on the symbol of `layout`.
-LogoCost CostOfLogo(const SymbolLayout &layout, double percent, double aspect, int margin);
+/// on the symbol of `layout`, together with the modules `alsoCovered` marks
+/// (the Swiss cross; empty for none).
+LogoCost CostOfLogo(const SymbolLayout &layout, double percent, double aspect, int margin,
+                    const std::vector<std::uint8_t> &alsoCovered = {});
 
 /// The largest whole per cent, kLogoSizeMinimum to kLogoSizeMaximum, whose
-/// logo fits `layout`; 0 when not even the smallest does.
-int LargestFittingLogo(const SymbolLayout &layout, double aspect, int margin);
+/// logo fits `layout` beside `alsoCovered`; 0 when not even the smallest does.
+int LargestFittingLogo(const SymbolLayout &layout, double aspect, int margin,
+                       const std::vector<std::uint8_t> &alsoCovered = {});
+
+/// The cost of the Swiss cross of a QR-bill on the symbol of `layout`
+/// (swisscross.h's SwissCrossCoverage).
+LogoCost CostOfSwissCross(const SymbolLayout &layout);
 
 /// "logo covers 14 % of the symbol, uses 61 % of the weakest block's error
 /// correction (block 3)", the block counted from 1.
 QString LogoCostText(const LogoCost &cost);
+
+/// "Swiss cross covers 3 % of the symbol, uses 40 % of the weakest block's
+/// error correction (block 2)".
+QString SwissCrossCostText(const LogoCost &cost);

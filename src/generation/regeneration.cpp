@@ -65,6 +65,8 @@ const RegenerationResult &RegenerationCycle::Regenerate(const QString &text)
     result.Bytes = EncoderBytes(text);
     QImage raster;
     result.Ok = GenerateSymbolFromBytes(m_symbol, Settings, result.Bytes, raster, result.Message);
+    if (result.Ok && Settings.Rules.SwissCross)
+        result.Ok = HoldCrossToBudget(text, raster, result.Message);
     if (result.Ok && !Settings.Style.IsPlain()) {
         result.Ok = ApplyStyle(text, raster, result.Message);
         if (result.Ok)

@@ -5,10 +5,13 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class LogoImage;
+struct LogoCost;
 struct StyledSymbol;
+struct SymbolLayout;
 
 /// What one run of the cycle reports back to the window. Ok is true exactly
 /// when Message is empty: a failure always carries a message (zint's, or
@@ -59,6 +62,16 @@ private:
     /// with Settings.Style in place of zint's `raster`. False, with the
     /// reason in `message`, when the logo cannot be read or does not fit.
     bool ApplyStyle(const QString &text, const QImage &raster, QString &message);
+    /// A symbol with the Swiss cross (Settings.Rules): its cost counted
+    /// against each block's error correction. Raises a level left on Auto by
+    /// both the settings and the rules until it holds; false, with the
+    /// reason in `message`, when it cannot.
+    bool HoldCrossToBudget(const QString &text, QImage &raster, QString &message);
+    /// Re-encodes at the next levels up until `costOf` fits, taking the first
+    /// that does (symbol and `raster` replaced); `layout` and `cost` end as
+    /// the last level tried.
+    void RaiseLevelUntilFits(const QString &text, QImage &raster, SymbolLayout &layout, LogoCost &cost,
+                             const std::function<LogoCost(const SymbolLayout &)> &costOf);
 
     ZintSymbolPtr m_symbol = NullSymbol();
     QImage m_framed;

@@ -6,6 +6,7 @@
 #include "styledsymbol.h"
 #include "vectorsymbol.h"
 #include "generation/logoimage.h"
+#include "generation/swisscross.h"
 #include "generation/symbologycatalogue.h"
 #include "stylerenderer.h"
 #include "logobudget.h"
@@ -40,6 +41,62 @@ QString TooLarge(int percent, ErrorCorrection level, int largest, bool automatic
 
 } // namespace
 
+void RegenerationCycle::RaiseLevelUntilFits(const QString &text, QImage &raster, SymbolLayout &layout,
+                                            LogoCost &cost,
+                                            const std::function<LogoCost(const SymbolLayout &)> &costOf)
+{
+    // The level rises, one at a time, to the lowest whose budget holds: each
+    // step may cost a larger symbol, so H is not taken before it is needed.
+    const SymbologyRow *row = SymbologyRowOf(Settings.Symbology);
+    const ErrorCorrection top = row ? row->MaxErrorCorrection : ErrorCorrection::H;
+    for (int level = int(layout.Level) + 1; !cost.Fits() && level <= int(top); ++level) {
+        GenerationSettings raised = Settings;
+        raised.ErrorCorrection = ErrorCorrection(level);
+        ZintSymbolPtr candidate = NullSymbol();
+        QImage candidateRaster;
+        QString ignored;
+        if (!GenerateSymbol(candidate, raised, text, candidateRaster, ignored))
+            return; // the text no longer fits a symbol at this level
+        std::optional<SymbolLayout> raisedLayout = LayoutOf(*candidate);
+        if (!raisedLayout)
+            return;
+        layout = std::move(*raisedLayout);
+        cost = costOf(layout);
+        if (cost.Fits()) {
+            m_symbol = std::move(candidate);
+            raster = std::move(candidateRaster);
+        }
+    }
+}
+
+bool RegenerationCycle::HoldCrossToBudget(const QString &text, QImage &raster, QString &message)
+{
+    std::optional<SymbolLayout> layout = LayoutOf(*m_symbol);
+    if (!layout) {
+        message = QStringLiteral("The symbol's layout is unknown: the Swiss cross cannot be placed");
+        return false;
+    }
+    LogoCost cost = CostOfSwissCross(*layout);
+    // The level rises only where neither the settings nor the content's
+    // standard fix it; a QR-bill's level is M, never raised.
+    if (Settings.ErrorCorrection == ErrorCorrection::Auto && Settings.Rules.Level == ErrorCorrection::Auto)
+        RaiseLevelUntilFits(text, raster, *layout, cost, &CostOfSwissCross);
+    if (!cost.Fits()) {
+        const BlockErrors &weakest = cost.Budget.Blocks.empty() ? BlockErrors() : cost.Budget.Blocks[size_t(cost.Budget.Weakest)];
+        message = cost.ClearsFixedPatterns
+            ? QStringLiteral("The Swiss cross would cover the symbol's fixed patterns at version %1").arg(layout->Version)
+            : QStringLiteral("The Swiss cross needs more error correction than level %1 gives: it hides %2 codewords "
+                             "of block %3, which corrects %4")
+                  .arg(LevelLetter(layout->Level))
+                  .arg(weakest.Errors)
+                  .arg(cost.Budget.Weakest + 1)
+                  .arg(int(weakest.Layout.Capacity()));
+        return false;
+    }
+    m_styleNote = SwissCrossCostText(cost);
+    return true;
+}
+
 bool RegenerationCycle::ApplyStyle(const QString &text, const QImage &zintRaster, QString &message)
 {
     const SymbolStyle &style = Settings.Style;
@@ -67,37 +124,27 @@ bool RegenerationCycle::ApplyStyle(const QString &text, const QImage &zintRaster
             message = QStringLiteral("The symbol's layout is unknown: no logo can be placed");
             return false;
         }
-        LogoCost cost = CostOfLogo(*layout, style.LogoSizePercent, aspect, style.LogoMargin);
+        // A QR-bill's cross lies under the logo too: a codeword hidden by
+        // either counts once.
+        const auto costOf = [&](const SymbolLayout &at) {
+            return CostOfLogo(at, style.LogoSizePercent, aspect, style.LogoMargin,
+                              Settings.Rules.SwissCross ? SwissCrossCoverage(at.Size) : std::vector<std::uint8_t>());
+        };
+        LogoCost cost = costOf(*layout);
         const bool automatic = Settings.ErrorCorrection == ErrorCorrection::Auto;
-        // On Auto the level rises, one at a time, to the lowest whose budget
-        // holds: each step may cost a larger symbol, so H is not taken
-        // before it is needed.
-        const SymbologyRow *row = SymbologyRowOf(Settings.Symbology);
-        const ErrorCorrection top = row ? row->MaxErrorCorrection : ErrorCorrection::H;
-        for (int level = int(layout->Level) + 1; automatic && !cost.Fits() && level <= int(top); ++level) {
-            GenerationSettings raised = Settings;
-            raised.ErrorCorrection = ErrorCorrection(level);
-            ZintSymbolPtr candidate = NullSymbol();
-            QImage candidateRaster;
-            QString ignored;
-            if (!GenerateSymbol(candidate, raised, text, candidateRaster, ignored))
-                break; // the text no longer fits a symbol at this level
-            std::optional<SymbolLayout> raisedLayout = LayoutOf(*candidate);
-            if (!raisedLayout)
-                break;
-            layout = std::move(raisedLayout);
-            cost = CostOfLogo(*layout, style.LogoSizePercent, aspect, style.LogoMargin);
-            if (cost.Fits()) {
-                m_symbol = std::move(candidate);
-                raster = std::move(candidateRaster);
-            }
-        }
+        if (automatic)
+            RaiseLevelUntilFits(text, raster, *layout, cost, costOf);
         if (!cost.Fits()) {
             message = TooLarge(style.LogoSizePercent, layout->Level,
-                               LargestFittingLogo(*layout, aspect, style.LogoMargin), automatic);
+                               LargestFittingLogo(*layout, aspect, style.LogoMargin,
+                                                  Settings.Rules.SwissCross ? SwissCrossCoverage(layout->Size)
+                                                                            : std::vector<std::uint8_t>()),
+                               automatic);
             return false;
         }
         m_styleNote = LogoCostText(cost);
+        if (Settings.Rules.SwissCross)
+            m_styleNote += QStringLiteral(" with the Swiss cross");
         if (automatic)
             m_styleNote += QStringLiteral(" at level %1").arg(LevelLetter(layout->Level));
     }

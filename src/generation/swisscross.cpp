@@ -42,15 +42,21 @@ void PaintSwissCross(QPainter &painter, const SwissCrossParts &parts, const QCol
 
 std::vector<std::uint8_t> SwissCrossCoverage(const zint_symbol &encoded)
 {
-    const int size = encoded.width;
-    std::vector<std::uint8_t> covered(size_t(std::max(size, 0)) * size_t(std::max(encoded.rows, 0)), 0);
+    if (encoded.rows != encoded.width)
+        return std::vector<std::uint8_t>(size_t(std::max(encoded.width, 0)) * size_t(std::max(encoded.rows, 0)), 0);
+    return SwissCrossCoverage(encoded.width);
+}
+
+std::vector<std::uint8_t> SwissCrossCoverage(int size)
+{
+    size = std::max(size, 0);
+    std::vector<std::uint8_t> covered(size_t(size) * size_t(size), 0);
     const QRectF box = SwissCrossBox(QRectF(0, 0, size, size));
     // A module counts when the box covers any part of it.
-    const int first = int(std::floor(box.left()));
-    const int last = int(std::ceil(box.right())) - 1;
+    const int first = std::max(int(std::floor(box.left())), 0);
+    const int last = std::min(int(std::ceil(box.right())) - 1, size - 1);
     for (int row = first; row <= last; ++row)
         for (int column = first; column <= last; ++column)
-            if (row >= 0 && column >= 0 && row < encoded.rows && column < size)
-                covered[size_t(row) * size_t(size) + size_t(column)] = 1;
+            covered[size_t(row) * size_t(size) + size_t(column)] = 1;
     return covered;
 }

@@ -36,3 +36,6 @@ struct zint_symbol;
 /// the symbol's error correction. For an error-budget count (every touched
 /// module counted wrong), beside the decoders that show it reads.
 std::vector<std::uint8_t> SwissCrossCoverage(const zint_symbol &encoded);
+
+/// The same for a square symbol of `size` modules a side.
+std::vector<std::uint8_t> SwissCrossCoverage(int size);

@@ -38,10 +38,12 @@ void CopySettings(zint_symbol &s, const GenerationSettings &settings)
     std::memcpy(s.bgcolour, bg.constData(), size_t(bg.size()) + 1);
     std::memcpy(s.fgcolour, fg.constData(), size_t(fg.size()) + 1);
     s.whitespace_width = settings.WhitespaceWidth;
+    s.whitespace_height = settings.WhitespaceHeight;
     s.height = float(settings.BarcodeHeight);
     s.output_options = OutputOptions(settings);
     s.border_width = settings.BorderWidth;
-    s.scale = settings.Scale;
+    // zint draws 2 pixels a module at scale 1.
+    s.scale = settings.PixelsPerModule > 0 ? float(settings.PixelsPerModule) / 2.0f : settings.Scale;
     s.input_mode = DATA_MODE;
     // A content's rules fill in a level left on Auto; a fixed level that breaks
     // them never gets here (RulesRefusal).

@@ -114,7 +114,8 @@ private:
     std::vector<double> m_edges;
 };
 
-void GaussianBlur(std::vector<double> &pixels, int width, int height, double sigma)
+/// The normalised Gaussian kernel of `sigma`, 2 * radius + 1 taps, radius = ceil(3 sigma).
+std::vector<double> GaussianKernel(double sigma)
 {
     const int radius = std::max(1, int(std::ceil(3 * sigma)));
     std::vector<double> kernel(size_t(2 * radius + 1));
@@ -123,24 +124,7 @@ void GaussianBlur(std::vector<double> &pixels, int width, int height, double sig
         total += kernel[size_t(i + radius)] = std::exp(-i * i / (2 * sigma * sigma));
     for (double &k : kernel)
         k /= total;
-    std::vector<double> pass(pixels.size());
-    auto at = [&](const std::vector<double> &p, int x, int y) {
-        return p[size_t(std::clamp(y, 0, height - 1)) * size_t(width) + size_t(std::clamp(x, 0, width - 1))];
-    };
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            double sum = 0;
-            for (int i = -radius; i <= radius; ++i)
-                sum += kernel[size_t(i + radius)] * at(pixels, x + i, y);
-            pass[size_t(y) * size_t(width) + size_t(x)] = sum;
-        }
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            double sum = 0;
-            for (int i = -radius; i <= radius; ++i)
-                sum += kernel[size_t(i + radius)] * at(pass, x, y + i);
-            pixels[size_t(y) * size_t(width) + size_t(x)] = sum;
-        }
+    return kernel;
 }
 
 /// The camera's picture of the print from `distanceCm`: the print plus a
@@ -154,25 +138,53 @@ QImage Photograph(const Print &print, double distanceCm, unsigned seed)
     const int side = int(std::ceil((print.WidthMm() + 2 * marginMm) / mmPerPixel));
     if (side > kCameraShortPixels)
         return QImage();
-    std::vector<double> pixels(size_t(side) * size_t(side));
-    for (int y = 0; y < side; ++y)
+    const double defocus = distanceCm < kNearFocusCm ? kDefocusPixels * std::log2(kNearFocusCm / distanceCm) : 0;
+    const std::vector<double> kernel = GaussianKernel(std::hypot(kSharpBlurPixels, defocus));
+    const int radius = int(kernel.size() / 2);
+
+    // The blur is separable and each output row needs only the 2 * radius + 1
+    // rows around it, blurred across: those are kept in a ring, row j in slot
+    // j mod the ring's height, and made as the output reaches them. A whole
+    // frame of doubles (up to 1080 x 1080, twice over for the two passes) was
+    // the largest thing the scan check allocated; the ring is a few hundred
+    // KiB, and every sum is taken in the same order as over the whole frame,
+    // so the picture is the same to the bit.
+    const int ringRows = 2 * radius + 1;
+    std::vector<double> ring(size_t(ringRows) * size_t(side));
+    std::vector<double> sampled(static_cast<size_t>(side));
+    int made = 0; // rows 0 .. made - 1 have been blurred across
+    auto makeRow = [&](int y) {
         for (int x = 0; x < side; ++x) {
             double sum = 0;
             for (int sy = 0; sy < 3; ++sy)
                 for (int sx = 0; sx < 3; ++sx)
                     sum += print.At((x + (sx + 0.5) / 3) * mmPerPixel - marginMm,
                                     (y + (sy + 0.5) / 3) * mmPerPixel - marginMm);
-            pixels[size_t(y) * size_t(side) + size_t(x)] = sum / 9;
+            sampled[size_t(x)] = sum / 9;
         }
-    const double defocus = distanceCm < kNearFocusCm ? kDefocusPixels * std::log2(kNearFocusCm / distanceCm) : 0;
-    GaussianBlur(pixels, side, side, std::hypot(kSharpBlurPixels, defocus));
+        double *across = ring.data() + size_t(y % ringRows) * size_t(side);
+        for (int x = 0; x < side; ++x) {
+            double sum = 0;
+            for (int i = -radius; i <= radius; ++i)
+                sum += kernel[size_t(i + radius)] * sampled[size_t(std::clamp(x + i, 0, side - 1))];
+            across[x] = sum;
+        }
+    };
+
     std::mt19937 random(seed);
     std::normal_distribution<double> noise(0, kNoiseLevels);
     QImage picture(side, side, QImage::Format_Grayscale8);
     for (int y = 0; y < side; ++y) {
+        while (made <= std::min(side - 1, y + radius))
+            makeRow(made++);
         uchar *line = picture.scanLine(y);
         for (int x = 0; x < side; ++x) {
-            const double exposed = std::min(1.0, pixels[size_t(y) * size_t(side) + size_t(x)] / kPaperReflectance);
+            double sum = 0;
+            for (int i = -radius; i <= radius; ++i) {
+                const int row = std::clamp(y + i, 0, side - 1);
+                sum += kernel[size_t(i + radius)] * ring[size_t(row % ringRows) * size_t(side) + size_t(x)];
+            }
+            const double exposed = std::min(1.0, sum / kPaperReflectance);
             line[x] = uchar(std::clamp(255 * std::pow(exposed, 1 / kCameraGamma) + noise(random), 0.0, 255.0));
         }
     }

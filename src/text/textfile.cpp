@@ -1,5 +1,7 @@
 #include "textfile.h"
 
+#include "generation/symbolgenerator.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -134,7 +136,7 @@ Result<> OpenTextInput(QFile &file, const QString &path)
     return Done{};
 }
 
-Result<QString> ReadTextDevice(QIODevice &device, QString *warning)
+Result<QString> ReadTextDevice(QIODevice &device, QString *warning, TextDecoding decoding)
 {
     // A pipe gives what it has: read until the end or one byte past the limit.
     QByteArray bytes;
@@ -148,12 +150,14 @@ Result<QString> ReadTextDevice(QIODevice &device, QString *warning)
         return Failed{file->errorString()};
     if (bytes.size() > kMaxTextFileBytes)
         return Failed{TextLimitMessage(QStringLiteral("the file"), -1)};
+    if (decoding == TextDecoding::Bytes)
+        return TextForBytes(bytes);
     if (warning && LooksLikeUnmarkedUtf16(bytes))
         *warning = UnmarkedUtf16Warning();
     return DecodeTextFile(bytes);
 }
 
-Result<QString> ReadTextFile(const QString &path, TextSource source, QString *warning)
+Result<QString> ReadTextFile(const QString &path, TextSource source, QString *warning, TextDecoding decoding)
 {
     // A file of gigabytes is refused by its size alone, before it is opened.
     const QFileInfo info(path);
@@ -162,7 +166,7 @@ Result<QString> ReadTextFile(const QString &path, TextSource source, QString *wa
     QFile file;
     if (const Result<> opened = OpenTextFile(file, path, source); !opened)
         return Failed{opened.Error()};
-    return ReadTextDevice(file, warning);
+    return ReadTextDevice(file, warning, decoding);
 }
 
 bool LooksLikeUnmarkedUtf16(const QByteArray &start)

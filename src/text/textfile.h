@@ -40,19 +40,26 @@ Result<> OpenTextFile(QFile &file, const QString &path, TextSource source);
 /// closes), anything else OpenTextFile(file, path, AnyFile).
 Result<> OpenTextInput(QFile &file, const QString &path);
 
+/// How the bytes of a text become the symbol's text. Editor: as the window's
+/// editor reads a file (DecodeTextFile: marks, code page, CR LF). Bytes: as
+/// they are (TextForBytes), no mark, code page or line break looked at.
+enum class TextDecoding { Editor, Bytes };
+
 /// Reads all of `device` up to kMaxTextFileBytes and decodes it
-/// (DecodeTextFile). One byte past the limit is read to tell a longer text
+/// (`decoding`). One byte past the limit is read to tell a longer text
 /// (file sizes can lie: /proc says 0; a file can grow meanwhile; a pipe has
 /// none), which is refused with TextLimitMessage("the file", -1). A read
 /// error gives the system's reason. `warning`, when given, is set to
 /// UnmarkedUtf16Warning() for bytes that look like unmarked UTF-16.
-Result<QString> ReadTextDevice(QIODevice &device, QString *warning = nullptr);
+Result<QString> ReadTextDevice(QIODevice &device, QString *warning = nullptr,
+                               TextDecoding decoding = TextDecoding::Editor);
 
 /// A regular file over kMaxTextFileBytes refused by its size
 /// (TextLimitMessage("the file", size)) before it is opened, then
 /// OpenTextFile and ReadTextDevice: the one bounded text reader of the
 /// window's Load, the command line's -i and the batch.
-Result<QString> ReadTextFile(const QString &path, TextSource source, QString *warning = nullptr);
+Result<QString> ReadTextFile(const QString &path, TextSource source, QString *warning = nullptr,
+                             TextDecoding decoding = TextDecoding::Editor);
 
 /// Whether `start`, the first bytes of an input without a byte-order mark,
 /// looks like UTF-16: at least two bytes, every second one 0 and the others

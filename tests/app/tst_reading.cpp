@@ -4,6 +4,7 @@
 #include "windowfixture.h"
 
 #include "app/scancheckrunner.h"
+#include "app/startupfiles.h"
 #include "generation/regeneration.h"
 #include "generation/symbolgenerator.h"
 
@@ -74,6 +75,8 @@ private slots:
     void bytesThatAreNotUtf8SurviveTheRoundTrip();
     void pasteImage();
     void dropImageTextFileAndText();
+    void filesHandedOverAtStartUp_data();
+    void filesHandedOverAtStartUp();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -269,6 +272,43 @@ void TestReading::dropImageTextFileAndText()
     delete image;
     delete file;
     delete words;
+}
+
+void TestReading::filesHandedOverAtStartUp_data()
+{
+    QTest::addColumn<QStringList>("arguments"); ///< "%dir" stands for the test's folder
+    QTest::addColumn<QString>("text");
+    QTest::newRow("image") << QStringList{"%dir/start.png"} << "handed over";
+    QTest::newRow("text file, the first file only")
+        << QStringList{"%dir/notes.txt", "%dir/start.png"} << "line one\r\nline two";
+    QTest::newRow("no file before it: folder, missing path, option")
+        << QStringList{"%dir", "%dir/missing.png", "--verbose", "%dir/start.png"} << "handed over";
+    QTest::newRow("no file at all") << QStringList{"%dir", "--verbose"} << QString();
+}
+
+void TestReading::filesHandedOverAtStartUp()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, text);
+    QVERIFY(RawSymbol(BARCODE_QRCODE, "handed over").save(path(QStringLiteral("start.png"))));
+    QFile notes(path(QStringLiteral("notes.txt")));
+    QVERIFY(notes.open(QIODevice::WriteOnly));
+    notes.write("line one\nline two");
+    notes.close();
+    arguments.replaceInStrings(QStringLiteral("%dir"), m_dir->path());
+
+    WindowFixture f;
+    f.selectSymbology(kQr);
+    OpenStartupFiles(*f.form, f.dialogs, arguments);
+    // Not before the event loop turns: the window shows first.
+    QCOMPARE(f.form->InputEdit().GetText(), QString());
+    if (text.isEmpty())
+        QCoreApplication::processEvents();
+    else
+        QTRY_COMPARE(f.form->InputEdit().GetText(), text);
+    QCOMPARE(f.form->InputEdit().GetText(), text);
+    QVERIFY2(f.dialogs.errors.isEmpty() && f.dialogs.messages.isEmpty(),
+             qPrintable(f.dialogs.errors.join(u'\n') + f.dialogs.messages.join(u'\n')));
 }
 
 QTEST_MAIN(TestReading)

@@ -11,7 +11,11 @@
 #include "scan/sequencemerge.h"
 #include "scan/symbolreader.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 namespace {
 
@@ -38,6 +42,8 @@ class TestSequenceWindow : public QObject {
 private slots:
     void longTextBecomesASequence();
     void qrBillKeepsItsRules();
+    void sequenceOnOnePage_data();
+    void sequenceOnOnePage();
 };
 
 void TestSequenceWindow::longTextBecomesASequence()
@@ -125,6 +131,89 @@ void TestSequenceWindow::qrBillKeepsItsRules()
     f.memo()->setPlainText(QStringLiteral("plain"));
     QTRY_VERIFY(!f.form->Settings().Rules.SwissCross);
     QVERIFY(!f.find<QLabel>("lblReadout")->text().contains(QStringLiteral("46")));
+}
+
+void TestSequenceWindow::sequenceOnOnePage_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("extension");
+    QTest::addColumn<int>("renderer");
+    QTest::newRow("svg, rsvg-convert") << "actExportSVG" << "svg" << int(VectorFormat::Svg);
+    QTest::newRow("pdf, pdftoppm") << "actExportPDF" << "pdf" << int(VectorFormat::Pdf);
+    QTest::newRow("eps, ghostscript") << "actExportEPS" << "eps" << int(VectorFormat::Eps);
+}
+
+void TestSequenceWindow::sequenceOnOnePage()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, extension);
+    QFETCH(int, renderer);
+    WindowFixture f;
+    f.selectSymbology(QStringLiteral("QR Code (ISO 18004)"));
+    f.memo()->setPlainText(LongText());
+    f.action("actSplitSequence")->setChecked(true);
+    QTRY_VERIFY(!f.form->Sequence().empty());
+    const int count = int(f.form->Sequence().size());
+    const QByteArray whole = EncoderBytes(f.form->InputEdit().GetText());
+    QAction *onePage = f.action("actSequenceOnePage");
+    QVERIFY(onePage->isCheckable() && !onePage->isChecked());
+    onePage->setChecked(true);
+
+    QTemporaryDir dir;
+    f.dialogs.saveFiles.push_back(dir.filePath(QStringLiteral("page")));
+    f.action(command.toLatin1().constData())->trigger();
+    const QString file = dir.filePath(QStringLiteral("page.") + extension);
+    QVERIFY2(QFileInfo::exists(file), qPrintable(file));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 1); // no "page-1ofN" files
+
+    const Rendering rendering = Render(VectorFormat(renderer), file, 300);
+    QVERIFY2(rendering.Error.isEmpty(), qPrintable(rendering.Error));
+    // The symbols have no quiet zone of their own (the window's start
+    // value): the page's paper gives them one.
+    Rendering page;
+    page.Image = QImage(rendering.Image.size() + QSize(80, 80), QImage::Format_RGB32);
+    page.Image.fill(Qt::white);
+    QPainter paper(&page.Image);
+    paper.drawImage(40, 40, rendering.Image);
+    paper.end();
+    // ZXing-C++ (through the reader): every symbol, merged back whole.
+    const ReadResult read = ReadSymbols(page.Image);
+    QCOMPARE(int(read.Symbols.size()), count);
+    QCOMPARE(MergedBytes(read.Symbols, count), whole);
+    // zbar, symbol by symbol (it reads only one of these large symbols in
+    // a picture): each cut out of its share of the width, which holds it
+    // whole since the symbols stand side by side, top aligned, the largest
+    // first. Each part is a piece of the text; in the text's order they
+    // make it whole.
+    std::vector<QByteArray> parts;
+    const int share = rendering.Image.width() / count;
+    for (int i = 0; i < count; ++i) {
+        QImage cut(share + 80, rendering.Image.height() + 80, QImage::Format_RGB32);
+        cut.fill(Qt::white);
+        QPainter painter(&cut);
+        painter.drawImage(40, 40, rendering.Image.copy(i * share, 0, share, rendering.Image.height()));
+        painter.end();
+        const std::vector<QByteArray> read = ZbarReadAll(cut, true);
+        QCOMPARE(int(read.size()), 1);
+        // zbar puts a NUL byte before the text of every structured-append
+        // symbol but the first.
+        QByteArray part = read.front();
+        if (i > 0 && part.startsWith('\0'))
+            part.remove(0, 1);
+        parts.push_back(part);
+    }
+    std::sort(parts.begin(), parts.end(),
+              [&](const QByteArray &a, const QByteArray &b) { return whole.indexOf(a) < whole.indexOf(b); });
+    QByteArray joined;
+    for (const QByteArray &part : parts)
+        joined += part;
+    QCOMPARE(joined, whole);
+
+    // A raster format still writes one file per symbol.
+    f.dialogs.saveFiles.push_back(dir.filePath(QStringLiteral("each")));
+    f.action("actExportPNG")->trigger();
+    for (int i = 1; i <= count; ++i)
+        QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("each-%1of%2.png").arg(i).arg(count))));
 }
 
 QTEST_MAIN(TestSequenceWindow)

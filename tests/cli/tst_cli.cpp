@@ -6,6 +6,7 @@
 #include "filefaults.h"
 #include "processrun.h"
 #include "toolmissing.h"
+#include "zbarread.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -16,6 +17,8 @@
 #include <QTest>
 
 #include <png.h>
+#include <tiffio.h>
+#include <sys/stat.h>
 #include <csignal>
 #include <memory>
 #include <tuple>
@@ -155,6 +158,10 @@ const QMap<QString, QByteArray> &Inputs()
         {"utf16.csv", QByteArray("\xFF\xFE", 2) + QByteArray("t\0\n\0\xFC\0\n\0", 8)},
         {"two.txt", "alpha\nbeta\n"},
         {"rooms.csv", "ssid,password,room\nLab,secret123,101\nHall,\"x;y,z:12\",102\nBad,short,103\n"},
+        // As a spreadsheet saves it: a UTF-8 mark, CR LF, ';' between
+        // fields, a quoted line break and rows left empty.
+        {"sheet.csv", "\xEF\xBB\xBFId;Text\r\n1;Grüße aus Köln\r\n;\r\n2;\"zwei\r\nZeilen\"\r\n;;\r\n"
+                      "3;東京タワー\r\n4;\"Привет, мир!\"\r\n"},
     };
     return inputs;
 }
@@ -194,6 +201,15 @@ private slots:
     void readsLargeImages();
     void styledSymbols();
     void captionColumn();
+    void mistypedOptions_data();
+    void mistypedOptions();
+    void streamsAsTargets();
+    void binaryRoundTrip();
+    void readSeveralImages();
+    void listFields();
+    void scaleAndResolution_data();
+    void scaleAndResolution();
+    void pngKinds();
 };
 
 void TestCli::invocations_data()
@@ -205,8 +221,26 @@ void TestCli::invocations_data()
 
     const QStringList none;
     QTest::newRow("png") << QStringList{"-o", "a.png", "Hello"} << 0 << none << QStringList{"a.png=Hello"};
-    QTest::newRow("format from -t, extension appended")
-        << QStringList{"-t", "gif", "-o", "a", "x"} << 0 << none << QStringList{"a.gif=x"};
+    QTest::newRow("format from -t, the path as given")
+        << QStringList{"-t", "gif", "-o", "a", "x"} << 0 << none << QStringList{"a=x"};
+    QTest::newRow("no -t: png added to a path without an extension")
+        << QStringList{"-o", "noext", "x"} << 0 << none << QStringList{"noext.png=x"};
+    QTest::newRow("transparent bmp: one warning, the file still written")
+        << QStringList{"--transparent", "-o", "a.bmp", "x"} << 0
+        << QStringList{"tessaly: warning: --transparent does nothing in bmp (it has no see-through pixels)"}
+        << QStringList{"a.bmp=x"};
+    QTest::newRow("module size of a raster: one warning")
+        << QStringList{"--module-mm", "0.4", "-o", "a.png", "x"} << 0
+        << QStringList{"tessaly: warning: --module-mm does nothing in png without --dpi (a raster has pixels, not "
+                       "millimetres)"}
+        << QStringList{"a.png=x"};
+    QTest::newRow("border width without a border: one warning")
+        << QStringList{"--border-width", "2", "-o", "a.png", "x"} << 0
+        << QStringList{"tessaly: warning: --border-width does nothing without --border"} << QStringList{"a.png=x"};
+    QTest::newRow("module size and resolution make the scale")
+        << QStringList{"--module-mm", "0.5", "--dpi", "300", "-o", "a.png", "x"} << 0
+        << QStringList{"tessaly: note: --module-mm 0.5 at --dpi 300 is 6 pixels a module, 0.508 mm printed"}
+        << QStringList{"a.png=x"};
     QTest::newRow("micro qr, all settings") << QStringList{"-s", "microqr", "--ecc", "L", "--symversion", "M3",
                                                             "--mask", "2", "--quiet-zone", "standard", "--rotate",
                                                             "270", "--zoom", "1.5", "-o", "m.bmp", "12345"}
@@ -273,9 +307,31 @@ void TestCli::invocations_data()
                                           << QStringList{"tessaly: names.csv:1: no column named 'data' (the header "
                                                          "has: id, text, file)"}
                                           << none;
-    QTest::newRow("batch missing output folder")
-        << QStringList{"--batch", "two.txt", "--output-dir", "nodir"} << 2
-        << QStringList{"tessaly: nodir: no such folder (--output-dir)"} << none;
+    QTest::newRow("batch into a missing folder: made with its parents")
+        << QStringList{"--batch", "two.txt", "--output-dir", "new/deeper"} << 0 << none
+        << QStringList{"new/deeper/000001.png=alpha", "new/deeper/000002.png=beta"};
+    QTest::newRow("batch names in sub-folders")
+        << QStringList{"--batch", "two.txt", "--name", "s/{n}/{text}.png", "--output-dir", "sub"} << 0 << none
+        << QStringList{"sub/s/1/alpha.png=alpha", "sub/s/2/beta.png=beta"};
+    QTest::newRow("spreadsheet csv: BOM, CRLF, ';', quoted line break, empty rows, names in every script")
+        << QStringList{"--batch", "sheet.csv", "--csv", "--delimiter", ";", "--text-column", "Text", "--name",
+                       "{text}.png"}
+        << 0 << none
+        << QStringList{"Grüße-aus-Köln.png=Grüße aus Köln", "zwei-Zeilen.png=zwei\r\nZeilen",
+                       "Привет-мир.png=Привет, мир!", "東京タワー.png=東京タワー"};
+    QTest::newRow("{name} without --name-column") << QStringList{"--batch", "two.txt", "--name", "{name}.png"} << 2
+                                                  << QStringList{"tessaly: --name '{name}.png' uses {name}, which "
+                                                                 "needs --name-column"}
+                                                  << none;
+    QTest::newRow("template error names the key")
+        << QStringList{"--template", "event", "--field", "start=2026-12-24 18:00", "-o", "e.png"} << 1
+        << QStringList{"tessaly: --template event: the field 'summary' is required (the fields: summary, start, "
+                       "end, utc, location, description)"}
+        << none;
+    QTest::newRow("template error names an unknown key")
+        << QStringList{"--template", "wifi", "--field", "sid=Home", "-o", "w.png"} << 1
+        << QStringList{"tessaly: --template wifi: no field 'sid' (the fields: ssid, security, password, hidden)"}
+        << none;
     QTest::newRow("batch missing input") << QStringList{"--batch", "nothere.txt"} << 2
                                          << QStringList{"tessaly: nothere.txt: No such file or directory"} << none;
     QTest::newRow("template, hostile password")
@@ -336,7 +392,7 @@ void TestCli::badValues_data()
     row("mask -1", {"--mask=-1"}, "--mask '-1': expected auto or 0 to 7 for QR");
     row("eci", {"--eci", "latin1"}, "--eci 'latin1': expected utf8 or none");
     row("eci, micro qr", {"--eci", "utf8", "-s", "microqr"}, "--eci: Micro QR cannot mark its character set");
-    row("quiet zone", {"--quiet-zone", "wide"}, "--quiet-zone 'wide': expected none or standard");
+    row("quiet zone", {"--quiet-zone", "wide"}, "--quiet-zone 'wide': expected none, standard or 0 to 20");
     row("rotate", {"--rotate", "45"}, "--rotate '45': expected 0, 90, 180 or 270");
     row("rotate 360", {"--rotate", "360"}, "--rotate '360': expected 0, 90, 180 or 270");
     row("fg", {"--fg", "12345"}, "--fg '12345': expected six hex digits RRGGBB");
@@ -350,6 +406,11 @@ void TestCli::badValues_data()
     row("jobs 0", {"--jobs", "0"}, "--jobs '0': expected 1 to 256");
     row("module size", {"--module-mm", "0.05"}, "--module-mm '0.05': expected 0.1 to 10 in steps of 0.01");
     row("module size step", {"--module-mm", "0.333"}, "--module-mm '0.333': expected 0.1 to 10 in steps of 0.01");
+    row("extension and format disagree", {"-t", "svg"}, "a.png ends in .png, but --format names svg: give one format");
+    row("scale", {"--scale", "0"}, "--scale '0': expected 1 to 100");
+    row("dpi", {"--dpi", "10001"}, "--dpi '10001': expected 1 to 10000");
+    row("quiet zone 21", {"--quiet-zone", "21"}, "--quiet-zone '21': expected none, standard or 0 to 20");
+    row("delimiter", {"--delimiter", "|"}, "--delimiter '|': expected ',', ';' or tab");
     row("two texts", {"y"}, "more than one TEXT ('x'); quote a text with spaces");
     row("text and input", {"-i", "in.txt"}, "give the text either as TEXT or with --input, not both");
     row("output and batch", {"--batch", "in.txt"}, "--output and --batch exclude each other (a batch writes "
@@ -687,13 +748,13 @@ void TestCli::readPrintsWhatImagesHold()
 
     Run run = RunCli({"--read", "a.png", "b.gif"}, dir.path());
     QCOMPARE(run.Status, 0);
-    QCOMPARE(run.Out, QByteArray("first\nSECOND\n"));
+    QCOMPARE(run.Out, QByteArray("a.png: first\nb.gif: SECOND\n"));
     run = RunCli({"a.png", "--read", "--bytes"}, dir.path());
     QCOMPARE(run.Out, QByteArray("first"));
     // An image with none: said on stderr, exit status 1, the others still read.
     run = RunCli({"--read", "blank.png", "a.png"}, dir.path());
     QCOMPARE(run.Status, 1);
-    QCOMPARE(run.Out, QByteArray("first\n"));
+    QCOMPARE(run.Out, QByteArray("a.png: first\n"));
     QCOMPARE(run.Err.trimmed(), QStringLiteral("tessaly: blank.png: no QR Code or Micro QR Code found"));
     QCOMPARE(RunCli({"--read"}, dir.path()).Status, 2);
 }
@@ -784,13 +845,13 @@ void TestCli::splitWritesASequenceAndReadMergesIt()
     }
     // The command line holds line breaks as CR LF, like the window.
     const QByteArray whole = QString(text).replace("\n", "\r\n").toUtf8();
-    QStringList arguments{"--read", "--bytes"};
+    QStringList arguments{"--read", "--bytes", "--no-filename"};
     for (int i = count; i >= 1; --i)
         arguments << QStringLiteral("long-%1of%2.png").arg(i).arg(count);
     run = RunCli(arguments, dir.path());
     QCOMPARE(run.Status, 0);
     QCOMPARE(run.Out, whole);
-    arguments.removeAt(3);
+    arguments.removeAt(4);
     run = RunCli(arguments, dir.path());
     QCOMPARE(run.Status, 1);
     QVERIFY2(run.Err.contains(QStringLiteral("symbol %1 of %2 is missing").arg(count - 1).arg(count)),
@@ -1022,6 +1083,235 @@ void TestCli::readsLargeImages()
     }
 }
 
+void TestCli::mistypedOptions_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("display");
+    for (const bool display : {false, true}) {
+        const char *where = display ? "with a display" : "without a display";
+        QTest::addRow("--outpt, %s", where) << QStringList{"--outpt", "a.png", "text"}
+                                            << "tessaly: unknown option '--outpt' (see --help)" << display;
+        QTest::addRow("-V, %s", where) << QStringList{"-V"} << "tessaly: unknown option '-V' (see --help)" << display;
+        QTest::addRow("-qo, %s", where) << QStringList{"-qo", "b.png", "text"}
+                                        << "tessaly: unknown option '-qo' (see --help)" << display;
+    }
+}
+
+void TestCli::mistypedOptions()
+{
+    // The window's program: a mistyped option is the command line's to
+    // refuse (exit 2), never a window nor Qt's abort for want of a display.
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    QFETCH(bool, display);
+    QTemporaryDir dir;
+    Run run;
+    if (display) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("TESSALY_EXIT_AFTER_SHOW"), QStringLiteral("1"));
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(dir.path());
+        process.start(QStringLiteral(TESSALY_WINDOW), arguments);
+        QVERIFY(process.waitForFinished(60000));
+        run.Status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        run.Err = QString::fromUtf8(process.readAllStandardError());
+        run.Out = process.readAllStandardOutput();
+    } else {
+        run = RunProgram(QStringLiteral(TESSALY_WINDOW), arguments, dir.path());
+    }
+    QCOMPARE(run.Err, message + u'\n');
+    QCOMPARE(run.Status, 2);
+    QVERIFY(!run.Out.contains("shown"));
+    QVERIFY(Snapshot(dir.path()).isEmpty());
+}
+
+void TestCli::streamsAsTargets()
+{
+    QTemporaryDir dir;
+    // /dev/stdout into a pipe: the symbol's bytes, read by both decoders;
+    // no file named /dev/stdout.png anywhere.
+    const Run run = RunCli({"-o", "/dev/stdout", "-t", "png", "piped"}, dir.path());
+    QCOMPARE(run.Err, QString());
+    QCOMPARE(run.Status, 0);
+    const QImage piped = QImage::fromData(run.Out, "PNG");
+    QCOMPARE(DecodeSymbol(piped).Text, QStringLiteral("piped"));
+    QCOMPARE(ZbarReadAll(piped), std::vector<QByteArray>{"piped"});
+    QVERIFY(!QFileInfo::exists(QStringLiteral("/dev/stdout.png")));
+
+    // A FIFO is written as it is, not replaced by a file.
+    const QString fifo = dir.filePath("fifo");
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QProcess process;
+    process.setWorkingDirectory(dir.path());
+    process.start(QStringLiteral(TESSALY_CLI), {"-o", "fifo", "-t", "bmp", "through a fifo"});
+    QFile reader(fifo);
+    QVERIFY(reader.open(QIODevice::ReadOnly));
+    const QByteArray bytes = reader.readAll();
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitCode(), 0);
+    QCOMPARE(DecodeSymbol(QImage::fromData(bytes, "BMP")).Text, QStringLiteral("through a fifo"));
+    QVERIFY(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::System | QDir::Hidden), QStringList{"fifo"});
+}
+
+void TestCli::binaryRoundTrip()
+{
+    // Every byte value, CR and LF among them, from standard input and from a
+    // file: stored as they are, read back as they are by both decoders.
+    QByteArray all;
+    for (int i = 0; i < 256; ++i)
+        all.append(char(i));
+    QTemporaryDir dir;
+    WriteFile(dir.filePath("all.bin"), all);
+    Run run = RunCli({"--binary", "-i", "-", "-o", "-"}, dir.path(), all);
+    QCOMPARE(run.Err, QString());
+    QCOMPARE(run.Status, 0);
+    const QImage image = QImage::fromData(run.Out, "PNG");
+    QCOMPARE(DecodeSymbol(image).Bytes, all);
+    QCOMPARE(ZbarReadAll(image), std::vector<QByteArray>{all});
+    run = RunCli({"--binary", "-i", "all.bin", "-o", "f.png"}, dir.path());
+    QCOMPARE(run.Status, 0);
+    QCOMPARE(DecodeSymbol(QImage(dir.filePath("f.png"))).Bytes, all);
+
+    // TEXT as given, and a line break that stays LF; without --binary, CR LF.
+    run = RunCli({"--binary", "-o", "t.png", QString::fromUtf8("a\nb\xC3\xA9")}, dir.path());
+    QCOMPARE(run.Status, 0);
+    QCOMPARE(DecodeSymbol(QImage(dir.filePath("t.png"))).Bytes, QByteArray("a\nb\xC3\xA9"));
+    run = RunCli({"-i", "-", "-o", "u.png"}, dir.path(), "URL\n");
+    QCOMPARE(DecodeSymbol(QImage(dir.filePath("u.png"))).Bytes, QByteArray("URL\r\n"));
+}
+
+void TestCli::readSeveralImages()
+{
+    QTemporaryDir dir;
+    QCOMPARE(RunCli({"-o", "one.png", "first"}, dir.path()).Status, 0);
+    QCOMPARE(RunCli({"-o", "two.bmp", "second\nline"}, dir.path()).Status, 0);
+
+    Run run = RunCli({"--read", "one.png", "two.bmp"}, dir.path());
+    QCOMPARE(run.Status, 0);
+    QCOMPARE(run.Out, QByteArray("one.png: first\ntwo.bmp: second\r\nline\n"));
+    run = RunCli({"--read", "--no-filename", "one.png", "two.bmp"}, dir.path());
+    QCOMPARE(run.Out, QByteArray("first\nsecond\r\nline\n"));
+    // --bytes: each image's bytes after a line with its name and their count.
+    run = RunCli({"--read", "--bytes", "one.png", "two.bmp"}, dir.path());
+    QCOMPARE(run.Out, QByteArray("one.png: 5\nfirsttwo.bmp: 12\nsecond\r\nline"));
+    // Standard input, named "-" as given.
+    run = RunCli({"--read", "-"}, dir.path(), ReadFile(dir.filePath("one.png")));
+    QCOMPARE(run.Status, 0);
+    QCOMPARE(run.Out, QByteArray("first\n"));
+    run = RunCli({"--read", "-", "two.bmp"}, dir.path(), ReadFile(dir.filePath("one.png")));
+    QCOMPARE(run.Out, QByteArray("-: first\ntwo.bmp: second\r\nline\n"));
+}
+
+void TestCli::listFields()
+{
+    QTemporaryDir dir;
+    const Run run = RunCli({"--template", "event", "--list-fields"}, dir.path());
+    QCOMPARE(run.Status, 0);
+    const QStringList lines = QString::fromUtf8(run.Out).split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 6);
+    QVERIFY2(lines.at(0).startsWith(QLatin1String("summary      required  ")), qPrintable(lines.at(0)));
+    QVERIFY2(lines.at(3).contains(QLatin1String("optional")) && lines.at(3).contains(QLatin1String("yes or no")),
+             qPrintable(lines.at(3)));
+    QCOMPARE(RunCli({"--list-fields"}, dir.path()).Err, QStringLiteral("tessaly: --list-fields needs --template ID\n"));
+}
+
+void TestCli::scaleAndResolution_data()
+{
+    QTest::addColumn<QString>("format");
+    for (const char *format : {"png", "jpg", "tif", "bmp"})
+        QTest::newRow(format) << QString::fromLatin1(format);
+}
+
+/// The resolution a raster file states, in dots per inch, read by libtiff
+/// for TIFF and by Qt's readers for the others.
+double StatedDpi(const QString &path)
+{
+    if (path.endsWith(QLatin1String(".tif"))) {
+        std::unique_ptr<TIFF, decltype(&TIFFClose)> tif(TIFFOpen(QFile::encodeName(path).constData(), "r"), &TIFFClose);
+        float x = 0;
+        uint16_t unit = 0;
+        if (!tif || !TIFFGetField(tif.get(), TIFFTAG_XRESOLUTION, &x) || !TIFFGetField(tif.get(), TIFFTAG_RESOLUTIONUNIT, &unit))
+            return -1;
+        return unit == RESUNIT_INCH ? x : -1;
+    }
+    const QImage image(path);
+    return image.dotsPerMeterX() * 0.0254;
+}
+
+void TestCli::scaleAndResolution()
+{
+    // --scale 10: 10 pixels a module, no frame: the finder's top edge is the
+    // image's top-left run of 70 dark pixels. --dpi 300 read back from the file.
+    QFETCH(QString, format);
+    QTemporaryDir dir;
+    const QString name = "s." + format;
+    const Run run = RunCli({"--scale", "10", "--dpi", "300", "-o", name, "scaled"}, dir.path());
+    QCOMPARE(run.Err, QString());
+    QCOMPARE(run.Status, 0);
+    const QImage image = QImage(dir.filePath(name)).convertToFormat(QImage::Format_Grayscale8);
+    QCOMPARE(image.width(), 210); // version 1: 21 modules
+    int run0 = 0;
+    while (run0 < image.width() && image.constScanLine(5)[run0] < 128)
+        ++run0;
+    QCOMPARE(run0, 70);
+    QCOMPARE(DecodeSymbol(image).Text, QStringLiteral("scaled"));
+    QCOMPARE(qRound(StatedDpi(dir.filePath(name))), 300);
+}
+
+/// libpng's own encoding of `image` as RGB at its defaults (adaptive
+/// filters, zlib's default level): what PNG files cost before.
+QByteArray LibpngDefaultPng(const QImage &image)
+{
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+    png_image info{};
+    info.version = PNG_IMAGE_VERSION;
+    info.width = png_uint_32(rgb.width());
+    info.height = png_uint_32(rgb.height());
+    info.format = PNG_FORMAT_RGB;
+    png_alloc_size_t size = 0;
+    if (!png_image_write_get_memory_size(info, size, 0, rgb.constBits(), rgb.bytesPerLine(), nullptr))
+        return {};
+    QByteArray bytes(qsizetype(size), '\0');
+    if (!png_image_write_to_memory(&info, bytes.data(), &size, 0, rgb.constBits(), rgb.bytesPerLine(), nullptr))
+        return {};
+    bytes.truncate(qsizetype(size));
+    return bytes;
+}
+
+void TestCli::pngKinds()
+{
+    // The default: colour type 2, depth 8, no larger than libpng's defaults
+    // made it. --png palette: the same pixels as colour type 3, depth 1; with
+    // --transparent a tRNS entry makes the background see-through.
+    QTemporaryDir dir;
+    const QString text = QStringLiteral("https://example.org/products/2026/item-0042?ref=batch");
+    QCOMPARE(RunCli({"--zoom", "2", "-o", "rgb.png", text}, dir.path()).Status, 0);
+    QCOMPARE(RunCli({"--zoom", "2", "--png", "palette", "-o", "pal.png", text}, dir.path()).Status, 0);
+    QCOMPARE(RunCli({"--zoom", "2", "--png", "palette", "--transparent", "-o", "see.png", text}, dir.path()).Status, 0);
+    const QByteArray rgb = ReadFile(dir.filePath("rgb.png"));
+    const QByteArray palette = ReadFile(dir.filePath("pal.png"));
+    const QByteArray see = ReadFile(dir.filePath("see.png"));
+    QCOMPARE(rgb.mid(24, 2), QByteArray("\x08\x02", 2));
+    QCOMPARE(palette.mid(24, 2), QByteArray("\x01\x03", 2));
+    QVERIFY(!palette.contains("tRNS"));
+    QVERIFY(see.contains("tRNS"));
+    const QImage rgbImage = QImage::fromData(rgb, "PNG");
+    QCOMPARE(QImage::fromData(palette, "PNG").convertToFormat(QImage::Format_RGB888),
+             rgbImage.convertToFormat(QImage::Format_RGB888));
+    const QImage seeImage = QImage::fromData(see, "PNG").convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(qAlpha(seeImage.pixel(0, 0)), 0);
+    QCOMPARE(DecodeSymbol(rgbImage).Text, text);
+    QCOMPARE(ZbarReadAll(QImage::fromData(palette, "PNG")), std::vector<QByteArray>{text.toUtf8()});
+    const QByteArray before = LibpngDefaultPng(rgbImage);
+    QVERIFY(!before.isEmpty());
+    QVERIFY2(rgb.size() <= before.size(), qPrintable(QStringLiteral("%1 > %2").arg(rgb.size()).arg(before.size())));
+    QVERIFY(palette.size() < rgb.size());
+}
+
 QTEST_GUILESS_MAIN(TestCli)
 #include "tst_cli.moc"
 
@@ -1089,6 +1379,19 @@ void TestCli::captionColumn()
     QCOMPARE(DecodeSymbol(second).Text, QStringLiteral("second"));
     // A caption makes the picture taller than the symbol alone.
     QVERIFY(first.height() > first.width());
+    // The caption's fields come to the same picture as the caption written
+    // out: {name} from the name column, {n} the item's number.
+    const Run fields = RunCli({"--batch", "in.csv", "--csv", "--name-column", "label", "--caption", "{n}: {name}",
+                               "--name", "f-{text}.png"},
+                              dir.path());
+    QVERIFY2(fields.Status == 0, qPrintable(fields.Err));
+    const Run alone = RunCli({"second", "--caption", "2: A longer caption", "-o", "alone.png"}, dir.path());
+    QVERIFY2(alone.Status == 0, qPrintable(alone.Err));
+    QCOMPARE(QImage(dir.filePath("f-second.png")), QImage(dir.filePath("alone.png")));
+    const Run single = RunCli({"second", "--caption", "{n}: {text}", "-o", "single.png"}, dir.path());
+    const Run written = RunCli({"second", "--caption", "1: second", "-o", "written.png"}, dir.path());
+    QVERIFY2(single.Status == 0 && written.Status == 0, qPrintable(single.Err + written.Err));
+    QCOMPARE(QImage(dir.filePath("single.png")), QImage(dir.filePath("written.png")));
     const Run missing = RunCli({"--batch", "in.csv", "--csv", "--caption-column", "nope"}, dir.path());
     QCOMPARE(missing.Status, 2);
     QVERIFY2(missing.Err.contains(QStringLiteral("no column named 'nope'")), qPrintable(missing.Err));

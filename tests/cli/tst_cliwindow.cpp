@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtEndian>
 
@@ -136,7 +137,12 @@ void TestCliWindow::sameBytesAsWindow()
     const QString cliFile = QStringLiteral("cli-") + file;
     QStringList arguments{"--fg", "#203040", "--bg", "F0E8D0", "--border", "all", "--border-width", "3",
                           "--rotate", "90", "--zoom", "1.37", "-o", cliFile};
-    arguments << "--quiet-zone" << "standard" << "--module-mm" << "0.73";
+    arguments << "--quiet-zone" << "standard";
+    // The module's printed size shapes the vector files only; a raster file
+    // given it would be warned that it does nothing there.
+    static const QRegularExpression rasterFile(QStringLiteral("\\.(bmp|jpg|png|gif|tif)$"));
+    if (!rasterFile.match(file).hasMatch())
+        arguments << "--module-mm" << "0.73";
     if (transparent)
         arguments << "--transparent";
     if (micro)

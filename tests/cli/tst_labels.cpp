@@ -111,6 +111,8 @@ private slots:
     void refusals();
     void cmykSheetInksBlackAlone();
     void repeatedSymbolFillsTheSheet();
+    void captionFields_data();
+    void captionFields();
 
 private:
     QTemporaryDir m_dir;
@@ -389,6 +391,50 @@ void TestLabels::repeatedSymbolFillsTheSheet()
                 ++found;
         }
     QCOMPARE(found, 10);
+}
+
+void TestLabels::captionFields_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QStringList>("captions");
+    QTest::newRow("one symbol, numbered labels")
+        << QStringList{"Crate", "--count", "3", "--caption", "Box {n} of 3"} << QByteArray()
+        << QStringList{"Box 1 of 3", "Box 2 of 3", "Box 3 of 3"};
+    QTest::newRow("lines, number and text")
+        << QStringList{"--batch", "in.txt", "--caption", "{n:02} {text} {{A}}"} << QByteArray("A1\nB2\n")
+        << QStringList{"01 A1 {A}", "02 B2 {A}"};
+    QTest::newRow("csv, the text column")
+        << QStringList{"--batch", "in.csv", "--csv", "--caption", "Seat {text}"}
+        << QByteArray("text,who\nx1,Ann\nx2,Bob\n") << QStringList{"Seat x1", "Seat x2"};
+}
+
+void TestLabels::captionFields()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, input);
+    QFETCH(QStringList, captions);
+    QTemporaryDir dir;
+    for (const char *name : {"in.txt", "in.csv"}) {
+        QFile file(dir.filePath(QLatin1String(name)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(input);
+    }
+    const CliRun run = RunCli(arguments + QStringList{"--sheet", "L7160", "-o", "labels.pdf"}, dir.path());
+    QVERIFY2(run.Status == 0, qPrintable(run.Err));
+    QByteArray said;
+    const QString error = Run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), dir.filePath("labels.pdf"),
+                                                           QStringLiteral("-")}, &said);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    const QString text = QString::fromUtf8(said);
+    for (const QString &caption : captions)
+        QVERIFY2(text.count(caption) == 1, qPrintable(caption + QStringLiteral(" in:\n") + text));
+
+    // A field it does not know is refused before anything is written.
+    const CliRun bad = RunCli({"Crate", "--sheet", "L7160", "--caption", "Box {m}", "-o", "bad.pdf"}, dir.path());
+    QCOMPARE(bad.Status, 2);
+    QVERIFY2(bad.Err.contains(QStringLiteral("--caption 'Box {m}': unknown field {m}")), qPrintable(bad.Err));
+    QVERIFY(!QFileInfo::exists(dir.filePath("bad.pdf")));
 }
 
 QTEST_GUILESS_MAIN(TestLabels)

@@ -24,7 +24,7 @@ inline QString PackageOf(const QString &program)
         return QStringLiteral("ghostscript");
     if (program == u"epstool")
         return QStringLiteral("epstool");
-    if (program == u"pdftotext" || program == u"pdffonts")
+    if (program == u"pdftotext" || program == u"pdffonts" || program == u"pdfinfo")
         return QStringLiteral("poppler-utils");
     return QStringLiteral("qpdf");
 }

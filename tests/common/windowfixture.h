@@ -2,6 +2,7 @@
 
 #include "app/barcodeform.h"
 #include "app/inputedit.h"
+#include "app/optionspage.h"
 #include "app/statuspanel.h"
 #include "scripteddialogs.h"
 
@@ -33,6 +34,14 @@ struct WindowFixture {
     template <typename T = QWidget> T *find(const char *name) const
     {
         T *w = form->findChild<T *>(QString::fromLatin1(name));
+        if (!w) {
+            // The option pages make their controls when first opened; a test
+            // reaching for one opens them all.
+            for (QWidget *child : form->findChildren<QWidget *>())
+                if (auto *page = dynamic_cast<OptionsPage *>(child))
+                    page->EnsureBuilt();
+            w = form->findChild<T *>(QString::fromLatin1(name));
+        }
         if (!w)
             qFatal("no control named %s", name);
         return w;

@@ -149,12 +149,11 @@ void TestSafeWrite::encoderRefusalKeepsExistingFile_data()
     QTest::addColumn<QSize>("size");
     QTest::addColumn<QString>("reason");
     // Images one pixel beyond what each format or encoder takes: the errors
-    // come from inside libjpeg and libpng (by longjmp) or from the writers'
-    // own limits.
+    // come from inside libjpeg (by longjmp) or from the writers' own limits.
     QTest::newRow("jpg wider than libjpeg takes")
         << 1 << QSize(65501, 1) << QStringLiteral("Maximum supported image dimension is 65500 pixels");
-    QTest::newRow("png wider than libpng takes")
-        << 2 << QSize(1000001, 1) << QStringLiteral("Invalid IHDR data (Image width exceeds user limit in IHDR)");
+    QTest::newRow("png wider than libpng reads")
+        << 2 << QSize(1000001, 1) << QStringLiteral("the image is too large for a PNG file that readers open");
     QTest::newRow("gif wider than 16 bits") << 3 << QSize(65536, 1)
                                             << QStringLiteral("the image is too large for a GIF file");
     QTest::newRow("wmf wider than 15 bits") << 6 << QSize(32768, 1)

@@ -10,10 +10,12 @@
 #include "export/vectorwriters.h"
 #include "generation/regeneration.h"
 #include "generation/swisscross.h"
+#include "generation/logobudget.h"
 #include "text/paymentchecks.h"
 #include "text/payloads.h"
 #include "text/textfile.h"
 
+#include <QPainter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -121,7 +123,33 @@ Fields QrBillCreditor(Fields more)
     return f;
 }
 
+/// The symbol's own matrix with every data module under the Swiss cross
+/// inverted and every other covered module light. 4 pixels a module, 4
+/// modules of quiet zone.
+QImage WorstUnderCross(const zint_symbol &symbol, const SymbolLayout &layout)
+{
+    const ModuleMatrix matrix = MatrixOf(symbol);
+    const std::vector<std::uint8_t> covered = SwissCrossCoverage(matrix.Size);
+    constexpr int kPixels = 4, kQuiet = 4;
+    const int side = (matrix.Size + 2 * kQuiet) * kPixels;
+    QImage image(side, side, QImage::Format_Grayscale8);
+    image.fill(255);
+    QPainter painter(&image);
+    for (int row = 0; row < matrix.Size; ++row)
+        for (int column = 0; column < matrix.Size; ++column) {
+            bool dark = matrix.At(row, column);
+            if (covered[size_t(row) * size_t(matrix.Size) + size_t(column)])
+                dark = layout.RoleAt(row, column) == ModuleRole::Data ? !dark : false;
+            if (dark)
+                painter.fillRect((column + kQuiet) * kPixels, (row + kQuiet) * kPixels, kPixels, kPixels, Qt::black);
+        }
+    painter.end();
+    return image;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(ErrorCorrection)
 
 class TestPaymentPayloads : public QObject {
     Q_OBJECT
@@ -145,6 +173,8 @@ private slots:
     void qrBillVectorCross_data();
     void qrBillVectorCross();
     void otherTextsKeepTheirSettings();
+    void crossBudget_data();
+    void crossBudget();
 };
 
 // ---------------------------------------------------------------- shared checks
@@ -679,4 +709,98 @@ void TestPaymentPayloads::otherTextsKeepTheirSettings()
 }
 
 QTEST_GUILESS_MAIN(TestPaymentPayloads)
+void TestPaymentPayloads::crossBudget_data()
+{
+    QTest::addColumn<int>("version");
+    QTest::addColumn<ErrorCorrection>("level");
+    QTest::addColumn<bool>("holds");
+    QTest::addColumn<bool>("fixedPatterns");
+    // The QR-bill's own level at the versions its payloads take (its 997
+    // characters reach version 25 at M), with every covered codeword wrong.
+    QTest::newRow("version 2 M, the fewest modules") << 2 << ErrorCorrection::M << true << false;
+    QTest::newRow("version 10 M") << 10 << ErrorCorrection::M << true << false;
+    QTest::newRow("version 17 M") << 17 << ErrorCorrection::M << true << false;
+    QTest::newRow("version 25 M, the largest bill") << 25 << ErrorCorrection::M << true << false;
+    // A level below the standard's: block 1 loses 6 codewords, corrects 4.
+    QTest::newRow("version 2 L") << 2 << ErrorCorrection::L << false << false;
+    // Too small a symbol: the cross reaches its format information.
+    QTest::newRow("version 1 M") << 1 << ErrorCorrection::M << false << true;
+    // Beyond the bill's versions the cross reaches alignment patterns off
+    // the centre, which nothing repairs.
+    QTest::newRow("version 30 M") << 30 << ErrorCorrection::M << false << true;
+}
+
+void TestPaymentPayloads::crossBudget()
+{
+    QFETCH(int, version);
+    QFETCH(ErrorCorrection, level);
+    QFETCH(bool, holds);
+    QFETCH(bool, fixedPatterns);
+    RegenerationCycle plain;
+    plain.Settings.Symbology = Symbology::QrCode;
+    plain.Settings.Version = version;
+    plain.Settings.ErrorCorrection = level;
+    const QString text = QStringLiteral("SPC 0200 1");
+    QVERIFY(plain.Regenerate(text).Ok);
+    const auto layout = LayoutOf(*plain.Symbol());
+    QVERIFY(layout);
+    const LogoCost cost = CostOfSwissCross(*layout);
+    QCOMPARE(cost.Fits(), holds);
+    QCOMPARE(cost.ClearsFixedPatterns, fixedPatterns);
+
+    // The count is what the decoders see: every covered data module
+    // inverted, every other covered module light, the worst a printed
+    // cross can do.
+    if (!fixedPatterns) {
+        const QImage worst = WorstUnderCross(*plain.Symbol(), *layout);
+        const Decoded zxing = DecodeSymbol(worst);
+        const std::vector<QByteArray> zbar = ZbarReadAll(worst, true);
+        if (holds) {
+            QCOMPARE(zxing.Bytes, text.toUtf8());
+            QCOMPARE(zbar, std::vector<QByteArray>{text.toUtf8()});
+        } else {
+            QVERIFY(!zxing.Valid || zxing.Bytes != text.toUtf8());
+            QVERIFY(zbar.empty() || zbar.front() != text.toUtf8());
+        }
+    }
+
+    // A symbol with the cross: refused where the budget does not hold, at
+    // the level the settings fix; on Auto (with rules that leave the level
+    // free) raised to the lowest level that holds.
+    RegenerationCycle crossed;
+    crossed.Settings = plain.Settings;
+    crossed.Settings.Rules.Standard = "a test's standard";
+    crossed.Settings.Rules.SwissCross = true;
+    const RegenerationResult fixed = crossed.Regenerate(text);
+    QCOMPARE(fixed.Ok, holds);
+    if (holds) {
+        QVERIFY2(QRegularExpression(QStringLiteral("^Swiss cross covers \\d+ % of the symbol, uses \\d+ % of the "
+                                                   "weakest block's error correction \\(block \\d+\\)$"))
+                     .match(crossed.StyleNote())
+                     .hasMatch(),
+                 qPrintable(crossed.StyleNote()));
+    } else if (fixedPatterns) {
+        QCOMPARE(fixed.Message, QStringLiteral("The Swiss cross would cover the symbol's fixed patterns at version %1")
+                                    .arg(version));
+    } else {
+        QCOMPARE(fixed.Message, QStringLiteral("The Swiss cross needs more error correction than level L gives: it "
+                                               "hides 6 codewords of block 1, which corrects 4"));
+        // 31 bytes fill version 2 at L, which zint takes on Auto; the
+        // cross needs M, and so version 3.
+        const QString full = QStringLiteral("swiss cross wants level m here!");
+        crossed.Settings.ErrorCorrection = ErrorCorrection::Auto;
+        crossed.Settings.Version = kAutoVersion;
+        plain.Settings.ErrorCorrection = ErrorCorrection::Auto;
+        plain.Settings.Version = kAutoVersion;
+        QVERIFY(plain.Regenerate(full).Ok);
+        QCOMPARE(LayoutOf(*plain.Symbol())->Version, 2);
+        QCOMPARE(LayoutOf(*plain.Symbol())->Level, ErrorCorrection::L);
+        const RegenerationResult raised = crossed.Regenerate(full);
+        QVERIFY2(raised.Ok, qPrintable(raised.Message));
+        QCOMPARE(LayoutOf(*crossed.Symbol())->Level, ErrorCorrection::M);
+        QCOMPARE(LayoutOf(*crossed.Symbol())->Version, 3);
+        QCOMPARE(DecodeSymbol(crossed.FramedImage()).Bytes, full.toUtf8());
+    }
+}
+
 #include "tst_paymentpayloads.moc"

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "export/labelsheet.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QLabel;
+class QLineEdit;
+class QSpinBox;
+
+/// File > Print labels...: the sheet (a preset, or "Custom" with its sizes),
+/// where to start on a part-used sheet, the order, the printer offset,
+/// border and crop marks, fitting, the caption and its size, the colour
+/// model, and how many labels of the current symbol. Controls by objectName:
+/// cbSheet, seSheetPageWidth, seSheetPageHeight, seSheetTop, seSheetLeft,
+/// seSheetLabelWidth, seSheetLabelHeight, seSheetPitchX, seSheetPitchY,
+/// seSheetColumns, seSheetRows (enabled for Custom only; a preset shows its
+/// own values), seStartLabel, cbLabelOrder, seOffsetX, seOffsetY,
+/// chkLabelBorder, chkCropMarks, chkFitToLabel, edCaption, seCaptionPt,
+/// cbLabelColours, seLabelCount (0: the rest of the first sheet), the
+/// sheet's problem (lblSheetProblem, hidden while none) and the buttons
+/// (labelButtons). OK stays disabled while the sheet has a problem.
+class LabelSheetDialog : public QDialog {
+    Q_OBJECT
+public:
+    /// `colours` presets the colour model (the window's).
+    explicit LabelSheetDialog(ColourModel colours, QWidget *parent = nullptr);
+
+    /// The sheet's layout as the controls hold it (the caption font left to
+    /// DefaultCaptionFont()).
+    LabelSheetOptions Options() const;
+    /// The caption on every label; empty for none.
+    QString Caption() const;
+    /// How many labels: the count asked for, or the rest of the first sheet
+    /// from the start label.
+    long long Count() const;
+
+private:
+    void ShowSheet();
+    void Refresh();
+
+    QComboBox *m_sheet = nullptr;
+    QDoubleSpinBox *m_pageWidth = nullptr, *m_pageHeight = nullptr, *m_top = nullptr, *m_left = nullptr;
+    QDoubleSpinBox *m_labelWidth = nullptr, *m_labelHeight = nullptr, *m_pitchX = nullptr, *m_pitchY = nullptr;
+    QSpinBox *m_columns = nullptr, *m_rows = nullptr;
+    QSpinBox *m_start = nullptr;
+    QComboBox *m_order = nullptr;
+    QDoubleSpinBox *m_offsetX = nullptr, *m_offsetY = nullptr;
+    QCheckBox *m_border = nullptr, *m_cropMarks = nullptr, *m_fit = nullptr;
+    QLineEdit *m_caption = nullptr;
+    QDoubleSpinBox *m_captionPt = nullptr;
+    QComboBox *m_colours = nullptr;
+    QSpinBox *m_count = nullptr;
+    QLabel *m_problem = nullptr;
+    QWidget *m_ok = nullptr;
+};
