@@ -263,20 +263,6 @@ int ColumnOf(const QList<QString> &header, const QString &name)
     return int(header.indexOf(name));
 }
 
-bool OpenInput(QFile &file, const QString &path, QString &error)
-{
-    if (path == QLatin1String("-")) {
-        if (!file.open(stdin, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
-            error = file.errorString();
-            return false;
-        }
-        return true;
-    }
-    const Result<> opened = OpenTextFile(file, path, TextSource::AnyFile);
-    error = opened.Error();
-    return opened.Ok();
-}
-
 /// Counts the records of a regular file, for the progress line's total.
 qint64 CountItems(const CliOptions &options)
 {
@@ -425,8 +411,8 @@ ExitStatus RunBatch(const CliOptions &options, Reporter &reporter)
         return ExitStatus::BadUsage;
     }
     QFile input;
-    if (!OpenInput(input, options.BatchFile, error)) {
-        reporter.Message(error, inputName);
+    if (const Result<> opened = OpenTextInput(input, options.BatchFile); !opened) {
+        reporter.Message(opened.Error(), inputName);
         return ExitStatus::BadUsage;
     }
     RecordReader reader(input, options.Layout, options.Delimiter, options.Binary);

@@ -433,8 +433,8 @@ Result<QString> ReadTextInput(const QString &path, QString *warning, TextDecodin
     if (path != QLatin1String("-"))
         return ReadTextFile(path, TextSource::AnyFile, warning, decoding);
     QFile file;
-    if (!file.open(stdin, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
-        return Failed{file.errorString()};
+    if (const Result<> opened = OpenTextInput(file, path); !opened)
+        return Failed{opened.Error()};
     return ReadTextDevice(file, warning, decoding);
 }
 

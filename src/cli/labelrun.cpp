@@ -15,31 +15,6 @@
 
 #include <cstdio>
 
-namespace {
-
-bool OpenBatch(QFile &file, const QString &path, QString &error)
-{
-    if (path == QLatin1String("-")) {
-        if (!file.open(stdin, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
-            error = file.errorString();
-            return false;
-        }
-        return true;
-    }
-    if (QFileInfo(path).isDir()) {
-        error = QStringLiteral("it is a folder, not a file");
-        return false;
-    }
-    file.setFileName(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = file.errorString();
-        return false;
-    }
-    return true;
-}
-
-} // namespace
-
 ExitStatus RunLabelSheet(const CliOptions &o, Reporter &reporter)
 {
     const bool toStdout = o.Output == QLatin1String("-");
@@ -123,8 +98,8 @@ ExitStatus RunLabelSheet(const CliOptions &o, Reporter &reporter)
         const QString inputName = StreamName(o.BatchFile);
         QFile input;
         QString error;
-        if (!OpenBatch(input, o.BatchFile, error)) {
-            reporter.Message(error, inputName);
+        if (const Result<> opened = OpenTextInput(input, o.BatchFile); !opened) {
+            reporter.Message(opened.Error(), inputName);
             return ExitStatus::BadUsage;
         }
         RecordReader reader(input, o.Layout, o.Delimiter, o.Binary);

@@ -127,6 +127,15 @@ Result<> OpenTextFile(QFile &file, const QString &path, TextSource source)
     return Done{};
 }
 
+Result<> OpenTextInput(QFile &file, const QString &path)
+{
+    if (path != QLatin1String("-"))
+        return OpenTextFile(file, path, TextSource::AnyFile);
+    if (!file.open(stdin, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+        return Failed{file.errorString()};
+    return Done{};
+}
+
 Result<QString> ReadTextDevice(QIODevice &device, QString *warning, TextDecoding decoding)
 {
     // A pipe gives what it has: read until the end or one byte past the limit.

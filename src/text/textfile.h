@@ -36,6 +36,10 @@ enum class TextSource { RegularFile, AnyFile };
 /// checked: a batch file may hold many texts.
 Result<> OpenTextFile(QFile &file, const QString &path, TextSource source);
 
+/// The command line's input: standard input for "-" (left open when `file`
+/// closes), anything else OpenTextFile(file, path, AnyFile).
+Result<> OpenTextInput(QFile &file, const QString &path);
+
 /// How the bytes of a text become the symbol's text. Editor: as the window's
 /// editor reads a file (DecodeTextFile: marks, code page, CR LF). Bytes: as
 /// they are (TextForBytes), no mark, code page or line break looked at.

@@ -1,10 +1,11 @@
 // The command line as a user runs it: real processes without a display
 // (DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM removed), real files in a
 // temporary folder, and what each file written decodes to (ZXing-C++).
-#include "toolmissing.h"
 #include "decode.h"
 #include "export/exportformat.h"
 #include "filefaults.h"
+#include "processrun.h"
+#include "toolmissing.h"
 #include "zbarread.h"
 
 #include <QCryptographicHash>
@@ -24,41 +25,7 @@
 
 namespace {
 
-struct Run {
-    int Status = -1;
-    QString Err;
-    QByteArray Out;
-};
-
-Run RunProgram(const QString &program, const QStringList &arguments, const QString &folder,
-               const QByteArray &input = {}, const QString &extraVariable = {})
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        environment.remove(QLatin1String(name));
-    if (!extraVariable.isEmpty())
-        environment.insert(extraVariable, QStringLiteral("1"));
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.setWorkingDirectory(folder);
-    process.start(program, arguments);
-    if (!process.waitForStarted())
-        return {};
-    process.write(input);
-    process.closeWriteChannel();
-    if (!process.waitForFinished(300000))
-        return {};
-    Run run;
-    run.Status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.Err = QString::fromUtf8(process.readAllStandardError());
-    run.Out = process.readAllStandardOutput();
-    return run;
-}
-
-Run RunCli(const QStringList &arguments, const QString &folder, const QByteArray &input = {})
-{
-    return RunProgram(QStringLiteral(TESSALY_CLI), arguments, folder, input);
-}
+using Run = ProcessRun;
 
 void WriteFile(const QString &path, const QByteArray &bytes)
 {

@@ -8,6 +8,7 @@
 // The window has the offscreen platform's screen, the command line no screen
 // and so the 96-dpi fallback. Those four fields are compared with what each
 // side's screen gives; every other byte must be equal.
+#include "processrun.h"
 #include "windowfixture.h"
 
 #include "export/metafilewriter.h"
@@ -25,21 +26,6 @@ QByteArray ReadFile(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-int RunCli(const QStringList &arguments, const QString &folder, QString &err)
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        environment.remove(QLatin1String(name));
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.setWorkingDirectory(folder);
-    process.start(QStringLiteral(TESSALY_CLI), arguments);
-    if (!process.waitForFinished(60000))
-        return -1;
-    err = QString::fromUtf8(process.readAllStandardError());
-    return process.exitCode();
 }
 
 quint32 Le32(const QByteArray &bytes, int offset)
@@ -164,9 +150,9 @@ void TestCliWindow::sameBytesAsWindow()
     else
         arguments << "--ecc" << "Q" << "--symversion" << "7" << "--mask" << "5" << "--eci" << "utf8"
                   << QStringLiteral("Tessaly 1.0\nsame bytes, grüße");
-    QString err;
-    QCOMPARE(RunCli(arguments, dir.path(), err), 0);
-    QCOMPARE(err, QString());
+    const ProcessRun run = RunCli(arguments, dir.path());
+    QCOMPARE(run.Status, 0);
+    QCOMPARE(run.Err, QString());
     const QByteArray cli = ReadFile(dir.filePath(cliFile));
 
     if (!file.endsWith(QLatin1String(".emf"))) {

@@ -5,6 +5,7 @@
 // the captions found by pdftotext in their labels, the font embedded
 // (pdffonts), the file clean for qpdf, and black as K alone for Ghostscript's
 // ink coverage.
+#include "processrun.h"
 #include "decode.h"
 #include "renderers.h"
 
@@ -30,22 +31,7 @@ struct Sheet {
     int Columns, Rows;
 };
 
-struct CliRun {
-    int Status = -1;
-    QString Err;
-    QByteArray Out;
-};
-
-CliRun RunCli(const QStringList &arguments, const QString &folder)
-{
-    QProcess process;
-    process.setWorkingDirectory(folder);
-    process.start(QStringLiteral(TESSALY_CLI), arguments);
-    if (!process.waitForFinished(300000))
-        return {};
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardError()), process.readAllStandardOutput()};
-}
+using CliRun = ProcessRun;
 
 /// A page at 600 dpi in gray, by pdftoppm or Ghostscript.
 QImage RenderPage(bool ghostscript, const QString &pdf, int page, QString &error)

@@ -1,12 +1,33 @@
 #include "zbarread.h"
 
-#include <zbar.h>
+#include "scan/zbarreader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
+#include <zbar.h>
 
 using namespace zbar;
 
+namespace {
+
+std::vector<QByteArray> ReadOnMargin(const QImage &image, int enlargeBelow)
+{
+    QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
+    if (grey.width() < enlargeBelow)
+        grey = grey.scaled(grey.size() * 4, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    QImage padded(grey.width() + 40, grey.height() + 40, QImage::Format_Grayscale8);
+    padded.fill(0xFF);
+    for (int y = 0; y < grey.height(); ++y)
+        std::copy_n(grey.constScanLine(y), grey.width(), padded.scanLine(y + 20) + 20);
+    return ZbarDecode(padded);
+}
+
+} // namespace
+
+// Its own scanner, not ZbarDecode: it keeps every symbol zbar reports, the
+// parts of a structured-append sequence included, which the scan check's
+// reader does not return.
 std::vector<QByteArray> ZbarReadAll(const QImage &image, bool asItIs)
 {
     // A white margin and a few pixels per module, as decoders want.
@@ -34,4 +55,12 @@ std::vector<QByteArray> ZbarReadAll(const QImage &image, bool asItIs)
     for (const zbar_symbol_t *s = zbar_image_first_symbol(frame.get()); s; s = zbar_symbol_next(s))
         found.emplace_back(zbar_symbol_get_data(s), qsizetype(zbar_symbol_get_data_length(s)));
     return found;
+}
+
+std::optional<QByteArray> ZbarDecodeFirst(const QImage &image)
+{
+    const std::vector<QByteArray> found = ReadOnMargin(image, 200);
+    if (found.empty())
+        return std::nullopt;
+    return found.front();
 }

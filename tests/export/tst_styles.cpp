@@ -4,7 +4,7 @@
 // them; the budget held to what the decoders can still correct.
 #include "decode.h"
 #include "renderers.h"
-#include "zbardecode.h"
+#include "zbarread.h"
 #include "export/exportformat.h"
 #include "generation/styledsymbol.h"
 #include "export/styledvector.h"
