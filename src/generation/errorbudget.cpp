@@ -369,21 +369,16 @@ double BlockErrors::Unused() const
     return std::max(0.0, 1.0 - Errors / capacity);
 }
 
-ErrorBudget CountErrors(const SymbolLayout &layout, const std::vector<std::uint8_t> &wrong)
+namespace {
+
+/// The budget of blocks with `errors[b]` wrong codewords each.
+ErrorBudget BudgetOf(const SymbolLayout &layout, const std::vector<int> &errors)
 {
-    std::vector<std::uint8_t> wrongCodeword(layout.BlockOf.size(), 0);
-    const size_t modules = std::min(wrong.size(), layout.Codeword.size());
-    for (size_t at = 0; at < modules; ++at)
-        if (wrong[at] && layout.Codeword[at] >= 0)
-            wrongCodeword[size_t(layout.Codeword[at])] = 1;
     ErrorBudget budget;
-    for (const BlockLayout &block : layout.Blocks)
-        budget.Blocks.push_back({0, block});
-    for (size_t i = 0; i < wrongCodeword.size(); ++i)
-        if (wrongCodeword[i]) {
-            ++budget.Blocks[size_t(layout.BlockOf[i])].Errors;
-            ++budget.WrongCodewords;
-        }
+    for (size_t b = 0; b < layout.Blocks.size(); ++b) {
+        budget.Blocks.push_back({errors[b], layout.Blocks[b]});
+        budget.WrongCodewords += errors[b];
+    }
     for (size_t b = 0; b < budget.Blocks.size(); ++b) {
         const BlockErrors &block = budget.Blocks[b];
         const double unused = block.Unused();
@@ -397,6 +392,45 @@ ErrorBudget CountErrors(const SymbolLayout &layout, const std::vector<std::uint8
             budget.Correctable = false;
     }
     return budget;
+}
+
+} // namespace
+
+ErrorBudget CountErrors(const SymbolLayout &layout, const std::vector<std::uint8_t> &wrong)
+{
+    std::vector<std::uint8_t> wrongCodeword(layout.BlockOf.size(), 0);
+    const size_t modules = std::min(wrong.size(), layout.Codeword.size());
+    for (size_t at = 0; at < modules; ++at)
+        if (wrong[at] && layout.Codeword[at] >= 0)
+            wrongCodeword[size_t(layout.Codeword[at])] = 1;
+    std::vector<int> errors(layout.Blocks.size(), 0);
+    for (size_t i = 0; i < wrongCodeword.size(); ++i)
+        if (wrongCodeword[i])
+            ++errors[size_t(layout.BlockOf[i])];
+    return BudgetOf(layout, errors);
+}
+
+std::vector<ErrorBudget> CountErrorsAtLevels(const SymbolLayout &layout, const std::vector<std::uint8_t> &levels,
+                                             int count)
+{
+    // Each codeword's lowest module value, then per block how many
+    // codewords are at or below each level.
+    std::vector<std::uint8_t> lowest(layout.BlockOf.size(), 0xFF);
+    const size_t modules = std::min(levels.size(), layout.Codeword.size());
+    for (size_t at = 0; at < modules; ++at) {
+        const int codeword = layout.Codeword[at];
+        if (codeword >= 0)
+            lowest[size_t(codeword)] = std::min(lowest[size_t(codeword)], levels[at]);
+    }
+    std::vector<std::vector<int>> errors(size_t(std::max(count, 0)), std::vector<int>(layout.Blocks.size(), 0));
+    for (size_t i = 0; i < lowest.size(); ++i)
+        for (int level = lowest[i]; level < count; ++level)
+            ++errors[size_t(level)][size_t(layout.BlockOf[i])];
+    std::vector<ErrorBudget> budgets;
+    budgets.reserve(errors.size());
+    for (const std::vector<int> &perBlock : errors)
+        budgets.push_back(BudgetOf(layout, perBlock));
+    return budgets;
 }
 
 ErrorBudget CountErrors(const SymbolLayout &layout, const std::function<bool(int row, int column)> &wrong)

@@ -130,3 +130,10 @@ ErrorBudget CountErrors(const SymbolLayout &layout, const std::function<bool(int
 
 /// The same with a per-module mask (row * Size + column, non-zero for wrong).
 ErrorBudget CountErrors(const SymbolLayout &layout, const std::vector<std::uint8_t> &wrong);
+
+/// Several budgets in one pass over the modules: `levels` holds a value per
+/// module (row * Size + column); budget i (0 to count - 1) counts the
+/// codewords with a module whose value is at most i. The same budgets as
+/// `count` calls of CountErrors with the masks levels <= i.
+std::vector<ErrorBudget> CountErrorsAtLevels(const SymbolLayout &layout, const std::vector<std::uint8_t> &levels,
+                                             int count);

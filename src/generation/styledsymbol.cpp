@@ -160,12 +160,16 @@ QRect CellSpan(QPoint a, QPoint b)
                  QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y())));
 }
 
+// Asked for every module: the corners of FinderCorners without making the list.
 bool InFinder(bool microQr, int width, int column, int row)
 {
-    for (const QPoint corner : FinderCorners(microQr, width))
-        if (column >= corner.x() && column < corner.x() + 7 && row >= corner.y() && row < corner.y() + 7)
-            return true;
-    return false;
+    const bool top = row >= 0 && row < 7;
+    const bool left = column >= 0 && column < 7;
+    if (microQr)
+        return top && left;
+    const bool right = column >= width - 7 && column < width;
+    const bool bottom = row >= width - 7 && row < width;
+    return (top && left) || (top && right) || (bottom && left);
 }
 
 /// What the frame and the caption add round the grid, in modules.

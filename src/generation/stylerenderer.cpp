@@ -7,6 +7,7 @@
 #include <map>
 #include <new>
 #include <tuple>
+#include <vector>
 
 namespace {
 
@@ -69,25 +70,45 @@ void StampModules(QImage &image, const StyledSymbol &styled, double pixelsPerMod
     const QColor fg = styled.Foreground.toRgb();
     const int colour[3] = {fg.red(), fg.green(), fg.blue()};
     const auto edge = [&](double at) { return int(std::lround(marginPixels + (at - 1.0) * pixelsPerModule)); };
+    // Every cell edge once (a version 40 symbol has 31,329 cells and 178
+    // edges each way), and the pixels straight from memory.
+    std::vector<int> columnEdges(size_t(cells.Width) + 1);
+    for (int x = 0; x <= cells.Width; ++x)
+        columnEdges[size_t(x)] = edge(x + styled.Shift.x());
+    std::vector<int> rowEdges(size_t(cells.Height) + 1);
+    for (int y = 0; y <= cells.Height; ++y)
+        rowEdges[size_t(y)] = edge(y + styled.Shift.y());
+    uchar *const bits = image.bits();
+    const size_t stride = size_t(image.bytesPerLine());
+    // Cells do not overlap: a partly covered pixel is nearly always still
+    // the background (the image's first pixel, in its margin), so its blends
+    // are worked out once for each coverage, by the same formula.
+    const uchar ground[3] = {bits[0], bits[1], bits[2]};
+    uchar onGround[256][3];
+    for (int a = 0; a < 256; ++a)
+        for (int c = 0; c < 3; ++c)
+            onGround[a][c] = uchar((colour[c] * a + ground[c] * (255 - a) + 127) / 255);
     const bool rounded = styled.Shape == ModuleShape::Rounded;
     for (int y = 0; y < cells.Height; ++y) {
-        const int top = edge(y + styled.Shift.y());
-        const int bottom = std::min(edge(y + 1 + styled.Shift.y()), image.height());
+        const int top = rowEdges[size_t(y)];
+        const int bottom = std::min(rowEdges[size_t(y) + 1], image.height());
         for (int x = 0; x < cells.Width; ++x) {
             if (!cells.IsDark(x, y))
                 continue;
-            const int left = edge(x + styled.Shift.x());
-            const int right = std::min(edge(x + 1 + styled.Shift.x()), image.width());
+            const int left = columnEdges[size_t(x)];
+            const int right = std::min(columnEdges[size_t(x) + 1], image.width());
             if (right <= left || bottom <= top || left < 0 || top < 0)
                 continue;
             const int neighbours = rounded ? (cells.IsDark(x - 1, y) ? 1 : 0) | (cells.IsDark(x + 1, y) ? 2 : 0)
                     | (cells.IsDark(x, y - 1) ? 4 : 0) | (cells.IsDark(x, y + 1) ? 8 : 0)
                                            : 0;
-            const QImage &stamp = stamps.Get(edge(x + 1 + styled.Shift.x()) - left,
-                                             edge(y + 1 + styled.Shift.y()) - top, neighbours);
+            const QImage &stamp =
+                stamps.Get(columnEdges[size_t(x) + 1] - left, rowEdges[size_t(y) + 1] - top, neighbours);
+            const uchar *const coverBits = stamp.constBits();
+            const size_t coverStride = size_t(stamp.bytesPerLine());
             for (int py = top; py < bottom; ++py) {
-                const uchar *cover = stamp.constScanLine(py - top);
-                uchar *out = image.scanLine(py) + left * 3;
+                const uchar *cover = coverBits + size_t(py - top) * coverStride;
+                uchar *out = bits + size_t(py) * stride + size_t(left) * 3;
                 for (int px = 0; px < right - left; ++px, out += 3) {
                     const int a = cover[px];
                     if (a == 0)
@@ -96,6 +117,12 @@ void StampModules(QImage &image, const StyledSymbol &styled, double pixelsPerMod
                         out[0] = uchar(colour[0]);
                         out[1] = uchar(colour[1]);
                         out[2] = uchar(colour[2]);
+                        continue;
+                    }
+                    if (out[0] == ground[0] && out[1] == ground[1] && out[2] == ground[2]) {
+                        out[0] = onGround[a][0];
+                        out[1] = onGround[a][1];
+                        out[2] = onGround[a][2];
                         continue;
                     }
                     for (int c = 0; c < 3; ++c)

@@ -1,8 +1,14 @@
 #include "printgrade.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 #include <optional>
+#include <string>
+#include <unordered_map>
 
 namespace {
 
@@ -18,8 +24,9 @@ constexpr int kSubpixel = 8;
 /// constant (the page).
 class Reflectance {
 public:
-    Reflectance(const QImage &grey, int outside, double modulePixels)
-        : m_grey(grey), m_outside(outside), m_radius(kApertureModules * modulePixels / 2)
+    Reflectance(const QImage &grey, int outside, double modulePixels, GradeSampling sampling)
+        : m_sampling(sampling), m_bits(grey.constBits()), m_stride(size_t(grey.bytesPerLine())), m_width(grey.width()),
+          m_height(grey.height()), m_outside(outside), m_radius(kApertureModules * modulePixels / 2)
     {
     }
 
@@ -30,9 +37,25 @@ public:
         const int iy = int(std::floor(centre.y()));
         const int fx = std::clamp(int((centre.x() - ix) * kSubpixel), 0, kSubpixel - 1);
         const int fy = std::clamp(int((centre.y() - iy) * kSubpixel), 0, kSubpixel - 1);
-        const Kernel &kernel = KernelFor(fx, fy);
+        Kernel &kernel = KernelFor(fx, fy);
+        if (m_sampling == GradeSampling::Fast) {
+            // Most apertures lie wholly on pixels of one value (a module
+            // drawn in whole pixels): their mean depends on that value
+            // alone, worked out once, as the sum below would.
+            const int value = Pixel(ix + kernel.Taps[0].Dx, iy + kernel.Taps[0].Dy);
+            if (Uniform(ix + kernel.Left, iy + kernel.Top, kernel.Width, kernel.Height, value)) {
+                double &mean = kernel.Uniform[size_t(value)];
+                if (std::isnan(mean)) {
+                    double sum = 0;
+                    for (const Tap &tap : kernel.Taps)
+                        sum += tap.Weight * value;
+                    mean = sum / 255.0;
+                }
+                return mean;
+            }
+        }
         double sum = 0;
-        for (const Tap &tap : kernel)
+        for (const Tap &tap : kernel.Taps)
             sum += tap.Weight * Pixel(ix + tap.Dx, iy + tap.Dy);
         return sum / 255.0;
     }
@@ -51,29 +74,172 @@ public:
         return ((1 - ty) * top + ty * bottom) / 255.0;
     }
 
+    /// Where the reflectance first crosses `threshold` on the way from `a`
+    /// to `b` in `steps` samples, as a fraction of the way (linearly
+    /// interpolated between the two samples either side), or -1 when it
+    /// does not.
+    double Crossing(QPointF a, QPointF b, double threshold, int steps, GradeSampling sampling) const
+    {
+        double previous = Point(a.x(), a.y()) - threshold;
+        int first = 1;
+        if (sampling == GradeSampling::Fast) {
+            // The samples that only blend pixels of one value lie on the
+            // same side as the first: none of them can be the crossing, and
+            // only the last one's value is needed, worked out as the walk
+            // would have.
+            first = ConstantSamples(a, b, threshold, steps);
+            if (first > 1) {
+                const QPointF p = a + (double(first - 1) / steps) * (b - a);
+                previous = Point(p.x(), p.y()) - threshold;
+            }
+        }
+        for (int s = first; s <= steps; ++s) {
+            const double t = double(s) / steps;
+            const QPointF p = a + t * (b - a);
+            const double now = Point(p.x(), p.y()) - threshold;
+            if ((previous < 0) != (now < 0))
+                return t - (1.0 / steps) * now / (now - previous);
+            previous = now;
+        }
+        return -1;
+    }
+
 private:
     struct Tap {
         int Dx;
         int Dy;
         double Weight;
     };
-    using Kernel = std::vector<Tap>;
+    struct Kernel {
+        std::vector<Tap> Taps;
+        int Left = 0; ///< the taps' bounding box, relative to the centre's pixel
+        int Top = 0;
+        int Width = 0;
+        int Height = 0;
+        /// The mean over pixels all of value v, once worked out; NaN before.
+        std::vector<double> Uniform;
+    };
 
+    /// True when the box of pixels lies in the image and all hold `value`.
+    bool Uniform(int left, int top, int width, int height, int value) const
+    {
+        if (left < 0 || top < 0 || left + width > m_width || top + height > m_height)
+            return false;
+        if (width <= 8 && size_t(left) + 8 <= m_stride) {
+            // Eight pixels a row at once (the line's padding may be read, not used).
+            const std::uint64_t mask = width == 8 ? ~std::uint64_t(0) : (std::uint64_t(1) << (8 * width)) - 1;
+            const std::uint64_t wanted = (std::uint64_t(value) * 0x0101010101010101u) & mask;
+            for (int y = top; y < top + height; ++y) {
+                std::uint64_t row;
+                std::memcpy(&row, m_bits + size_t(y) * m_stride + size_t(left), sizeof row);
+                if ((row & mask) != wanted)
+                    return false;
+            }
+            return true;
+        }
+        for (int y = top; y < top + height; ++y) {
+            const uchar *p = m_bits + size_t(y) * m_stride + size_t(left);
+            for (int x = 0; x < width; ++x)
+                if (p[x] != value)
+                    return false;
+        }
+        return true;
+    }
+
+    // The pixels straight from the image's memory: this is the innermost
+    // loop of the grade, and QImage's accessors are calls into the library.
+    /// How many samples of the walk from `a` to `b`, from the first on,
+    /// blend only pixels of one value clearly off `threshold` (at least 1):
+    /// for walks along an image axis, the case of every grid the program
+    /// draws, whatever its rotation; 1 for any other.
+    int ConstantSamples(QPointF a, QPointF b, double threshold, int steps) const
+    {
+        const bool across = a.y() == b.y();
+        if (!across && a.x() != b.x())
+            return 1;
+        // Along x (across) or y: the fixed coordinate's two pixel lines and
+        // the moving coordinate's first footprint.
+        const int fixed = int(std::floor((across ? a.y() : a.x()) - 0.5));
+        const double from = across ? a.x() : a.y();
+        const double to = across ? b.x() : b.y();
+        auto at = [&](int moving, int line) { return across ? Pixel(moving, line) : Pixel(line, moving); };
+        const int start = int(std::floor(from - 0.5));
+        const int value = at(start, fixed);
+        if (at(start + 1, fixed) != value || at(start, fixed + 1) != value || at(start + 1, fixed + 1) != value
+            || std::abs(value / 255.0 - threshold) < 1e-6)
+            return 1;
+        // The run of pixel pairs of that value in the walk's direction, no
+        // further than the walk reaches.
+        const int direction = to > from ? 1 : -1;
+        const int last = int(std::floor(to - 0.5)) + (direction > 0 ? 1 : 0);
+        int edge = direction > 0 ? start + 1 : start; // the furthest pixel of the run
+        while (edge != last && at(edge + direction, fixed) == value && at(edge + direction, fixed + 1) == value)
+            edge += direction;
+        int count = 1;
+        for (; count <= steps; ++count) {
+            const double t = double(count) / steps;
+            const QPointF p = a + t * (b - a);
+            const int footprint = int(std::floor((across ? p.x() : p.y()) - 0.5));
+            if (direction > 0 ? footprint + 1 > edge : footprint < edge)
+                break;
+        }
+        return count;
+    }
+
+public:
+    /// The pixels a walk may read, row by row: up to kBandPixels of them.
+    static constexpr int kBandPixels = 96;
+    struct Band {
+        int Size = 0;
+        std::array<uchar, kBandPixels> Pixels;
+
+        bool operator==(const Band &other) const
+        {
+            return Size == other.Size && std::memcmp(Pixels.data(), other.Pixels.data(), size_t(Size)) == 0;
+        }
+        std::string Text() const { return std::string(reinterpret_cast<const char *>(Pixels.data()), size_t(Size)); }
+    };
+
+    /// The pixels a walk from `a` to `b` may read into `band`; false when
+    /// they are more than it holds.
+    bool WalkPixels(QPointF a, QPointF b, Band &band) const
+    {
+        const int left = int(std::floor(std::min(a.x(), b.x()) - 0.5));
+        const int right = int(std::floor(std::max(a.x(), b.x()) - 0.5)) + 1;
+        const int top = int(std::floor(std::min(a.y(), b.y()) - 0.5));
+        const int bottom = int(std::floor(std::max(a.y(), b.y()) - 0.5)) + 1;
+        const int width = right - left + 1;
+        band.Size = width * (bottom - top + 1);
+        if (band.Size > kBandPixels)
+            return false;
+        uchar *out = band.Pixels.data();
+        if (left >= 0 && top >= 0 && right < m_width && bottom < m_height) {
+            for (int y = top; y <= bottom; ++y, out += width)
+                std::memcpy(out, m_bits + size_t(y) * m_stride + size_t(left), size_t(width));
+            return true;
+        }
+        for (int y = top; y <= bottom; ++y)
+            for (int x = left; x <= right; ++x)
+                *out++ = uchar(Pixel(x, y));
+        return true;
+    }
+
+private:
     int Pixel(int x, int y) const
     {
-        if (x < 0 || y < 0 || x >= m_grey.width() || y >= m_grey.height())
+        if (unsigned(x) >= unsigned(m_width) || unsigned(y) >= unsigned(m_height))
             return m_outside;
-        return m_grey.constScanLine(y)[x];
+        return m_bits[size_t(y) * m_stride + size_t(x)];
     }
 
     // Each pixel's weight is the share of an 8 x 8 lattice of points in it
     // that the circle holds; the weights are then made to sum to 1.
-    const Kernel &KernelFor(int fx, int fy)
+    Kernel &KernelFor(int fx, int fy)
     {
         std::optional<Kernel> &slot = m_kernels[size_t(fy * kSubpixel + fx)];
         if (slot)
             return *slot;
-        Kernel kernel;
+        std::vector<Tap> taps;
         const double cx = (fx + 0.5) / kSubpixel;
         const double cy = (fy + 0.5) / kSubpixel;
         const double r2 = m_radius * m_radius;
@@ -88,20 +254,37 @@ private:
                         inside += px * px + py * py <= r2 ? 1 : 0;
                     }
                 if (inside) {
-                    kernel.push_back({dx, dy, double(inside)});
+                    taps.push_back({dx, dy, double(inside)});
                     total += inside;
                 }
             }
         if (total == 0) // an aperture smaller than the lattice: the pixel under the centre
-            kernel = {{0, 0, 1.0}};
+            taps = {{0, 0, 1.0}};
         else
-            for (Tap &tap : kernel)
+            for (Tap &tap : taps)
                 tap.Weight /= total;
-        slot = std::move(kernel);
+        slot.emplace();
+        int right = taps.front().Dx, bottom = taps.front().Dy;
+        slot->Left = right;
+        slot->Top = bottom;
+        for (const Tap &tap : taps) {
+            slot->Left = std::min(slot->Left, tap.Dx);
+            slot->Top = std::min(slot->Top, tap.Dy);
+            right = std::max(right, tap.Dx);
+            bottom = std::max(bottom, tap.Dy);
+        }
+        slot->Width = right - slot->Left + 1;
+        slot->Height = bottom - slot->Top + 1;
+        slot->Taps = std::move(taps);
+        slot->Uniform.assign(256, std::numeric_limits<double>::quiet_NaN());
         return *slot;
     }
 
-    const QImage &m_grey;
+    const GradeSampling m_sampling;
+    const uchar *m_bits;
+    size_t m_stride;
+    int m_width;
+    int m_height;
     int m_outside;
     double m_radius;
     std::optional<Kernel> m_kernels[kSubpixel * kSubpixel];
@@ -165,14 +348,38 @@ struct AxisFit {
     double WidthSpread = 0; ///< widest less narrowest module between two measured edges, in modules
 };
 
-AxisFit FitEdges(Reflectance &reflectance, const ModuleMatrix &ideal, const ModuleGrid &grid, double threshold,
-                 bool columns)
+/// True when every sample of an edge walk lies at an exact position whose
+/// fraction of a pixel is the same for each pair of modules: steps of whole
+/// pixels along the image's axes and an origin in 1/64 pixels, the grids of
+/// the program's own images at whole-pixel zooms and any rotation.
+bool WholePixelGrid(const ModuleGrid &grid)
+{
+    auto whole = [](double v) { return std::abs(v) < (1 << 16) && v == std::floor(v); };
+    auto fine = [](double v) { return std::abs(v) < (1 << 20) && v * 64 == std::floor(v * 64); };
+    const bool axes = (grid.ColumnStep.y() == 0 && grid.RowStep.x() == 0)
+                      || (grid.ColumnStep.x() == 0 && grid.RowStep.y() == 0);
+    return axes && whole(grid.ColumnStep.x()) && whole(grid.ColumnStep.y()) && whole(grid.RowStep.x())
+           && whole(grid.RowStep.y()) && fine(grid.Origin.x()) && fine(grid.Origin.y());
+}
+
+AxisFit FitEdges(const Reflectance &reflectance, const ModuleMatrix &ideal, const ModuleGrid &grid,
+                 double threshold, bool columns, GradeSampling sampling)
 {
     // Along the line between two unlike neighbours' centres, the first
     // crossing of the threshold in 1/16 steps, linearly interpolated; the
     // mean over all such pairs across one edge is that edge's place.
     constexpr int kSteps = 16;
     const int size = ideal.Size;
+    // On a whole-pixel grid every walk of this direction computes the same
+    // sums on its own pixels: its crossing follows from those pixels alone,
+    // and a clean image has only a few kinds (dark to light, light to dark).
+    // Up to kRemembered kinds are kept; a noisy image walks the rest.
+    constexpr size_t kRemembered = 256;
+    const bool remember = sampling == GradeSampling::Fast && WholePixelGrid(grid);
+    constexpr size_t kFirstKinds = 4;
+    std::vector<std::pair<Reflectance::Band, double>> firstKinds;
+    std::unordered_map<std::string, double> crossings;
+    Reflectance::Band band;
     std::vector<double> ks;
     std::vector<double> places;
     for (int k = 1; k < size; ++k) {
@@ -187,18 +394,29 @@ AxisFit FitEdges(Reflectance &reflectance, const ModuleMatrix &ideal, const Modu
                 continue;
             const QPointF a = grid.Centre(r0, c0);
             const QPointF b = grid.Centre(r1, c1);
-            double previous = reflectance.Point(a.x(), a.y()) - threshold;
-            for (int s = 1; s <= kSteps; ++s) {
-                const double t = double(s) / kSteps;
-                const QPointF p = a + t * (b - a);
-                const double now = reflectance.Point(p.x(), p.y()) - threshold;
-                if ((previous < 0) != (now < 0)) {
-                    const double crossing = t - (1.0 / kSteps) * now / (now - previous);
-                    sum += crossing;
-                    ++count;
-                    break;
+            double crossing;
+            if (remember && reflectance.WalkPixels(a, b, band)) {
+                // The kinds seen first are checked before the map: on a
+                // clean image they are all there is.
+                auto first = std::find_if(firstKinds.begin(), firstKinds.end(),
+                                          [&](const auto &kind) { return kind.first == band; });
+                if (first != firstKinds.end()) {
+                    crossing = first->second;
+                } else if (const auto known = crossings.find(band.Text()); known != crossings.end()) {
+                    crossing = known->second;
+                } else {
+                    crossing = reflectance.Crossing(a, b, threshold, kSteps, sampling);
+                    if (firstKinds.size() < kFirstKinds)
+                        firstKinds.emplace_back(band, crossing);
+                    else if (crossings.size() < kRemembered)
+                        crossings.emplace(band.Text(), crossing);
                 }
-                previous = now;
+            } else {
+                crossing = reflectance.Crossing(a, b, threshold, kSteps, sampling);
+            }
+            if (crossing >= 0) {
+                sum += crossing;
+                ++count;
             }
         }
         if (count) {
@@ -357,14 +575,14 @@ int PrintGrade::QualityGrade() const
 }
 
 PrintGrade MeasurePrintGrade(const QImage &grey, int outside, const ModuleMatrix &ideal, const SymbolLayout &layout,
-                             const ModuleGrid &grid)
+                             const ModuleGrid &grid, GradeSampling sampling)
 {
     PrintGrade grade;
     if (grey.isNull() || grey.format() != QImage::Format_Grayscale8 || ideal.IsNull() || ideal.Size != layout.Size)
         return grade;
     const int size = ideal.Size;
     const double modulePixels = grid.ModulePixels();
-    Reflectance reflectance(grey, outside, modulePixels);
+    Reflectance reflectance(grey, outside, modulePixels, sampling);
 
     Samples samples;
     samples.Size = size;
@@ -418,28 +636,40 @@ PrintGrade MeasurePrintGrade(const QImage &grey, int outside, const ModuleMatrix
         return GradeAtLeast(2 * std::abs(samples.At(row, column) - threshold) / contrast, kModulationGrades);
     };
 
-    // Unused error correction: codewords with a module on the wrong side.
-    std::vector<std::uint8_t> wrong(size_t(size) * size_t(size));
-    std::vector<std::uint8_t> moduleGrades(wrong.size());
+    // Each module's grade once, the quiet zone's included (fixed pattern
+    // damage asks again for the finders, timing, format information and
+    // quiet zone).
+    const int side = size + 2 * quiet;
+    std::vector<std::uint8_t> sampleGrades(samples.R.size());
+    std::vector<std::uint8_t> sampleWrong(samples.R.size());
+    for (int row = -quiet; row < size + quiet; ++row)
+        for (int column = -quiet; column < size + quiet; ++column) {
+            const size_t at = size_t(row + quiet) * size_t(side) + size_t(column + quiet);
+            sampleWrong[at] = wrongSide(row, column) ? 1 : 0;
+            sampleGrades[at] = std::uint8_t(moduleGrade(row, column));
+        }
+    auto sampleAt = [&](int row, int column) { return size_t(row + quiet) * size_t(side) + size_t(column + quiet); };
+
+    // Unused error correction counts the codewords with a module on the
+    // wrong side; the modulation after 15415's codeword rule counts, at each
+    // grade level, the codewords with a module below it as errors, and the
+    // level holds as far as the error correction left then allows. One pass
+    // for all five: a module's level is 0 on the wrong side, else 1 + its
+    // grade, and budget i counts the codewords with a module at or below i.
+    std::vector<std::uint8_t> levels(size_t(size) * size_t(size));
     for (int row = 0; row < size; ++row)
         for (int column = 0; column < size; ++column) {
-            const size_t at = size_t(row) * size_t(size) + size_t(column);
-            wrong[at] = wrongSide(row, column) ? 1 : 0;
-            moduleGrades[at] = std::uint8_t(moduleGrade(row, column));
+            const size_t at = sampleAt(row, column);
+            levels[size_t(row) * size_t(size) + size_t(column)] =
+                std::uint8_t(sampleWrong[at] ? 0 : 1 + sampleGrades[at]);
         }
-    grade.Budget = CountErrors(layout, wrong);
+    std::vector<ErrorBudget> budgets = CountErrorsAtLevels(layout, levels, 5);
+    grade.Budget = std::move(budgets[0]);
     const double unused = grade.Budget.Correctable ? grade.Budget.Unused : 0;
     grade[GradeParameter::UnusedErrorCorrection] = {GradeAtLeast(unused, kUnusedCorrectionGrades), unused};
-
-    // Modulation after 15415's codeword rule: at each grade level, the
-    // codewords with a module below it are counted as errors; the level
-    // holds as far as the error correction left then allows.
     int modulation = 0;
     for (int level = 1; level <= 4; ++level) {
-        std::vector<std::uint8_t> below(wrong.size());
-        for (size_t at = 0; at < below.size(); ++at)
-            below[at] = moduleGrades[at] < level ? 1 : 0;
-        const ErrorBudget budget = CountErrors(layout, below);
+        const ErrorBudget &budget = budgets[size_t(level)];
         const double left = budget.Correctable ? budget.Unused : 0;
         modulation = std::max(modulation, std::min(level, GradeAtLeast(left, kUnusedCorrectionGrades)));
     }
@@ -447,7 +677,7 @@ PrintGrade MeasurePrintGrade(const QImage &grey, int outside, const ModuleMatrix
     for (int row = 0; row < size; ++row)
         for (int column = 0; column < size; ++column)
             if (layout.CodewordAt(row, column) >= 0)
-                lowestMargin = std::min(lowestMargin, contrast > 0 && !wrongSide(row, column)
+                lowestMargin = std::min(lowestMargin, contrast > 0 && !sampleWrong[sampleAt(row, column)]
                                                           ? 2 * std::abs(samples.At(row, column) - threshold) / contrast
                                                           : 0.0);
     grade[GradeParameter::Modulation] = {modulation, lowestMargin};
@@ -455,7 +685,8 @@ PrintGrade MeasurePrintGrade(const QImage &grey, int outside, const ModuleMatrix
     // Fixed pattern damage: a module is damaged on the wrong side of the
     // threshold or with less modulation than grade D asks.
     auto damaged = [&](int row, int column) {
-        return wrongSide(row, column) || moduleGrade(row, column) == 0;
+        const size_t at = sampleAt(row, column);
+        return sampleWrong[at] || sampleGrades[at] == 0;
     };
     int finderErrors[3] = {0, 0, 0};
     int timingErrors = 0;
@@ -506,8 +737,8 @@ PrintGrade MeasurePrintGrade(const QImage &grey, int outside, const ModuleMatrix
     grade[GradeParameter::FixedPatternDamage] = {fixed, double(4 - fixed)};
 
     // Axial and grid non-uniformity from where the module edges really are.
-    const AxisFit across = FitEdges(reflectance, ideal, grid, threshold, true);
-    const AxisFit down = FitEdges(reflectance, ideal, grid, threshold, false);
+    const AxisFit across = FitEdges(reflectance, ideal, grid, threshold, true, sampling);
+    const AxisFit down = FitEdges(reflectance, ideal, grid, threshold, false, sampling);
     const double axial = std::abs(across.Pitch - down.Pitch) / ((across.Pitch + down.Pitch) / 2);
     // ISO's grid non-uniformity, the edges' largest deviation from a regular
     // grid, stays small when modules alternate 1 and 2 pixels (at 1.5

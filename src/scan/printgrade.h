@@ -100,6 +100,12 @@ struct PrintGrade {
     int QualityGrade() const;
 };
 
+/// How MeasurePrintGrade walks the module edges. Both give the same grade,
+/// to the last bit of every value: Fast skips the samples of a walk that
+/// only blend pixels of one value (they cannot be the crossing), General
+/// works out every sample. General is there to hold Fast to it.
+enum class GradeSampling { Fast, General };
+
 /// Measures every parameter but Decode (left at grade 4 until SetDecoded)
 /// on `grey` (Format_Grayscale8, luma as above); pixels beyond the image read
 /// `outside` (the page). `ideal` and `layout` must be of the same size.
@@ -107,7 +113,7 @@ struct PrintGrade {
 /// Cost: one aperture sample per module and quiet-zone module, and a short
 /// walk along each module edge.
 PrintGrade MeasurePrintGrade(const QImage &grey, int outside, const ModuleMatrix &ideal, const SymbolLayout &layout,
-                             const ModuleGrid &grid);
+                             const ModuleGrid &grid, GradeSampling sampling = GradeSampling::Fast);
 
 /// Sets the Decode parameter (4 read exactly, 0 not) and the overall grade.
 void SetDecoded(PrintGrade &grade, bool decoded);

@@ -241,6 +241,18 @@ ScanCheck Conclude(const ScanContext &context, double contrast, const std::optio
     return check;
 }
 
+/// The layout of the context's symbol. A batch's worker checks symbol after
+/// symbol of mostly the same version, level and mask, and a layout costs
+/// more to make than the grade to use: each thread keeps its last.
+const SymbolLayout *CachedLayout(const ScanContext &context)
+{
+    thread_local std::optional<SymbolLayout> last;
+    if (!last || last->Symbology != context.Symbology || last->Version != context.Version
+        || last->Level != context.Level || last->Mask != context.Mask)
+        last = LayoutOf(context.Symbology, context.Version, context.Level, context.Mask);
+    return last ? &*last : nullptr;
+}
+
 ScanCheck Check(const QImage &framed, const QByteArray &expected, const ScanContext &context)
 {
     const QColor ground = context.Transparent ? context.Page : context.Background;
@@ -253,8 +265,7 @@ ScanCheck Check(const QImage &framed, const QByteArray &expected, const ScanCont
 
     PrintGrade grade;
     if (!context.Ideal.IsNull())
-        if (const std::optional<SymbolLayout> layout =
-                LayoutOf(context.Symbology, context.Version, context.Level, context.Mask))
+        if (const SymbolLayout *layout = CachedLayout(context))
             grade = MeasurePrintGrade(images.AsIs(), LumaOf(context.Page), context.Ideal, *layout,
                                       context.Grid.Shifted(margin, margin));
     return Conclude(context, contrast, Decode(images, context.Symbology), expected, grade);

@@ -9,6 +9,7 @@
 
 #include "decode.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 #include <zint.h>
 
@@ -123,6 +124,7 @@ private slots:
     void spoiltCodewordsCountInTheirBlock();
     void smallSymbolsKeepMisdecodeProtection();
     void refusesWhatDoesNotExist();
+    void levelsInOnePassAsOneByOne();
 };
 
 void TestErrorBudget::blocksAreCodewords_data()
@@ -272,6 +274,43 @@ void TestErrorBudget::refusesWhatDoesNotExist()
     QVERIFY(!LayoutOf(Symbology::MicroQr, 3, ErrorCorrection::Q, 0));
     QVERIFY(!LayoutOf(Symbology::MicroQr, 4, ErrorCorrection::H, 0));
     QVERIFY(!LayoutOf(Symbology::MicroQr, 2, ErrorCorrection::L, 4));
+}
+
+void TestErrorBudget::levelsInOnePassAsOneByOne()
+{
+    // Module levels 0 to 5 at random, thinly spread (a few codewords per
+    // block) and thickly (many blocks beyond repair): each level's budget
+    // as CountErrors gives it for the mask of modules at or below it.
+    const std::optional<SymbolLayout> layouts[] = {
+        LayoutOf(Symbology::QrCode, 12, ErrorCorrection::Q, 5),
+        LayoutOf(Symbology::QrCode, 1, ErrorCorrection::L, 0),
+        LayoutOf(Symbology::MicroQr, 1, ErrorCorrection::L, 2),
+    };
+    QRandomGenerator random(19);
+    for (const auto &layout : layouts) {
+        QVERIFY(layout);
+        for (const int spread : {2, 40}) {
+            std::vector<std::uint8_t> levels(layout->Codeword.size());
+            for (std::uint8_t &level : levels)
+                level = std::uint8_t(int(random.bounded(1000)) < spread ? random.bounded(5) : 5);
+            const std::vector<ErrorBudget> budgets = CountErrorsAtLevels(*layout, levels, 5);
+            QCOMPARE(budgets.size(), size_t(5));
+            for (int i = 0; i < 5; ++i) {
+                std::vector<std::uint8_t> mask(levels.size());
+                for (size_t at = 0; at < levels.size(); ++at)
+                    mask[at] = levels[at] <= i ? 1 : 0;
+                const ErrorBudget single = CountErrors(*layout, mask);
+                const ErrorBudget &once = budgets[size_t(i)];
+                QCOMPARE(once.WrongCodewords, single.WrongCodewords);
+                QCOMPARE(once.Weakest, single.Weakest);
+                QCOMPARE(once.Unused, single.Unused);
+                QCOMPARE(once.Correctable, single.Correctable);
+                QCOMPARE(once.Blocks.size(), single.Blocks.size());
+                for (size_t b = 0; b < once.Blocks.size(); ++b)
+                    QCOMPARE(once.Blocks[b].Errors, single.Blocks[b].Errors);
+            }
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestErrorBudget)

@@ -6,12 +6,15 @@
 // reversed reflectance. Each row states the parameter grades it expects.
 #include "generation/regeneration.h"
 #include "generation/errorbudget.h"
+#include "scan/luminance.h"
 #include "scan/printgrade.h"
 #include "scan/scancheck.h"
 #include "scan/scanrequest.h"
 
 #include <QPainter>
+#include <QRandomGenerator>
 #include <QTest>
+#include <QTransform>
 #include <cmath>
 
 namespace {
@@ -108,6 +111,8 @@ private slots:
     void crafted_data();
     void crafted();
     void gridFollowsEveryRotation();
+    void fastSamplingIsExact_data();
+    void fastSamplingIsExact();
 };
 
 void TestPrintGrade::crafted_data()
@@ -258,6 +263,93 @@ void TestPrintGrade::gridFollowsEveryRotation()
             QVERIFY2(check.Grade.Budget.WrongCodewords == 0 && check.Grade[GradeParameter::FixedPatternDamage].Grade == 4,
                      qPrintable(QStringLiteral("%1 degrees, scale %2\n%3").arg(rotation).arg(scale).arg(check.Details)));
         }
+}
+
+/// How the window's image is changed before both samplings grade it.
+enum class Copy {
+    AsDrawn,  ///< the framed image as it is
+    Resized,  ///< smoothly scaled by 1.37: grey edges, a grid of fractional steps
+    Noisy,    ///< every pixel shifted by up to 40 grey levels
+    Tilted,   ///< turned 7 degrees: walks off the image's axes
+};
+Q_DECLARE_METATYPE(Copy)
+
+void TestPrintGrade::fastSamplingIsExact_data()
+{
+    QTest::addColumn<float>("scale");
+    QTest::addColumn<int>("rotation");
+    QTest::addColumn<ColorRef>("foreground");
+    QTest::addColumn<Damage>("damage");
+    QTest::addColumn<Copy>("copy");
+    // Whole-pixel zooms (the remembered walks and apertures) and uneven ones
+    // (walks cut short only), turned, in grey, damaged, blurred and noisy.
+    for (const float scale : {0.5f, 0.75f, 1.0f, 1.25f, 1.5f, 2.0f, 3.0f})
+        for (const int rotation : {0, 90, 270})
+            QTest::addRow("zoom %.2f, %d degrees", double(scale), rotation)
+                << scale << rotation << kBlack << Damage::None << Copy::AsDrawn;
+    QTest::newRow("grey 140") << 2.0f << 0 << ColorRef(0x8C8C8C) << Damage::None << Copy::AsDrawn;
+    QTest::newRow("5 codewords spoilt") << 2.0f << 0 << kBlack << Damage::SpoilBlock1 << Copy::AsDrawn;
+    QTest::newRow("finder damaged") << 1.0f << 180 << kBlack << Damage::FinderRing << Copy::AsDrawn;
+    for (const Copy copy : {Copy::Resized, Copy::Noisy, Copy::Tilted})
+        for (const float scale : {1.0f, 2.0f})
+            QTest::addRow("copy %d, zoom %.0f", int(copy), double(scale))
+                << scale << 0 << kBlack << Damage::None << copy;
+}
+
+void TestPrintGrade::fastSamplingIsExact()
+{
+    QFETCH(float, scale);
+    QFETCH(int, rotation);
+    QFETCH(ColorRef, foreground);
+    QFETCH(Damage, damage);
+    QFETCH(Copy, copy);
+
+    GenerationSettings settings = Settings(foreground, kWhite, scale);
+    settings.Rotation = rotation;
+    settings.Version = 7;
+    const Spoilt spoilt = Make(settings, QStringLiteral("fast and general"), damage, 5);
+    QVERIFY(!spoilt.Image.isNull());
+    QImage grey = ToLuminance(spoilt.Image);
+    ModuleGrid grid = spoilt.Context.Grid;
+    if (copy == Copy::Resized || copy == Copy::Tilted) {
+        const QTransform turn =
+            copy == Copy::Resized ? QTransform::fromScale(1.37, 1.37) : QTransform().rotate(7);
+        const QTransform placed = QImage::trueMatrix(turn, grey.width(), grey.height());
+        // A pixel's corner (x, y) goes where the transform takes it.
+        grid.Origin = placed.map(grid.Origin);
+        grid.ColumnStep = turn.map(grid.ColumnStep);
+        grid.RowStep = turn.map(grid.RowStep);
+        QImage rgb = grey.convertToFormat(QImage::Format_RGB32).transformed(turn, Qt::SmoothTransformation);
+        grey = ToLuminance(rgb);
+    } else if (copy == Copy::Noisy) {
+        QRandomGenerator random(7);
+        for (int y = 0; y < grey.height(); ++y) {
+            uchar *line = grey.scanLine(y);
+            for (int x = 0; x < grey.width(); ++x)
+                line[x] = uchar(std::clamp(int(line[x]) + int(random.bounded(81)) - 40, 0, 255));
+        }
+    }
+    const ScanContext &context = spoilt.Context;
+    const std::optional<SymbolLayout> layout =
+        LayoutOf(context.Symbology, context.Version, context.Level, context.Mask);
+    QVERIFY(layout);
+    const PrintGrade fast = MeasurePrintGrade(grey, 255, context.Ideal, *layout, grid, GradeSampling::Fast);
+    const PrintGrade general = MeasurePrintGrade(grey, 255, context.Ideal, *layout, grid, GradeSampling::General);
+    QVERIFY(fast.Measured && general.Measured);
+    // Every value to the last bit, not only the grades.
+    for (int p = 0; p < kGradeParameterCount; ++p) {
+        QCOMPARE(fast.Parameters[size_t(p)].Grade, general.Parameters[size_t(p)].Grade);
+        QVERIFY2(fast.Parameters[size_t(p)].Value == general.Parameters[size_t(p)].Value,
+                 qPrintable(QStringLiteral("%1: %2 against %3")
+                                .arg(ParameterName(GradeParameter(p)))
+                                .arg(fast.Parameters[size_t(p)].Value, 0, 'g', 17)
+                                .arg(general.Parameters[size_t(p)].Value, 0, 'g', 17)));
+    }
+    QVERIFY(fast.Rmin == general.Rmin && fast.Rmax == general.Rmax);
+    QCOMPARE(fast.Reversed, general.Reversed);
+    QCOMPARE(fast.WorstPattern, general.WorstPattern);
+    QCOMPARE(fast.Budget.WrongCodewords, general.Budget.WrongCodewords);
+    QCOMPARE(fast.Budget.Weakest, general.Budget.Weakest);
 }
 
 QTEST_GUILESS_MAIN(TestPrintGrade)
