@@ -205,7 +205,9 @@ int main(int argc, char **argv)
     WriteUrls(urls, items);
 
     // The peers' settings: zint's scale 2 and qrencode's and segno's 4 are
-    // 4 pixels a module, as Tessaly's zoom 2; none adds a quiet zone.
+    // 4 pixels a module, as Tessaly's --scale 4; none adds a quiet zone.
+    // (--zoom 2 would add the window's light frame, 2 pixels a side: larger
+    // images than zint's, 136 against 132 pixels for a version 4 symbol.)
     const QString segno = QStringLiteral(
         "import segno, sys\n"
         "for n, line in enumerate(open(sys.argv[1], encoding='utf-8'), 1):\n"
@@ -213,7 +215,7 @@ int main(int argc, char **argv)
     const QString qrencode = QStringLiteral(
         "n=0; while IFS= read -r line; do n=$((n+1)); qrencode -s 4 -m 0 -o \"%1/$n.png\" \"$line\"; done < \"$1\"")
                                  .arg(out);
-    const QStringList tessaly{cli, "--batch", urls, "--zoom", "2", "--output-dir", out, "-q", "--name", "{n:05}.png"};
+    const QStringList tessaly{cli, "--batch", urls, "--scale", "4", "--output-dir", out, "-q", "--name", "{n:05}.png"};
     std::vector<Contender> batch{
         {"tessaly --jobs 1", QStringList(tessaly) << "--jobs" << "1", {}, {}, {}},
         {"tessaly --jobs 2", QStringList(tessaly) << "--jobs" << "2", {}, {}, {}},

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -43,7 +44,8 @@ int CustomIndex()
 
 } // namespace
 
-LabelSheetDialog::LabelSheetDialog(ColourModel colours, QWidget *parent) : QDialog(parent)
+LabelSheetDialog::LabelSheetDialog(ColourModel colours, QWidget *parent, FileChooser chooseFile)
+    : QDialog(parent), m_chooser(std::move(chooseFile))
 {
     setObjectName(QStringLiteral("LabelSheetDialog"));
     setWindowTitle(QStringLiteral("Print labels"));
@@ -113,6 +115,48 @@ LabelSheetDialog::LabelSheetDialog(ColourModel colours, QWidget *parent) : QDial
     m_count->setRange(0, 100000);
     m_count->setSpecialValueText(QStringLiteral("the rest of the sheet"));
 
+    m_source = Named(new QComboBox(this), "cbLabelSource");
+    m_source->addItem(QStringLiteral("The current symbol, repeated"), int(Source::CurrentSymbol));
+    m_source->addItem(QStringLiteral("A file's rows (CSV, TSV or lines)"), int(Source::FileRows));
+    m_file = Named(new QLineEdit(this), "edLabelFile");
+    auto *choose = Named(new QPushButton(QStringLiteral("C&hoose\u2026"), this), "btnLabelFile");
+    m_chooseFile = choose;
+    m_layout = Named(new QComboBox(this), "cbLabelLayout");
+    m_layout->addItem(QStringLiteral("Lines"), int(BatchLayout::Lines));
+    m_layout->addItem(QStringLiteral("CSV (comma-separated, a header row)"), int(BatchLayout::Csv));
+    m_layout->addItem(QStringLiteral("TSV (tab-separated, a header row)"), int(BatchLayout::Tsv));
+    m_textColumn = Named(new QLineEdit(this), "edTextColumn");
+    m_textColumn->setPlaceholderText(QStringLiteral("the first"));
+    m_captionColumn = Named(new QLineEdit(this), "edCaptionColumn");
+    m_captionColumn->setPlaceholderText(QStringLiteral("none: the caption below"));
+
+    auto *sourceBox = new QGroupBox(QStringLiteral("Contents"), this);
+    auto *sourceForm = new QFormLayout(sourceBox);
+    sourceForm->addRow(QStringLiteral("&What:"), m_source);
+    auto *fileRow = new QHBoxLayout;
+    fileRow->addWidget(m_file);
+    fileRow->addWidget(choose);
+    sourceForm->addRow(QStringLiteral("&File:"), fileRow);
+    sourceForm->addRow(QStringLiteral("La&yout:"), m_layout);
+    sourceForm->addRow(QStringLiteral("&Text column:"), m_textColumn);
+    sourceForm->addRow(QStringLiteral("Caption colum&n:"), m_captionColumn);
+    connect(choose, &QPushButton::clicked, this, [this] {
+        if (!m_chooser)
+            return;
+        if (const std::optional<QString> path = m_chooser()) {
+            m_file->setText(*path);
+            // The layout follows the extension, as the command line's --csv
+            // and --tsv would be chosen for such a file.
+            const QString suffix = QFileInfo(*path).suffix().toLower();
+            if (suffix == QLatin1String("csv"))
+                m_layout->setCurrentIndex(m_layout->findData(int(BatchLayout::Csv)));
+            else if (suffix == QLatin1String("tsv") || suffix == QLatin1String("tab"))
+                m_layout->setCurrentIndex(m_layout->findData(int(BatchLayout::Tsv)));
+            else
+                m_layout->setCurrentIndex(m_layout->findData(int(BatchLayout::Lines)));
+        }
+    });
+
     auto *labels = new QGroupBox(QStringLiteral("Labels"), this);
     auto *form = new QFormLayout(labels);
     form->addRow(QStringLiteral("Ho&w many:"), m_count);
@@ -140,6 +184,7 @@ LabelSheetDialog::LabelSheetDialog(ColourModel colours, QWidget *parent) : QDial
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(sheetBox);
+    layout->addWidget(sourceBox);
     layout->addWidget(labels);
     layout->addWidget(m_problem);
     layout->addWidget(buttons);
@@ -149,6 +194,9 @@ LabelSheetDialog::LabelSheetDialog(ColourModel colours, QWidget *parent) : QDial
         connect(box, &QDoubleSpinBox::valueChanged, this, [this] { Refresh(); });
     for (QSpinBox *box : {m_columns, m_rows})
         connect(box, &QSpinBox::valueChanged, this, [this] { Refresh(); });
+    connect(m_source, &QComboBox::currentIndexChanged, this, [this] { Refresh(); });
+    connect(m_layout, &QComboBox::currentIndexChanged, this, [this] { Refresh(); });
+    connect(m_file, &QLineEdit::textChanged, this, [this] { Refresh(); });
     ShowSheet();
 }
 
@@ -183,7 +231,15 @@ void LabelSheetDialog::Refresh()
     const QString problem = sheet.Problem();
     m_problem->setText(problem.isEmpty() ? QString() : QStringLiteral("The sheet cannot be used: %1.").arg(problem));
     m_problem->setVisible(!problem.isEmpty());
-    m_ok->setEnabled(problem.isEmpty());
+    const bool rows = LabelSource() == Source::FileRows;
+    const bool table = rows && RowsLayout() != BatchLayout::Lines;
+    for (QWidget *w : std::initializer_list<QWidget *>{m_file, m_chooseFile, m_layout})
+        w->setEnabled(rows);
+    m_textColumn->setEnabled(table);
+    m_captionColumn->setEnabled(table);
+    // A file's rows make as many labels as they hold.
+    m_count->setEnabled(!rows);
+    m_ok->setEnabled(problem.isEmpty() && (!rows || !m_file->text().isEmpty()));
     m_start->setRange(1, std::max(sheet.LabelsPerPage(), 1));
 }
 
@@ -226,4 +282,29 @@ long long LabelSheetDialog::Count() const
     if (m_count->value() > 0)
         return m_count->value();
     return std::max(Options().Sheet.LabelsPerPage() - (m_start->value() - 1), 1);
+}
+
+LabelSheetDialog::Source LabelSheetDialog::LabelSource() const
+{
+    return Source(m_source->currentData().toInt());
+}
+
+QString LabelSheetDialog::RowsFile() const
+{
+    return m_file->text();
+}
+
+BatchLayout LabelSheetDialog::RowsLayout() const
+{
+    return BatchLayout(m_layout->currentData().toInt());
+}
+
+QString LabelSheetDialog::TextColumn() const
+{
+    return m_textColumn->isEnabled() ? m_textColumn->text() : QString();
+}
+
+QString LabelSheetDialog::CaptionColumn() const
+{
+    return m_captionColumn->isEnabled() ? m_captionColumn->text() : QString();
 }

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "export/labelsheet.h"
+#include "text/records.h"
 
 #include <QDialog>
+#include <functional>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -22,12 +25,23 @@ class QSpinBox;
 /// chkLabelBorder, chkCropMarks, chkFitToLabel, edCaption, seCaptionPt,
 /// cbLabelColours, seLabelCount (0: the rest of the first sheet), the
 /// sheet's problem (lblSheetProblem, hidden while none) and the buttons
-/// (labelButtons). OK stays disabled while the sheet has a problem.
+/// (labelButtons). What goes on the labels (cbLabelSource): the current
+/// symbol repeated, or a file's rows: the file (edLabelFile, chosen with
+/// btnLabelFile), its layout (cbLabelLayout: lines, CSV, TSV; set from the
+/// extension when a file is chosen), the column of the text (edTextColumn,
+/// empty: the first) and of the caption (edCaptionColumn, empty: the fixed
+/// caption above). OK stays disabled while the sheet has a problem or a
+/// file is wanted and none is named.
 class LabelSheetDialog : public QDialog {
     Q_OBJECT
 public:
+    /// What the labels hold.
+    enum class Source { CurrentSymbol, FileRows };
+    /// Asks for the file of rows (the window's open dialog); nullopt when cancelled.
+    using FileChooser = std::function<std::optional<QString>()>;
+
     /// `colours` presets the colour model (the window's).
-    explicit LabelSheetDialog(ColourModel colours, QWidget *parent = nullptr);
+    explicit LabelSheetDialog(ColourModel colours, QWidget *parent = nullptr, FileChooser chooseFile = {});
 
     /// The sheet's layout as the controls hold it (the caption font left to
     /// DefaultCaptionFont()).
@@ -37,6 +51,14 @@ public:
     /// How many labels: the count asked for, or the rest of the first sheet
     /// from the start label.
     long long Count() const;
+
+    Source LabelSource() const;
+    /// With FileRows: the file, its layout and the columns by header name
+    /// (empty text column: the first; empty caption column: Caption()).
+    QString RowsFile() const;
+    BatchLayout RowsLayout() const;
+    QString TextColumn() const;
+    QString CaptionColumn() const;
 
 private:
     void ShowSheet();
@@ -54,6 +76,12 @@ private:
     QDoubleSpinBox *m_captionPt = nullptr;
     QComboBox *m_colours = nullptr;
     QSpinBox *m_count = nullptr;
+    QComboBox *m_source = nullptr;
+    QLineEdit *m_file = nullptr;
+    QWidget *m_chooseFile = nullptr;
+    QComboBox *m_layout = nullptr;
+    QLineEdit *m_textColumn = nullptr, *m_captionColumn = nullptr;
+    FileChooser m_chooser;
     QLabel *m_problem = nullptr;
     QWidget *m_ok = nullptr;
 };

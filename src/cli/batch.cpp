@@ -5,7 +5,7 @@
 #include "nametemplate.h"
 #include "escapes.h"
 #include "interrupts.h"
-#include "records.h"
+#include "text/records.h"
 #include "reporter.h"
 #include "symbolfile.h"
 #include "text/textfile.h"

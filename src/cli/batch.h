@@ -1,7 +1,7 @@
 #pragma once
 
 #include "options.h"
-#include "records.h"
+#include "text/records.h"
 
 #include <utility>
 #include <vector>

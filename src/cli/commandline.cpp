@@ -5,7 +5,7 @@
 #include "labelrun.h"
 #include "nametemplate.h"
 #include "options.h"
-#include "records.h"
+#include "text/records.h"
 #include "reporter.h"
 #include "symbolfile.h"
 #include "capture/screencapture.h"

@@ -3,7 +3,7 @@
 #include "batch.h"
 #include "commandline.h"
 #include "nametemplate.h"
-#include "records.h"
+#include "text/records.h"
 #include "reporter.h"
 #include "export/exporterror.h"
 #include "export/labelsheetrun.h"

@@ -5,15 +5,13 @@
 #include "export/labelsheet.h"
 #include "generation/generationsettings.h"
 #include "text/payloads.h"
+#include "text/records.h"
 
 #include <QRect>
 #include <QString>
 #include <QStringList>
 #include <optional>
 
-/// How a batch input is laid out: one item per line (with escapes), or a
-/// table with a header row, separated by commas or tabs (RFC 4180 quoting).
-enum class BatchLayout { Lines, Csv, Tsv };
 
 /// Exit statuses of the command line.
 enum class ExitStatus : int {

@@ -481,7 +481,8 @@ const std::vector<OptionRow> &OptionRows()
              return QString();
          }},
         {nullptr, "--read", nullptr,
-         "read the symbols in the IMAGE arguments and print their texts, one a line (exit 1 when an image holds none)",
+         "read the symbols in the IMAGE arguments and print their texts, one a line (exit 1 when an image holds none); "
+         "SVG, PDF (with pdftoppm) and EPS (with Ghostscript) are rendered first, at 5 pixels a module for Tessaly's own",
          [](CliOptions &o, Pending &, const QString &) { o.Read = true; return QString(); }},
         {nullptr, "--read-screen", "X,Y,W,H",
          "read the symbols on the screen (every monitor; a display is needed) and print them as --read does; "

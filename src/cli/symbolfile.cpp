@@ -23,6 +23,20 @@ Result<> MakeSymbolFile(RegenerationCycle &cycle, const QString &text, const Exp
             // passes what was asked is written.
             ScanRequest request = MakeScanRequest(cycle, text);
             request.PrintedSize = checks.PrintedSize && checks.Grade;
+            if (!checks.Grade && checks.MinGrade < 0) {
+                // --verify alone needs only the read, and measuring the grade
+                // costs several times the decode. A symbol read back exactly,
+                // dark on light, passes on the read alone; any other outcome
+                // is checked again in full, so that its message names the
+                // weakest point as the graded check does.
+                ScanRequest readOnly = request;
+                readOnly.Context.Ideal = ModuleMatrix();
+                const ScanCheck quick = RunScanRequest(readOnly);
+                if (quick.Verdict == ScanVerdict::Decodes && quick.Reason == ScanReason::None) {
+                    WriteExport(target, ExportPictureOf(cycle));
+                    return Done{};
+                }
+            }
             const ScanCheck check = RunScanRequest(request);
             if (grade && check.Grade.Measured)
                 *grade = check.Details;

@@ -148,21 +148,35 @@ std::optional<QByteArray> EncodeTwoColours(const QImage &rgb, int dpi, bool tran
     const Rgb bg = ChannelsOf(background);
     const quint32 backgroundKey = quint32(bg.Red) << 16 | quint32(bg.Green) << 8 | bg.Blue;
     std::vector<quint32> colours;
-    const qsizetype rowBytes = (qsizetype(rgb.width()) + 7) / 8;
-    QByteArray packed(rowBytes * rgb.height(), '\0');
-    std::vector<const uchar *> rows(size_t(rgb.height()));
-    for (int y = 0; y < rgb.height(); ++y) {
+    const int width = rgb.width();
+    const int height = rgb.height();
+    const qsizetype rowBytes = (qsizetype(width) + 7) / 8;
+    const auto pixelBytes = size_t(width) * 3;
+    QByteArray packed(rowBytes * height, '\0');
+    std::vector<const uchar *> rows(static_cast<size_t>(height));
+    const uchar *above = nullptr;
+    for (int y = 0; y < height; ++y) {
         const uchar *p = rgb.constScanLine(y);
         auto *row = reinterpret_cast<uchar *>(packed.data() + rowBytes * y);
         rows[size_t(y)] = row;
-        for (int x = 0; x < rgb.width(); ++x, p += 3) {
+        // At several pixels a module most rows repeat the one above: their
+        // bits are copied rather than looked up pixel by pixel again.
+        if (above && std::memcmp(p, above, pixelBytes) == 0) {
+            std::memcpy(row, row - rowBytes, size_t(rowBytes));
+            continue;
+        }
+        above = p;
+        for (int x = 0; x < width; ++x, p += 3) {
             const quint32 key = quint32(p[0]) << 16 | quint32(p[1]) << 8 | p[2];
             size_t index = 0;
-            while (index < colours.size() && colours[index] != key)
-                ++index;
-            if (index == colours.size()) {
-                if (colours.size() == 2)
-                    return std::nullopt;
+            if (!colours.empty() && key == colours[0])
+                index = 0;
+            else if (colours.size() == 2 && key == colours[1])
+                index = 1;
+            else if (colours.size() == 2)
+                return std::nullopt;
+            else {
+                index = colours.size();
                 colours.push_back(key);
             }
             if (index == 1)
@@ -186,8 +200,8 @@ std::optional<QByteArray> EncodeTwoColours(const QImage &rgb, int dpi, bool tran
     QByteArray transparency;
     if (transparent && !colours.empty() && colours[0] == backgroundKey)
         transparency = QByteArray(1, '\0');
-    const QByteArray raw = FilteredRows(rows.data(), rgb.height(), rowBytes, 1, false);
-    return File(Header(rgb.width(), rgb.height(), 1, 3), dpi, palette, transparency, raw);
+    const QByteArray raw = FilteredRows(rows.data(), height, rowBytes, 1, false);
+    return File(Header(width, height, 1, 3), dpi, palette, transparency, raw);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #define ZX_USE_UTF8 1
 #include "symbolreader.h"
 
+#include "vectorread.h"
+
 #include "luminance.h"
 
 #include <QImageReader>
@@ -245,8 +247,38 @@ void AllowReadingLargeImages()
     QImageReader::setAllocationLimit(int((kReadMaxPixels * 4 + kMiB - 1) / kMiB));
 }
 
+namespace {
+
+// A vector file is rendered and read, at finer resolutions until a symbol is
+// found or the pixel budget ends: the first resolution gives the program's
+// own files several pixels a module, a foreign file may need more.
+ReadResult ReadVectorFile(const QString &path, VectorFileKind format, const ReadOptions &options)
+{
+    ReadResult result;
+    for (int attempt = 0;; ++attempt) {
+        const VectorPages rendered = RenderVectorFile(path, format, attempt);
+        if (!rendered.Error.isEmpty())
+            return Failure(ReadError::CannotLoad, rendered.Error);
+        if (rendered.Pages.empty())
+            return result;
+        result = ReadResult();
+        for (const QImage &page : rendered.Pages) {
+            ReadResult read = ReadSymbols(page, options);
+            if (read.Error != ReadError::None)
+                return read;
+            result.Symbols.insert(result.Symbols.end(), read.Symbols.begin(), read.Symbols.end());
+        }
+        if (!result.Symbols.empty())
+            return result;
+    }
+}
+
+} // namespace
+
 ReadResult ReadSymbolsFromFile(const QString &path, const ReadOptions &options)
 {
+    if (const VectorFileKind vector = VectorFileKindOf(path); vector != VectorFileKind::None)
+        return ReadVectorFile(path, vector, options);
     QImageReader reader(path);
     // The size from the file's header: an image over the limit is refused
     // before a pixel is decoded, and one over kReadFullSizePixels is read

@@ -97,6 +97,10 @@ ReadResult ReadSymbols(const QImage &image, const ReadOptions &options = {});
 /// that cannot be decoded as an image (missing, truncated, unknown format,
 /// above Qt's allocation limit) gives ReadError::CannotLoad with Qt's reason
 /// in the text.
+/// SVG, PDF and EPS files are rendered first (vectorread.h: QtSvg, pdftoppm,
+/// Ghostscript), at finer resolutions until a symbol is found; every page of
+/// a PDF is read, positions in pixels of its own page's rendering. A missing
+/// renderer gives ReadError::CannotLoad naming it.
 
 /// Raises Qt's image allocation limit (process-wide, 128 MiB by default) to
 /// what kReadMaxPixels of 32-bit pixels take, so that a format without scaled

@@ -39,6 +39,27 @@ struct PageRead {
     QString Error;
 };
 
+/// What ZXing-C++ and zbar read on each label of the first page of `pdf`
+/// (rendered by pdftoppm at 300 dpi), in the sheet's across order: the
+/// text both agree on, empty where either reads none or they differ.
+QStringList LabelTexts(const QString &pdf, const SheetGeometry &sheet, QString &error)
+{
+    QStringList texts;
+    const Rendering page = Render(VectorFormat::Pdf, pdf, 300);
+    error = page.Error;
+    const double pixelsPerMm = 300 / 25.4;
+    for (int row = 0; row < sheet.Rows && error.isEmpty(); ++row)
+        for (int column = 0; column < sheet.Columns; ++column) {
+            const QRectF mm = sheet.LabelRect(row, column);
+            const QImage label = page.Image.copy(QRectF(mm.topLeft() * pixelsPerMm, mm.size() * pixelsPerMm).toRect());
+            const std::vector<ReadSymbol> zxing = ReadSymbols(label).Symbols;
+            const std::vector<QByteArray> zbar = ZbarReadAll(label);
+            const bool agree = zxing.size() == 1 && zbar.size() == 1 && zxing.front().Bytes == zbar.front();
+            texts << (agree ? QString::fromUtf8(zbar.front()) : QString());
+        }
+    return texts;
+}
+
 PageRead ReadLabels(const QString &pdf, const SheetGeometry &sheet, const QByteArray &text)
 {
     PageRead read;
@@ -68,6 +89,7 @@ private slots:
     void presetSheetWithCaption();
     void customSheet();
     void tooLargeUnlessFitted();
+    void rowsOfAFile();
 };
 
 void TestPrintLabels::presetSheetWithCaption()
@@ -217,6 +239,88 @@ void TestPrintLabels::tooLargeUnlessFitted()
     QCOMPARE(f.dialogs.messages.size(), 1);
     QVERIFY2(f.dialogs.messages.front().startsWith(QStringLiteral("The symbols were scaled down to fit their labels")),
              qPrintable(f.dialogs.messages.front()));
+}
+
+void TestPrintLabels::rowsOfAFile()
+{
+    // A spreadsheet's CSV (a byte-order mark, CR LF, a quoted caption with a
+    // comma, an empty row, a short row): one label a row,
+    // the text and caption from the columns named in the dialog, in order
+    // from the start label; the row that cannot be used is listed.
+    WindowFixture f;
+    f.selectSymbology(QStringLiteral("QR Code (ISO 18004)"));
+    f.memo()->setPlainText(QStringLiteral("not on the labels"));
+    QTRY_VERIFY(!f.form->GenerationError());
+    QTemporaryDir dir;
+    const QString csv = dir.filePath(QStringLiteral("assets.csv"));
+    QFile file(csv);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("\xEF\xBB\xBFid,caption,code\r\n"
+               "1,\"Desk, oak\",ASSET-0001\r\n"
+               ",,\r\n"
+               "2,Chair \xC3\xBC,ASSET-0002\r\n"
+               "3\r\n"
+               "4,Lamp,ASSET-0004\r\n");
+    file.close();
+    f.dialogs.openFiles.push_back(csv);
+    bool layoutFollowed = false;
+    bool countDisabled = false;
+    f.dialogs.onExec = [&](QDialog &dialog) {
+        auto *sheet = In<QComboBox>(dialog, "cbSheet");
+        sheet->setCurrentIndex(sheet->findText(QStringLiteral("L7160"), Qt::MatchStartsWith));
+        auto *source = In<QComboBox>(dialog, "cbLabelSource");
+        source->setCurrentIndex(1);
+        auto *ok = In<QDialogButtonBox>(dialog, "labelButtons")->button(QDialogButtonBox::Ok);
+        if (ok->isEnabled()) // no file named yet
+            return int(QDialog::Rejected);
+        In<QPushButton>(dialog, "btnLabelFile")->click();
+        layoutFollowed = In<QComboBox>(dialog, "cbLabelLayout")->currentIndex() == 1
+                         && In<QLineEdit>(dialog, "edLabelFile")->text() == csv;
+        countDisabled = !In<QSpinBox>(dialog, "seLabelCount")->isEnabled();
+        In<QLineEdit>(dialog, "edTextColumn")->setText(QStringLiteral("code"));
+        In<QLineEdit>(dialog, "edCaptionColumn")->setText(QStringLiteral("caption"));
+        In<QSpinBox>(dialog, "seStartLabel")->setValue(2);
+        return ok->isEnabled() ? int(QDialog::Accepted) : int(QDialog::Rejected);
+    };
+    const QString pdf = dir.filePath(QStringLiteral("rows.pdf"));
+    f.dialogs.saveFiles.push_back(pdf);
+    f.action("actPrintLabels")->trigger();
+    QCOMPARE(f.dialogs.openDialogs, 1);
+    QVERIFY(layoutFollowed);
+    QVERIFY(countDisabled);
+    QVERIFY2(f.dialogs.errors.isEmpty(), qPrintable(f.dialogs.errors.join(u'\n')));
+    QCOMPARE(f.dialogs.messages, QStringList{QStringLiteral(
+                                     "Rows that took no label:\nline 5: the row has 1 fields, fewer than the header")});
+
+    QString error;
+    const QStringList texts = LabelTexts(pdf, SheetPresetNamed(QStringLiteral("L7160"))->Geometry, error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QStringList expected(21);
+    expected[1] = QStringLiteral("ASSET-0001");
+    expected[2] = QStringLiteral("ASSET-0002");
+    expected[3] = QStringLiteral("ASSET-0004");
+    QCOMPARE(texts, expected);
+    // Each caption as real text, in its label's place (pdftotext -layout
+    // keeps the three labels of a row on one line, left to right).
+    QByteArray said;
+    error = Run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}, &said);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    const QString layout = QString::fromUtf8(said);
+    QVERIFY2(QRegularExpression(QStringLiteral("Desk, oak +Chair \u00fc")).match(layout).hasMatch(), said.constData());
+    QVERIFY2(layout.contains(QStringLiteral("Lamp")), said.constData());
+    QVERIFY2(!layout.contains(QStringLiteral("not on the labels")), said.constData());
+
+    // A column that is not there: said, nothing written.
+    f.dialogs.onExec = [&](QDialog &dialog) {
+        In<QComboBox>(dialog, "cbLabelSource")->setCurrentIndex(1);
+        In<QLineEdit>(dialog, "edLabelFile")->setText(csv);
+        In<QComboBox>(dialog, "cbLabelLayout")->setCurrentIndex(1);
+        In<QLineEdit>(dialog, "edTextColumn")->setText(QStringLiteral("barcode"));
+        return int(QDialog::Accepted);
+    };
+    f.action("actPrintLabels")->trigger();
+    QCOMPARE(f.dialogs.errors, QStringList{QStringLiteral(
+                                   "No label printed: no column named 'barcode' (the header has: id, caption, code)")});
 }
 
 QTEST_MAIN(TestPrintLabels)

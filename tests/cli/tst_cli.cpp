@@ -210,6 +210,9 @@ private slots:
     void scaleAndResolution_data();
     void scaleAndResolution();
     void pngKinds();
+    void readsOwnVectorFiles_data();
+    void readsOwnVectorFiles();
+    void refusesVectorsItCannotRender();
 };
 
 void TestCli::invocations_data()
@@ -1313,6 +1316,74 @@ void TestCli::pngKinds()
 }
 
 QTEST_GUILESS_MAIN(TestCli)
+void TestCli::readsOwnVectorFiles_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("tool"); ///< the renderer it needs, empty for none
+
+    // A long text at a fine module: read at the module size the file states
+    // (a fixed resolution would give under 2 pixels a module at 0.1 mm).
+    QTest::newRow("svg") << QStringList{} << "a.svg" << QString();
+    QTest::newRow("svg, Micro QR, outlines") << QStringList{"-s", "microqr", "--svg-style", "outline"} << "a.svg"
+                                              << QString();
+    QTest::newRow("pdf") << QStringList{} << "a.pdf" << "pdftoppm";
+    QTest::newRow("pdf, 0.1 mm modules") << QStringList{"--module-mm", "0.1"} << "a.pdf" << "pdftoppm";
+    QTest::newRow("pdf, gray, rotated") << QStringList{"--colour-model", "gray", "--rotate", "90"} << "a.pdf"
+                                        << "pdftoppm";
+    QTest::newRow("eps") << QStringList{} << "a.eps" << "gs";
+    QTest::newRow("eps, 0.1 mm modules, cmyk") << QStringList{"--module-mm", "0.1", "--colour-model", "cmyk"}
+                                               << "a.eps" << "gs";
+}
+
+void TestCli::readsOwnVectorFiles()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QString, file);
+    QFETCH(QString, tool);
+    if (!tool.isEmpty() && QStandardPaths::findExecutable(tool).isEmpty())
+        TOOL_MISSING(tool + QStringLiteral(" is not installed"));
+    QTemporaryDir dir;
+    const bool micro = options.contains(QStringLiteral("microqr"));
+    const QString text = micro ? QStringLiteral("VECTOR 42")
+                               : QStringLiteral("Grüße, vector reading: ") + QString(300, u'x') + QStringLiteral("!");
+    const Run made = RunCli(QStringList(options) << "-o" << file << text, dir.path());
+    QCOMPARE(made.Status, 0);
+    const Run read = RunCli({"--read", "--bytes", file}, dir.path());
+    QCOMPARE(read.Err, QString());
+    QCOMPARE(read.Status, 0);
+    QCOMPARE(read.Out, text.toUtf8());
+}
+
+void TestCli::refusesVectorsItCannotRender()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+        TOOL_MISSING(QStringLiteral("pdftoppm is not installed"));
+    QTemporaryDir dir;
+    // A PDF that is none: the renderer's reason, exit status 1.
+    WriteFile(dir.filePath(QStringLiteral("broken.pdf")), "%PDF-1.4\nnothing else\n");
+    Run run = RunCli({"--read", "broken.pdf"}, dir.path());
+    QCOMPARE(run.Status, 1);
+    QVERIFY2(run.Err.startsWith(QLatin1String("tessaly: broken.pdf: Cannot read the image broken.pdf: pdftoppm could "
+                                              "not render it: ")),
+             qPrintable(run.Err));
+    // A vector file without a symbol: every resolution is tried, then said.
+    WriteFile(dir.filePath(QStringLiteral("blank.svg")),
+              "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 10 10\"><rect width=\"10\" height=\"10\" "
+              "fill=\"#fff\"/></svg>\n");
+    run = RunCli({"--read", "blank.svg"}, dir.path());
+    QCOMPARE(run.Status, 1);
+    QCOMPARE(run.Err, QStringLiteral("tessaly: blank.svg: no QR Code or Micro QR Code found\n"));
+    // A renderer that is not installed is named.
+    const Run eps = RunCli({"-o", "a.eps", "x"}, dir.path());
+    QCOMPARE(eps.Status, 0);
+    run = RunProgram(QStringLiteral("/usr/bin/env"),
+                     {QStringLiteral("PATH=/nonexistent"), QStringLiteral(TESSALY_CLI), "--read", "a.eps"}, dir.path());
+    QCOMPARE(run.Status, 1);
+    QCOMPARE(run.Err, QStringLiteral("tessaly: a.eps: Cannot read the EPS file a.eps: it is rendered with Ghostscript "
+                                     "(gs, Debian package ghostscript), which is not installed\n"));
+}
+
 #include "tst_cli.moc"
 
 namespace {

@@ -1,13 +1,15 @@
 #pragma once
 
-#include "options.h"
-
 #include <QByteArray>
 #include <QIODevice>
 #include <QList>
 #include <QString>
 #include <QStringDecoder>
 #include <optional>
+
+/// How a batch input is laid out: one item per line (with escapes), or a
+/// table with a header row, separated by commas or tabs (RFC 4180 quoting).
+enum class BatchLayout { Lines, Csv, Tsv };
 
 /// One record of a batch input: a line, or a table row.
 struct InputRecord {
@@ -23,7 +25,8 @@ struct InputRecord {
 /// fields past this many are never stored).
 inline constexpr int kMaxRowFields = 10'000;
 
-/// Reads a batch input record by record, holding one record at a time, so
+/// Reads a batch input (the command line's --batch, the window's label
+/// sheets) record by record, holding one record at a time, so
 /// that an input of any length takes the same memory.
 ///
 /// Bytes: a UTF-8 mark is dropped; a UTF-16 mark (FF FE, FE FF) makes the
