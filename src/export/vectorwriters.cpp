@@ -194,10 +194,34 @@ void AppendRuns(QByteArray &d, const VectorSymbol &s, const RunAxis &axis)
     }
 }
 
+/// The number of characters of `value` in decimal.
+int DecimalWidth(int value)
+{
+    int width = value < 0 ? 2 : 1;
+    for (unsigned magnitude = unsigned(std::abs(value)); magnitude >= 10; magnitude /= 10)
+        ++width;
+    return width;
+}
+
+/// One coordinate step along an axis: "h-3" relative, or "H12" absolute
+/// where that is shorter (near the origin); equal lengths stay relative.
+void AppendStep(QByteArray &d, char relative, int from, int to)
+{
+    if (DecimalWidth(to) < DecimalWidth(to - from)) {
+        d.append(char(relative - 'a' + 'A'));
+        AppendInt(d, to);
+    } else {
+        d.append(relative);
+        AppendInt(d, to - from);
+    }
+}
+
 /// The outlines of the dark regions (ModuleOutlines) as one path's data,
-/// for a fill: "M<x> <y>" onto the first corner, each later outline's first
-/// corner by "m<dx> <dy>" from the last outline's (where "z" leaves the pen),
-/// then "h" / "v" to each further corner and "z" back to the first.
+/// for a fill. Each outline is a subpath: a move onto its first corner, then
+/// "h" / "v" to each further corner; the last edge, back to the first
+/// corner, is left to the fill, which closes every subpath by itself, so no
+/// "z" is written and the pen stays on the last corner for the next move.
+/// Moves and steps are relative, or absolute where that is shorter.
 QByteArray SvgOutlineData(const VectorSymbol &s)
 {
     const ModuleOutlines outlines(s);
@@ -207,19 +231,27 @@ QByteArray SvgOutlineData(const VectorSymbol &s)
     for (std::size_t i = 0; i < outlines.Count(); ++i) {
         const QPoint *corners = outlines.Corners(i);
         const QPoint start = corners[0];
-        const QPoint move = i == 0 ? start : start - pen;
-        d.append(i == 0 ? 'M' : 'm');
-        AppendInt(d, move.x());
-        if (move.y() >= 0)
+        const QPoint move = start - pen;
+        const bool absolute = i == 0
+            || DecimalWidth(start.x()) + DecimalWidth(start.y()) + (start.y() >= 0)
+                < DecimalWidth(move.x()) + DecimalWidth(move.y()) + (move.y() >= 0);
+        const QPoint target = absolute ? start : move;
+        d.append(absolute ? 'M' : 'm');
+        AppendInt(d, target.x());
+        // A minus sign separates the two numbers by itself.
+        if (target.y() >= 0)
             d.append(' ');
-        AppendInt(d, move.y());
-        for (std::size_t j = 1; j < outlines.Size(i); ++j) {
-            const QPoint step = corners[j] - corners[j - 1];
-            d.append(step.x() != 0 ? 'h' : 'v');
-            AppendInt(d, step.x() != 0 ? step.x() : step.y());
+        AppendInt(d, target.y());
+        const std::size_t size = outlines.Size(i);
+        for (std::size_t j = 1; j < size; ++j) {
+            const QPoint from = corners[j - 1];
+            const QPoint to = corners[j];
+            if (to.x() != from.x())
+                AppendStep(d, 'h', from.x(), to.x());
+            else
+                AppendStep(d, 'v', from.y(), to.y());
         }
-        d.append('z');
-        pen = start;
+        pen = corners[size - 1];
     }
     return d;
 }

@@ -26,9 +26,12 @@
 /// moves and h (runs along rows) or v (along columns) in whole modules,
 /// whichever of the two is shorter. No <path> when no module is dark.
 /// With Svg Outlines instead one filled <path fill="#rrggbb"> (no stroke) of
-/// the dark regions' outlines (ModuleOutlines): "M<x> <y>" onto the first
-/// outline's first corner, "m<dx> <dy>" from one outline's first corner to
-/// the next's, "h" / "v" between corners, "z" closing each; non-zero rule.
+/// the dark regions' outlines (ModuleOutlines), a subpath each: a move onto
+/// its first corner, then "h" / "v" to each further corner; the fill closes
+/// each subpath (no "z"), non-zero rule. Moves and steps are relative ("m",
+/// "h", "v": from the last corner written) or absolute ("M", "H", "V") where
+/// that takes fewer characters; the first move is absolute. No space before
+/// a minus sign.
 QByteArray SvgDocument(const ExportPicture &picture);
 
 /// PDF and EPS fill one path whose subpaths are the outlines of the dark
