@@ -199,6 +199,7 @@ private:
     std::vector<std::unique_ptr<CSymbologyItem>> m_items;
     QString m_savePath;
     int m_regenerations = 0;
+    bool m_statusPaintedError = false; ///< the error state the status panel was last painted in
     std::vector<std::unique_ptr<RegenerationCycle>> m_sequence; ///< see Sequence()
     PrintOptions m_printOptions; ///< the print preview's last choice
 

@@ -165,8 +165,13 @@ void TfrmBarcode::StartScanCheck(bool ok, const QString &text)
 
 void TfrmBarcode::ShowStatusMessage(const QString &message)
 {
+    // The panel repaints itself when its text changes; its colour follows the
+    // error state, so it is repainted also when that state is not the one it
+    // was last painted in. Painting it on every keystroke with nothing changed
+    // was a quarter of the window's regeneration.
     statusPanel0->setText(StatusText(message));
-    statusPanel0->update();
+    if (GenerationError() != m_statusPaintedError)
+        statusPanel0->update();
 }
 
 void TfrmBarcode::ShowImageSize(int width, int height)
@@ -179,9 +184,10 @@ void TfrmBarcode::statusBarDrawPanel(QPainter &painter, const QString &text)
     QFont font = painter.font();
     font.setBold(true);
     painter.setFont(font);
+    m_statusPaintedError = GenerationError();
     // Red stays red; navy turns lighter where the status bar is dark.
     const QColor background = statusPanel0->palette().color(QPalette::Window);
-    painter.setPen(GenerationError() ? ToQColor(kRed) : ReadableColour(ToQColor(kNavy), background));
+    painter.setPen(m_statusPaintedError ? ToQColor(kRed) : ReadableColour(ToQColor(kNavy), background));
     // A message longer than the panel ends in an ellipsis; the panel's tooltip
     // holds the whole text.
     const QRect box(4, 2, statusPanel0->width() - 4, statusPanel0->height() - 2);
