@@ -6,6 +6,8 @@
 //                    PdfDocument / EpsDocument), no file: what the writer
 //                    costs without the disk, whose sync wait dominates the
 //                    real time of the small files
+//   .../svg-outline  SVG with the dark modules as one filled path of outlines
+//                    (SvgStyle::Outlines) instead of stroked runs
 //   zint/<format>    ZBarcode_Print on the same encoded symbol, with an
 //                    outfile ending in .svg or .eps (zint 2.11 writes no PDF)
 // The symbol is a version 40 QR Code of 2,900 "a" at error correction level L,
@@ -35,23 +37,34 @@ using VectorWriter = void (*)(const QString &path, const VectorSymbol &symbol, b
 
 using VectorDocument = QByteArray (*)(const ExportPicture &picture);
 
+QTemporaryDir *g_dir = nullptr;
+int g_dirFd = -1;
+zint_symbol *g_symbol = nullptr;
+
 struct VectorCase {
     const char *Name;
     const char *Extension;
     VectorWriter Writer;
     VectorDocument Document;
     bool ZintWritesIt;
+    SvgStyle Svg = SvgStyle::Strokes;
 };
 
 const VectorCase kCases[] = {
     {"svg", ".svg", &SaveAsSVG, &SvgDocument, true},
     {"pdf", ".pdf", &SaveAsPDF, &PdfDocument, false},
     {"eps", ".eps", &SaveAsEPS, &EpsDocument, true},
+    {"svg-outline", ".svg", &SaveAsSVG, &SvgDocument, false, SvgStyle::Outlines},
 };
 
-QTemporaryDir *g_dir = nullptr;
-int g_dirFd = -1;
-zint_symbol *g_symbol = nullptr;
+/// The benchmark's symbol as the case's grid.
+VectorSymbol SymbolFor(const VectorCase &c)
+{
+    VectorSymbol symbol = VectorSymbolFrom(*g_symbol, 0);
+    symbol.Svg = c.Svg;
+    return symbol;
+}
+
 
 void SyncUntimed(benchmark::State &state)
 {
@@ -62,7 +75,8 @@ void SyncUntimed(benchmark::State &state)
 
 QString PathFor(const char *who, const VectorCase &c)
 {
-    return g_dir->filePath(QString::fromLatin1(who) + QString::fromLatin1(c.Extension));
+    return g_dir->filePath(QString::fromLatin1(who) + QLatin1Char('-') + QString::fromLatin1(c.Name)
+                           + QString::fromLatin1(c.Extension));
 }
 
 void LabelWithSize(benchmark::State &state, const QString &path)
@@ -76,8 +90,7 @@ void BM_Vector(benchmark::State &state, const VectorCase &c)
     for (auto _ : state) {
         SyncUntimed(state);
         try {
-            VectorSymbol symbol = VectorSymbolFrom(*g_symbol, 0);
-            c.Writer(path, symbol, false);
+            c.Writer(path, SymbolFor(c), false);
         } catch (const std::exception &e) {
             state.SkipWithError(e.what());
             return;
@@ -90,7 +103,7 @@ void BM_Document(benchmark::State &state, const VectorCase &c)
 {
     qsizetype size = 0;
     for (auto _ : state) {
-        const QByteArray document = c.Document(VectorPicture(VectorSymbolFrom(*g_symbol, 0)));
+        const QByteArray document = c.Document(VectorPicture(SymbolFor(c)));
         size = document.size();
         benchmark::DoNotOptimize(document.constData());
     }

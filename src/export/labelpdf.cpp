@@ -4,11 +4,11 @@
 
 #include "colourmodel.h"
 #include "generation/moduleoutlines.h"
+#include "vectorparts.h"
 
 #include <QHash>
 
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 // Each page's content works in millimetres with y down: one "cm" at the
@@ -18,26 +18,9 @@
 
 namespace {
 
-constexpr double kPointsPerMm = 72.0 / 25.4;
 constexpr double kBorderMm = 0.1;
 constexpr double kCropMarkMm = 5.0;    ///< a crop mark's length
 constexpr double kCropMarkGapMm = 1.0; ///< between a crop mark and the label's edge
-
-void AppendInt(QByteArray &out, long long value)
-{
-    char text[24];
-    char *end = text + sizeof text;
-    char *p = end;
-    const bool negative = value < 0;
-    unsigned long long magnitude = negative ? 0ull - (unsigned long long)value : (unsigned long long)value;
-    do {
-        *--p = char('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    if (negative)
-        *--p = '-';
-    out.append(p, end - p);
-}
 
 /// A length or position on the page: four places at most.
 void AppendLength(QByteArray &out, double value, int decimals = 4) { AppendDecimal(out, value, decimals); }
@@ -71,43 +54,7 @@ void AppendModulePath(QByteArray &c, const VectorSymbol &s)
     const ModuleOutlines outlines(s);
     if (outlines.Count() == 0)
         return;
-    for (int pass = 0; pass < 2; ++pass) {
-        for (std::size_t i = 0; i < outlines.Count(); ++i) {
-            const QPoint *corners = outlines.Corners(i);
-            const std::size_t count = outlines.Size(i);
-            if ((count == 4) != (pass == 0))
-                continue;
-            if (count == 4) {
-                // Drawn the same way round as the outline: a hole's
-                // rectangle has a negative width from its right edge.
-                const bool clockwise = corners[1].y() == corners[0].y();
-                const int width = corners[2].x() - corners[0].x();
-                AppendInt(c, clockwise ? corners[0].x() : corners[2].x());
-                c.append(' ');
-                AppendInt(c, corners[0].y());
-                c.append(' ');
-                AppendInt(c, clockwise ? width : -width);
-                c.append(' ');
-                AppendInt(c, corners[2].y() - corners[0].y());
-                c.append(" re ");
-                continue;
-            }
-            for (std::size_t j = 0; j < count; ++j) {
-                AppendInt(c, corners[j].x());
-                c.append(' ');
-                AppendInt(c, corners[j].y());
-                c.append(j == 0 ? " m " : " l ");
-            }
-        }
-    }
-    c.append("f\n");
-}
-
-QByteArray Deflate(const QByteArray &data)
-{
-    // The level of the single-symbol PDF: 3 measured no faster on 2,000
-    // labels of L7160 and made the file 12 % larger.
-    return qCompress(data, 5).mid(4);
+    AppendPdfFill(c, outlines);
 }
 
 /// The glyphs of `text` in the font, one per code point.
@@ -139,7 +86,6 @@ void AppendHex4(QByteArray &out, unsigned value)
 LabelSheetDocument::LabelSheetDocument(const LabelSheetOptions &options, const TrueTypeFont *font)
     : m_options(options), m_font(font)
 {
-    m_out.append("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
     // 1 the catalog, 2 the page tree, 3 the shared resources, 4 the document
     // information: written at the end, numbered now.
     for (int i = 0; i < 4; ++i)
@@ -148,30 +94,17 @@ LabelSheetDocument::LabelSheetDocument(const LabelSheetOptions &options, const T
 
 int LabelSheetDocument::NewObject()
 {
-    m_offsets.push_back(-1);
-    return int(m_offsets.size());
+    return m_file.NewObject();
 }
 
 void LabelSheetDocument::WriteObject(int number, const QByteArray &body)
 {
-    m_offsets[std::size_t(number - 1)] = m_out.size();
-    AppendInt(m_out, number);
-    m_out.append(" 0 obj\n");
-    m_out.append(body);
-    m_out.append("\nendobj\n");
+    m_file.WriteObject(number, body);
 }
 
 void LabelSheetDocument::WriteStream(int number, const QByteArray &dictionary, const QByteArray &data)
 {
-    const QByteArray packed = Deflate(data);
-    QByteArray body("<<");
-    body.append(dictionary);
-    body.append("/Length ");
-    AppendInt(body, packed.size());
-    body.append("/Filter/FlateDecode>>\nstream\n");
-    body.append(packed);
-    body.append("\nendstream");
-    WriteObject(number, body);
+    m_file.WriteFlateStream(number, dictionary, data);
 }
 
 QByteArray LabelSheetDocument::PageMarks(const QColor &colour) const
@@ -452,19 +385,5 @@ QByteArray LabelSheetDocument::Finish()
     WriteObject(1, "<</Type/Catalog/Pages 2 0 R>>");
     WriteObject(4, "<</Producer(Tessaly)>>");
 
-    const qsizetype xref = m_out.size();
-    m_out.append("xref\n0 ");
-    AppendInt(m_out, qsizetype(m_offsets.size()) + 1);
-    m_out.append("\n0000000000 65535 f \n");
-    for (qsizetype offset : m_offsets) {
-        char entry[21];
-        std::snprintf(entry, sizeof entry, "%010lld 00000 n \n", (long long)offset);
-        m_out.append(entry, 20);
-    }
-    m_out.append("trailer\n<</Size ");
-    AppendInt(m_out, qsizetype(m_offsets.size()) + 1);
-    m_out.append("/Root 1 0 R/Info 4 0 R>>\nstartxref\n");
-    AppendInt(m_out, xref);
-    m_out.append("\n%%EOF\n");
-    return m_out;
+    return m_file.Finish(4);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pdfdocument.h"
+
 #include "labelsheet.h"
 #include "truetypefont.h"
 #include "exportpicture.h"
@@ -52,8 +54,7 @@ private:
 
     LabelSheetOptions m_options;
     const TrueTypeFont *m_font;
-    QByteArray m_out;
-    std::vector<qsizetype> m_offsets; ///< by object number - 1
+    PdfFile m_file;
     std::vector<int> m_pageObjects;
     QByteArray m_content;
     int m_page = -1;

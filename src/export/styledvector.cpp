@@ -3,7 +3,9 @@
 #include "decimaltext.h"
 
 #include "exporterror.h"
+#include "pdfdocument.h"
 #include "safefile.h"
+#include "vectorparts.h"
 #include "vectorwriters.h"
 
 #include <QBuffer>
@@ -11,7 +13,6 @@
 #include <QPainterPath>
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 // The path data is written in absolute coordinates with at most three
@@ -20,7 +21,6 @@
 
 namespace {
 
-constexpr double kPointsPerMm = 72.0 / 25.4;
 
 void AppendNumber(QByteArray &out, double value, int decimals = 3) { AppendDecimal(out, value, decimals); }
 
@@ -161,62 +161,6 @@ const char *MimeOf(LogoKind kind)
 
 // ============================================================ PDF
 
-QByteArray Deflate(const QByteArray &data)
-{
-    return qCompress(data, 5).mid(4);
-}
-
-class PdfBuilder {
-public:
-    PdfBuilder() { m_out.append("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n"); }
-
-    void Object(const QByteArray &body)
-    {
-        m_offsets.push_back(m_out.size());
-        m_out.append(QByteArray::number(qsizetype(m_offsets.size())));
-        m_out.append(" 0 obj\n");
-        m_out.append(body);
-        m_out.append("\nendobj\n");
-    }
-
-    void Stream(const QByteArray &dictionary, const QByteArray &data)
-    {
-        QByteArray body("<<");
-        body.append(dictionary);
-        body.append("/Length ");
-        body.append(QByteArray::number(data.size()));
-        body.append(">>\nstream\n");
-        body.append(data);
-        body.append("\nendstream");
-        Object(body);
-    }
-
-    QByteArray Finish(int infoObject)
-    {
-        const qsizetype xref = m_out.size();
-        m_out.append("xref\n0 ");
-        m_out.append(QByteArray::number(qsizetype(m_offsets.size()) + 1));
-        m_out.append("\n0000000000 65535 f \n");
-        for (qsizetype offset : m_offsets) {
-            char entry[21];
-            std::snprintf(entry, sizeof entry, "%010lld 00000 n \n", (long long)offset);
-            m_out.append(entry, 20);
-        }
-        m_out.append("trailer\n<</Size ");
-        m_out.append(QByteArray::number(qsizetype(m_offsets.size()) + 1));
-        m_out.append("/Root 1 0 R/Info ");
-        m_out.append(QByteArray::number(infoObject));
-        m_out.append(" 0 R>>\nstartxref\n");
-        m_out.append(QByteArray::number(xref));
-        m_out.append("\n%%EOF\n");
-        return m_out;
-    }
-
-private:
-    QByteArray m_out;
-    std::vector<qsizetype> m_offsets;
-};
-
 /// The image XObject's dictionary and data, and its soft mask's when the
 /// pixels are not all opaque.
 struct PdfImage {
@@ -265,9 +209,9 @@ PdfImage PdfImageOf(const StyledSymbol &s)
     }
     image.Dictionary = "/Type/XObject/Subtype/Image/Width " + QByteArray::number(image.Width) + "/Height "
         + QByteArray::number(image.Height) + "/ColorSpace/DeviceRGB/BitsPerComponent 8/Filter/FlateDecode";
-    image.Data = Deflate(rgb);
+    image.Data = PdfDeflate(rgb);
     if (!opaque)
-        image.MaskData = Deflate(alpha);
+        image.MaskData = PdfDeflate(alpha);
     return image;
 }
 
@@ -415,9 +359,9 @@ QByteArray StyledPdfDocument(const StyledSymbol &s, bool transparent)
     }
     c.append("Q\n");
 
-    PdfBuilder pdf;
-    pdf.Object("<</Type/Catalog/Pages 2 0 R>>");
-    pdf.Object("<</Type/Pages/Kids[3 0 R]/Count 1>>");
+    PdfFile pdf;
+    pdf.AddObject("<</Type/Catalog/Pages 2 0 R>>");
+    pdf.AddObject("<</Type/Pages/Kids[3 0 R]/Count 1>>");
     QByteArray page("<</Type/Page/Parent 2 0 R/MediaBox[0 0 ");
     AppendNumber(page, s.Size.width() * module, 4);
     page.append(' ');
@@ -426,16 +370,16 @@ QByteArray StyledPdfDocument(const StyledSymbol &s, bool transparent)
     if (s.Logo)
         page.append("/XObject<</Logo 6 0 R>>");
     page.append(">>/Contents 4 0 R>>");
-    pdf.Object(page);
-    pdf.Stream("/Filter/FlateDecode", Deflate(c));
-    pdf.Object("<</Producer(Tessaly)>>");
+    pdf.AddObject(page);
+    pdf.WriteStream(pdf.NewObject(), "/Filter/FlateDecode", PdfDeflate(c));
+    pdf.AddObject("<</Producer(Tessaly)>>");
     if (s.Logo) {
         QByteArray dictionary = image.Dictionary;
         if (!image.MaskData.isEmpty())
             dictionary.append("/SMask 7 0 R");
-        pdf.Stream(dictionary, image.Data);
+        pdf.WriteStream(pdf.NewObject(), dictionary, image.Data);
         if (!image.MaskData.isEmpty())
-            pdf.Stream("/Type/XObject/Subtype/Image/Width " + QByteArray::number(image.Width) + "/Height "
+            pdf.WriteStream(pdf.NewObject(), "/Type/XObject/Subtype/Image/Width " + QByteArray::number(image.Width) + "/Height "
                            + QByteArray::number(image.Height)
                            + "/ColorSpace/DeviceGray/BitsPerComponent 8/Filter/FlateDecode",
                        image.MaskData);
@@ -450,15 +394,8 @@ QByteArray StyledEpsDocument(const StyledSymbol &s, bool transparent)
     const double module = s.ModuleMm * kPointsPerMm;
     const double width = s.WidthMm() * kPointsPerMm;
     const double height = s.HeightMm() * kPointsPerMm;
-    QByteArray ps("%!PS-Adobe-3.0 EPSF-3.0\n%%Creator: Tessaly\n%%BoundingBox: 0 0 ");
-    ps.append(QByteArray::number((long long)std::ceil(width - 1e-6)));
-    ps.append(' ');
-    ps.append(QByteArray::number((long long)std::ceil(height - 1e-6)));
-    ps.append("\n%%HiResBoundingBox: 0 0 ");
-    AppendNumber(ps, width, 4);
-    ps.append(' ');
-    AppendNumber(ps, height, 4);
-    ps.append("\n%%LanguageLevel: 2\n%%Pages: 1\n%%EndComments\n");
+    QByteArray ps;
+    AppendEpsComments(ps, width, height);
     ps.append("save\n4 dict begin\n/m/moveto load def\n/l/lineto load def\n/c/curveto load def\n"
               "/z/closepath load def\n");
     ps.append("0 ");

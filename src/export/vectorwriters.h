@@ -1,50 +1,11 @@
 #pragma once
 
+#include "epsdocument.h"
 #include "exportpicture.h"
-#include "generation/vectorsymbol.h"
+#include "pdfdocument.h"
+#include "svgdocument.h"
 
-#include <QByteArray>
 #include <QString>
-
-// Vector documents of a picture's module grid (ExportPicture::Vector) at its
-// physical size: Width x Height modules of ModuleMm millimetres each. The
-// dark modules are one path, so no seam can show between modules that share
-// an edge, at any zoom. Light modules are a background rectangle of the whole
-// picture, left out when the picture is Transparent. No bitmap, no text, no metadata but the producer's name.
-// SVG writes colours as 8-bit RGB; PDF and EPS in the picture's Colours model
-// (colourmodel.h: "rg" / "g" / "k", "setrgbcolor" / "setgray" /
-// "setcmykcolor"), each 8-bit value exact.
-//
-// The documents need a picture that is not empty, whose Dark holds
-// Width * Height entries, and a finite ModuleMm > 0; otherwise they return an
-// empty QByteArray.
-
-/// SVG 1.1: width and height in millimetres ("18.5mm"), viewBox in modules
-/// ("0 0 37 37"), a <rect> for the background, and the dark modules as one
-/// <path> stroked 1 module wide with butt caps and not filled: one absolute
-/// move onto the centre line of the first run ("M2 1.5"), then relative
-/// moves and h (runs along rows) or v (along columns) in whole modules,
-/// whichever of the two is shorter. No <path> when no module is dark.
-/// With Svg Outlines instead one filled <path fill="#rrggbb"> (no stroke) of
-/// the dark regions' outlines (ModuleOutlines): "M<x> <y>" onto the first
-/// outline's first corner, "m<dx> <dy>" from one outline's first corner to
-/// the next's, "h" / "v" between corners, "z" closing each; non-zero rule.
-QByteArray SvgDocument(const ExportPicture &picture);
-
-/// PDF and EPS fill one path whose subpaths are the outlines of the dark
-/// regions (ModuleOutlines), holes included, non-zero fill rule.
-
-/// PDF 1.4, one page whose MediaBox is the picture in points
-/// (1 mm = 72 / 25.4 pt), its content stream Flate-compressed. With a
-/// BleedMm > 0 the MediaBox and BleedBox are the picture grown by the bleed
-/// on every side, the TrimBox is the picture, and the background (unless
-/// Transparent) covers the whole MediaBox.
-QByteArray PdfDocument(const ExportPicture &picture);
-
-/// Encapsulated PostScript (EPSF-3.0): %%BoundingBox in whole points
-/// (rounded outwards), %%HiResBoundingBox exact, origin at the lower left;
-/// "%%Pages: 1" and the one page's "%%Page: 1 1".
-QByteArray EpsDocument(const ExportPicture &picture);
 
 // The format table's writers, for a target completed by ExportTargetFor
 // (exportformat.h): `picture.Vector`, see-through when `picture.Transparent`,

@@ -44,7 +44,6 @@ public:
     const QImage &FramedImage() const { return m_framed; }
     /// The symbol of the last run: encoded after a success, null before the first run.
     const zint_symbol *Symbol() const { return m_symbol.get(); }
-    bool HasSymbol() const { return bool(m_symbol); }
     /// True when the last run succeeded: the symbol is the framed image's.
     bool Succeeded() const { return m_last.Ok; }
     /// True when the last run left a message (the window's GenerationError);

@@ -1,5 +1,6 @@
 #include "epcpayload.h"
 
+#include "payloadsyntax.h"
 #include "paymentchecks.h"
 #include "generation/symbolgenerator.h"
 
@@ -11,10 +12,6 @@
 // elements, named by the SCT rulebook's attributes AT-nn.
 
 namespace {
-
-ComposedPayload Failure(QString error) { return {{}, std::move(error)}; }
-
-QString V(const PayloadFields &fields, const char *key) { return fields.value(QLatin1String(key)); }
 
 const QString kLatin1 = QStringLiteral("ISO 8859-1");
 

@@ -1,5 +1,6 @@
 #include "swissqrbill.h"
 
+#include "payloadsyntax.h"
 #include "paymentchecks.h"
 
 #include <QRegularExpression>
@@ -11,10 +12,6 @@
 // and the section on the Swiss QR Code (level, size, the Swiss cross).
 
 namespace {
-
-ComposedPayload Failure(QString error) { return {{}, std::move(error)}; }
-
-QString V(const PayloadFields &fields, const QString &key) { return fields.value(key); }
 
 qsizetype Characters(const QString &value)
 {

@@ -8,7 +8,9 @@
 #include "vectorfiles.h"
 #include "writertestsupport.h"
 
+#include <QPainter>
 #include <QRegularExpression>
+#include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QXmlStreamReader>
@@ -502,7 +504,7 @@ void TestVectorWriters::svgOutlines()
         // Filled, never stroked: a stroke width an editor keeps cannot thin it.
         QCOMPARE(a.value(QLatin1String("fill")).toString(), v.Foreground.name());
         QVERIFY(!a.hasAttribute(QLatin1String("stroke")) && !a.hasAttribute(QLatin1String("stroke-width")));
-        QVERIFY2(QRegularExpression(QStringLiteral("^M\\d+ \\d+([hv]-?\\d+)+z(m-?\\d+[ -]\\d+([hv]-?\\d+)+z)*$"))
+        QVERIFY2(QRegularExpression(QStringLiteral("^M\\d+ \\d+([hvHV]-?\\d+)+([mM]-?\\d+( |(?=-))-?\\d+([hvHV]-?\\d+)+)*$"))
                      .match(a.value(QLatin1String("d")))
                      .hasMatch(),
                  qPrintable(a.value(QLatin1String("d")).left(200).toString()));
@@ -510,6 +512,25 @@ void TestVectorWriters::svgOutlines()
     QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
     QCOMPARE(paths, 1);
     CheckRenderings(Format::Svg, file, v, row.Text);
+
+    // The subpaths are left open for the fill to close: a second renderer
+    // (Qt's) must fill every module centre as the grid says.
+    QSvgRenderer renderer(file);
+    QVERIFY(renderer.isValid());
+    const int pixels = 4;
+    QImage image(v.Width * pixels, v.Height * pixels, QImage::Format_RGB32);
+    image.fill(Qt::magenta);
+    QPainter painter(&image);
+    renderer.render(&painter);
+    painter.end();
+    for (int y = 0; y < v.Height; ++y) {
+        for (int x = 0; x < v.Width; ++x) {
+            const QColor want = v.IsDark(x, y) ? v.Foreground : v.Background;
+            const QColor got = image.pixelColor(x * pixels + pixels / 2, y * pixels + pixels / 2);
+            if (!v.Transparent || v.IsDark(x, y))
+                QVERIFY2(got == want, qPrintable(QStringLiteral("module %1,%2 is %3").arg(x).arg(y).arg(got.name())));
+        }
+    }
 }
 
 void TestVectorWriters::pdfBleed()
@@ -686,11 +707,12 @@ void TestVectorWriters::compactness()
     // segno writes 56,577 bytes of SVG, zint 490 KB.
     const QByteArray svg = SvgDocument(VectorPicture(v, v.Transparent));
     QVERIFY2(svg.size() <= 56000, qPrintable(QString::number(svg.size())));
-    // Outlines take more text than runs: every corner is a command.
+    // Outlines take more text than runs: every corner is a command, about
+    // 2.6 characters a corner.
     v.Svg = SvgStyle::Outlines;
     const QByteArray outlined = SvgDocument(VectorPicture(v));
     qInfo("version 40: SVG %lld bytes as runs, %lld as outlines", (long long)svg.size(), (long long)outlined.size());
-    QVERIFY2(outlined.size() <= 80000, qPrintable(QString::number(outlined.size())));
+    QVERIFY2(outlined.size() <= 70000, qPrintable(QString::number(outlined.size())));
     v.Svg = SvgStyle::Strokes;
     // The background costs a rectangle, nothing more.
     v.Transparent = true;
