@@ -11,7 +11,14 @@ ScanCheckRunner::ScanCheckRunner(QObject *parent) : QObject(parent)
 ScanCheckRunner::~ScanCheckRunner()
 {
     m_waiting.reset();
+    AbandonRunning();
     m_watcher.waitForFinished();
+}
+
+void ScanCheckRunner::AbandonRunning()
+{
+    if (m_abandonRunning)
+        m_abandonRunning->store(true);
 }
 
 void ScanCheckRunner::Start(ScanRequest request)
@@ -19,8 +26,10 @@ void ScanCheckRunner::Start(ScanRequest request)
     ++m_newest;
     // Whichever way it goes, an older waiting request is now out of date.
     m_waiting.reset();
-    if (m_watcher.isRunning())
+    if (m_watcher.isRunning()) {
+        AbandonRunning();
         m_waiting = std::move(request);
+    }
     else
         Launch(std::move(request));
 }
@@ -29,6 +38,7 @@ void ScanCheckRunner::Cancel()
 {
     ++m_newest;
     m_waiting.reset();
+    AbandonRunning();
 }
 
 bool ScanCheckRunner::Busy() const
@@ -47,6 +57,8 @@ void ScanCheckRunner::WaitForIdle()
 void ScanCheckRunner::Launch(ScanRequest request)
 {
     m_running = m_newest;
+    m_abandonRunning = std::make_shared<std::atomic<bool>>(false);
+    request.Abandoned = m_abandonRunning;
     m_watcher.setFuture(QtConcurrent::run([request = std::move(request)] {
         // Lack of memory is the one failure the check reports by throwing; it
         // must not reach the GUI thread as an exception from result().

@@ -4,7 +4,9 @@
 
 #include <QFutureWatcher>
 #include <QObject>
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
 
 /// Runs the scan check off the GUI thread, one check at a time, the newest
@@ -16,8 +18,13 @@
 /// What the worker shares with the GUI thread: only the ScanRequest, a value
 /// copied before the check starts, whose framed image is a deep copy that
 /// only the worker reads (MakeScanRequest). The result
-/// comes back through the watcher's signal on the GUI thread. The destructor
-/// waits for a running check, so nothing outlives the window.
+/// comes back through the watcher's signal on the GUI thread, and one flag
+/// (ScanRequest::Abandoned, an atomic the GUI thread sets and the worker
+/// reads) tells a running check that it is out of date: a newer request,
+/// Cancel or the destructor sets it, and the check's printed model stops
+/// before its next picture. The destructor then waits for the check, so
+/// nothing outlives the window, and closing the window never waits for a
+/// whole printed model.
 class ScanCheckRunner : public QObject {
 public:
     explicit ScanCheckRunner(QObject *parent = nullptr);
@@ -36,10 +43,13 @@ public:
 
 private:
     void Launch(ScanRequest request);
+    void AbandonRunning();
     void Finished();
 
     QFutureWatcher<ScanCheck> m_watcher;
     std::optional<ScanRequest> m_waiting;
     quint64 m_newest = 0;  ///< number of the newest request
     quint64 m_running = 0; ///< number of the request being checked
+    /// The running check's flag; set when its result is no longer wanted.
+    std::shared_ptr<std::atomic<bool>> m_abandonRunning;
 };

@@ -211,7 +211,8 @@ QString Centimetres(double cm)
 } // namespace
 
 PrintedReading ReadPrinted(const ModuleMatrix &ideal, Symbology symbology, double moduleMm, const QColor &foreground,
-                           const QColor &background, int quietZone, const QByteArray &expected)
+                           const QColor &background, int quietZone, const QByteArray &expected,
+                           const std::atomic<bool> *abandoned)
 {
     PrintedReading reading;
     if (ideal.IsNull() || moduleMm <= 0)
@@ -231,7 +232,12 @@ PrintedReading ReadPrinted(const ModuleMatrix &ideal, Symbology symbology, doubl
     for (int i = 0; i < count; ++i)
         if (cmPerModulePixel / kDistancesCm[i] >= 4)
             start = i;
+    // Checked before each picture: a picture and its decoding are the unit of
+    // work, a few milliseconds each, so an abandoned reading ends that soon.
+    auto stop = [abandoned] { return abandoned && abandoned->load(std::memory_order_relaxed); };
     auto reads = [&](int i) {
+        if (stop())
+            return false;
         const QImage picture = Photograph(print, kDistancesCm[i], unsigned(i));
         return !picture.isNull() && BothRead(picture, symbology, expected, inverted);
     };
@@ -250,6 +256,8 @@ PrintedReading ReadPrinted(const ModuleMatrix &ideal, Symbology symbology, doubl
                 farthest = i;
             }
     }
+    if (stop())
+        return PrintedReading();
     if (nearest >= 0) {
         reading.Reads = true;
         reading.NearestCm = kDistancesCm[nearest];

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QColor>
 #include <QString>
+#include <atomic>
 
 // Will the symbol read once printed at its print size and photographed by a
 // phone? A simple model, stated and used in one place (printedreading.cpp):
@@ -32,5 +33,8 @@ inline constexpr double kPrintableModuleMm = 0.25;
 /// then white paper) printed with modules `moduleMm` wide, holding exactly
 /// `expected`. Cost: about a dozen decoder passes on pictures of at most
 /// 1920 pixels a side, fewer for small symbols (tens of milliseconds).
+/// When `abandoned` is given and becomes true, no further picture is taken
+/// and the reading returned is empty (Text empty, Reads false).
 PrintedReading ReadPrinted(const ModuleMatrix &ideal, Symbology symbology, double moduleMm, const QColor &foreground,
-                           const QColor &background, int quietZone, const QByteArray &expected);
+                           const QColor &background, int quietZone, const QByteArray &expected,
+                           const std::atomic<bool> *abandoned = nullptr);

@@ -47,14 +47,15 @@ ScanRequest MakeScanRequest(const RegenerationCycle &cycle, const QString &text)
 ScanCheck RunScanRequest(const ScanRequest &request)
 {
     ScanCheck check = CheckScan(request.Framed, request.Expected, request.Context);
-    if (!request.PrintedSize || check.Verdict != ScanVerdict::Decodes)
+    const std::atomic<bool> *abandoned = request.Abandoned.get();
+    if (!request.PrintedSize || check.Verdict != ScanVerdict::Decodes || (abandoned && abandoned->load()))
         return check;
     const GenerationSettings &s = request.Settings;
     const ScanContext &context = request.Context;
     const bool zoned = s.QuietZone == QuietZone::Standard || s.BorderKind != BorderKind::None;
     check.Printed = ReadPrinted(context.Ideal, context.Symbology, s.ModuleMillimetres, context.Foreground,
                                 context.Transparent ? context.Page : context.Background,
-                                zoned ? StandardQuietZone(context.Symbology) : 0, request.Expected);
+                                zoned ? StandardQuietZone(context.Symbology) : 0, request.Expected, abandoned);
     if (!check.Printed.Text.isEmpty()) {
         check.Text += QStringLiteral(" \u00b7 ") + check.Printed.Text;
         AddDetail(check, QStringLiteral("printed at %1 mm a module: %2")

@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QImage>
 #include <QString>
+#include <atomic>
+#include <memory>
 
 class RegenerationCycle;
 
@@ -25,6 +27,11 @@ struct ScanRequest {
     /// by a phone (ReadPrinted): the window always, the command line when
     /// given a print size. It costs tens of milliseconds more.
     bool PrintedSize = false;
+    /// Set (from any thread) when the result is no longer wanted: a newer
+    /// request or the window closing. The printed model, by far the longest
+    /// part, then stops before its next picture and says nothing; the check
+    /// made so far is returned as it is. Null: never abandoned.
+    std::shared_ptr<const std::atomic<bool>> Abandoned;
 };
 
 /// The request for the cycle's last successful run of `text`. The cycle must

@@ -92,6 +92,7 @@ private slots:
     void bytesNotUtf8ComeBackExactly();
     void checksRunSideBySide();
     void requestOutlivesTheNextRegeneration();
+    void abandonedRequestSkipsThePrintedModel();
 };
 void TestScanCheck::verdicts_data()
 {
@@ -234,6 +235,30 @@ void TestScanCheck::requestOutlivesTheNextRegeneration()
         QVERIFY(cycle.Regenerate(QStringLiteral("GUI's own %1").arg(i % 10)).Ok);
     worker.join();
     QCOMPARE(check.Verdict, ScanVerdict::Decodes);
+}
+
+void TestScanCheck::abandonedRequestSkipsThePrintedModel()
+{
+    // A newer keystroke or the window closing abandons a running check: the
+    // read and grade made so far stand, the printed model (the long part)
+    // is not run and says nothing, so its words never join a stale verdict.
+    RegenerationCycle cycle;
+    cycle.Settings = Settings(BARCODE_QRCODE, kBlack, kWhite, 0, 2.0f);
+    QVERIFY(cycle.Regenerate(QStringLiteral("https://example.org/abandoned")).Ok);
+    ScanRequest request = MakeScanRequest(cycle, QStringLiteral("https://example.org/abandoned"));
+    request.PrintedSize = true;
+
+    const ScanCheck whole = RunScanRequest(request);
+    QCOMPARE(whole.Verdict, ScanVerdict::Decodes);
+    QVERIFY2(!whole.Printed.Text.isEmpty(), qPrintable(whole.Text));
+
+    auto abandoned = std::make_shared<std::atomic<bool>>(true);
+    request.Abandoned = abandoned;
+    const ScanCheck cut = RunScanRequest(request);
+    QCOMPARE(cut.Verdict, ScanVerdict::Decodes);
+    QVERIFY(cut.Printed.Text.isEmpty());
+    QVERIFY2(!cut.Text.contains(whole.Printed.Text), qPrintable(cut.Text));
+    QVERIFY(whole.Text.startsWith(cut.Text));
 }
 
 QTEST_GUILESS_MAIN(TestScanCheck)
