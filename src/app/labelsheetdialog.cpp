@@ -132,13 +132,17 @@ LabelSheetDialog::LabelSheetDialog(ColourModel colours, QWidget *parent, FileCho
 
     auto *sourceBox = new QGroupBox(QStringLiteral("Contents"), this);
     auto *sourceForm = new QFormLayout(sourceBox);
-    sourceForm->addRow(QStringLiteral("&What:"), m_source);
+    sourceForm->addRow(QStringLiteral("Wh&at:"), m_source);
     auto *fileRow = new QHBoxLayout;
     fileRow->addWidget(m_file);
     fileRow->addWidget(choose);
-    sourceForm->addRow(QStringLiteral("&File:"), fileRow);
+    // A row of two widgets gets no buddy from the form: name the line edit,
+    // so that Alt+E reaches it and the '&' is not shown.
+    auto *fileLabel = new QLabel(QStringLiteral("Fil&e:"), this);
+    fileLabel->setBuddy(m_file);
+    sourceForm->addRow(fileLabel, fileRow);
     sourceForm->addRow(QStringLiteral("La&yout:"), m_layout);
-    sourceForm->addRow(QStringLiteral("&Text column:"), m_textColumn);
+    sourceForm->addRow(QStringLiteral("Te&xt column:"), m_textColumn);
     sourceForm->addRow(QStringLiteral("Caption colum&n:"), m_captionColumn);
     connect(choose, &QPushButton::clicked, this, [this] {
         if (!m_chooser)
@@ -165,7 +169,9 @@ LabelSheetDialog::LabelSheetDialog(ColourModel colours, QWidget *parent, FileCho
     auto *offset = new QHBoxLayout;
     offset->addWidget(m_offsetX);
     offset->addWidget(m_offsetY);
-    form->addRow(QStringLiteral("Printer o&ffset (x, y):"), offset);
+    auto *offsetLabel = new QLabel(QStringLiteral("Printer o&ffset (x, y):"), this);
+    offsetLabel->setBuddy(m_offsetX);
+    form->addRow(offsetLabel, offset);
     form->addRow(QStringLiteral("&Caption:"), m_caption);
     form->addRow(QStringLiteral("Caption si&ze:"), m_captionPt);
     form->addRow(QStringLiteral("Colo&urs:"), m_colours);

@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -90,6 +91,7 @@ private slots:
     void customSheet();
     void tooLargeUnlessFitted();
     void rowsOfAFile();
+    void everyShortcutReachesItsField();
 };
 
 void TestPrintLabels::presetSheetWithCaption()
@@ -321,6 +323,31 @@ void TestPrintLabels::rowsOfAFile()
     f.action("actPrintLabels")->trigger();
     QCOMPARE(f.dialogs.errors, QStringList{QStringLiteral(
                                    "No label printed: no column named 'barcode' (the header has: id, caption, code)")});
+}
+
+void TestPrintLabels::everyShortcutReachesItsField()
+{
+    // A label with an underlined letter must lead to a field: without one
+    // Qt shows the '&' itself and Alt+letter does nothing (a label beside a
+    // row of two widgets gets no field from the form by itself).
+    WindowFixture f;
+    f.memo()->setPlainText(QStringLiteral("Kelvaro"));
+    QTRY_VERIFY(!f.form->GenerationError());
+    int labels = 0;
+    QStringList faults;
+    f.dialogs.onExec = [&](QDialog &dialog) {
+        for (QLabel *label : dialog.findChildren<QLabel *>()) {
+            if (!label->text().contains(u'&'))
+                continue;
+            ++labels;
+            if (!label->buddy())
+                faults << label->text();
+        }
+        return int(QDialog::Rejected);
+    };
+    f.action("actPrintLabels")->trigger();
+    QVERIFY(labels > 0);
+    QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("no field for: ") + faults.join(QStringLiteral(", "))));
 }
 
 QTEST_MAIN(TestPrintLabels)
