@@ -110,12 +110,15 @@ private:
         int Dy;
         double Weight;
     };
+    // No default member initializers: clang cannot default-construct a
+    // nested class that has them inside its enclosing class, and emplace()
+    // value-initializes (zeros) the box anyway.
     struct Kernel {
         std::vector<Tap> Taps;
-        int Left = 0; ///< the taps' bounding box, relative to the centre's pixel
-        int Top = 0;
-        int Width = 0;
-        int Height = 0;
+        int Left; ///< the taps' bounding box, relative to the centre's pixel
+        int Top;
+        int Width;
+        int Height;
         /// The mean over pixels all of value v, once worked out; NaN before.
         std::vector<double> Uniform;
     };
