@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPainter>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -141,15 +142,19 @@ VectorPages RenderByProcess(const QString &path, VectorFileKind format, int atte
     if (!folder.isValid())
         return {{}, QStringLiteral("Cannot read the image %1: %2").arg(path, folder.errorString())};
     const QString resolution = QString::number(dpi, 'f', 0);
+    // The renderers read any argument that starts with '-' as an option (a
+    // file named "-dNOSAFER" would turn Ghostscript's safe mode off): the
+    // path goes to them absolute, so it always starts with '/'.
+    const QString input = QFileInfo(path).absoluteFilePath();
     QStringList arguments;
     if (pdf)
-        arguments << QStringLiteral("-r") << resolution << QStringLiteral("-gray") << path
+        arguments << QStringLiteral("-r") << resolution << QStringLiteral("-gray") << input
                   << folder.filePath(QStringLiteral("page"));
     else
         arguments << QStringLiteral("-q") << QStringLiteral("-dSAFER") << QStringLiteral("-dBATCH")
                   << QStringLiteral("-dNOPAUSE") << QStringLiteral("-dEPSCrop") << QStringLiteral("-sDEVICE=pgmraw")
                   << QStringLiteral("-r") + resolution
-                  << QStringLiteral("-sOutputFile=") + folder.filePath(QStringLiteral("page-%04d.pgm")) << path;
+                  << QStringLiteral("-sOutputFile=") + folder.filePath(QStringLiteral("page-%04d.pgm")) << input;
     QProcess process;
     process.setProcessChannelMode(QProcess::SeparateChannels);
     process.start(executable, arguments);

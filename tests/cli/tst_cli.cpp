@@ -1334,6 +1334,10 @@ void TestCli::readsOwnVectorFiles_data()
     QTest::newRow("eps") << QStringList{} << "a.eps" << "gs";
     QTest::newRow("eps, 0.1 mm modules, cmyk") << QStringList{"--module-mm", "0.1", "--colour-model", "cmyk"}
                                                << "a.eps" << "gs";
+    // A name the renderers would take for an option: it reaches them as a
+    // path all the same.
+    QTest::newRow("pdf, name starting with a dash") << QStringList{} << "-a.pdf" << "pdftoppm";
+    QTest::newRow("eps, name like an option") << QStringList{} << "-dNOSAFER.eps" << "gs";
 }
 
 void TestCli::readsOwnVectorFiles()
@@ -1349,7 +1353,7 @@ void TestCli::readsOwnVectorFiles()
                                : QStringLiteral("Grüße, vector reading: ") + QString(300, u'x') + QStringLiteral("!");
     const Run made = RunCli(QStringList(options) << "-o" << file << text, dir.path());
     QCOMPARE(made.Status, 0);
-    const Run read = RunCli({"--read", "--bytes", file}, dir.path());
+    const Run read = RunCli({"--read", "--bytes", "--", file}, dir.path());
     QCOMPARE(read.Err, QString());
     QCOMPARE(read.Status, 0);
     QCOMPARE(read.Out, text.toUtf8());
