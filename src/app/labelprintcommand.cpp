@@ -7,6 +7,7 @@
 #include "export/labelsheetrun.h"
 #include "export/pathcompletion.h"
 #include "export/safefile.h"
+#include "text/payloads.h"
 #include "text/records.h"
 #include "text/textfile.h"
 
@@ -71,7 +72,7 @@ QString AddFileRows(LabelSheetRun &run, const LabelSheetDialog &dialog, const QS
             continue;
         }
         const LabelOutcome outcome =
-            run.Add(text, captionIndex >= 0 ? record->Fields.at(captionIndex) : fixedCaption);
+            run.Add(text, captionIndex >= 0 ? record->Fields.at(captionIndex) : fixedCaption, ContentSymbolRules(text));
         if (!outcome.Placed()) {
             skip(outcome.Error);
             continue;
@@ -126,8 +127,9 @@ void PrintLabels(const GenerationSettings &settings, const QString &text, bool g
         }
     } else {
         const long long count = dialog.Count();
+        const SymbolRules rules = ContentSymbolRules(text);
         for (long long i = 0; i < count; ++i) {
-            const LabelOutcome outcome = run.Add(text, caption);
+            const LabelOutcome outcome = run.Add(text, caption, rules);
             if (!outcome.Placed()) {
                 // Every label holds the same symbol: what fails once fails each time.
                 dialogs.ShowError(parent, QStringLiteral("No label printed: %1.").arg(outcome.Error));

@@ -3,6 +3,7 @@
 #include "batch.h"
 #include "commandline.h"
 #include "nametemplate.h"
+#include "text/payloads.h"
 #include "text/records.h"
 #include "reporter.h"
 #include "export/exporterror.h"
@@ -62,7 +63,9 @@ ExitStatus RunLabelSheet(const CliOptions &o, Reporter &reporter)
     bool failed = false;
     bool scaledSaid = false;
     const auto place = [&](const QString &text, const QString &caption, const QString &source, qint64 line) {
-        const LabelOutcome outcome = run.Add(text, caption);
+        // A payment code brings its standard's rules, label by label, as a
+        // symbol of its own does.
+        const LabelOutcome outcome = run.Add(text, caption, ContentSymbolRules(text));
         if (!outcome.Placed()) {
             reporter.Message(outcome.Error, source, line);
             failed = true;
