@@ -341,6 +341,8 @@ void TestLabels::refusals_data()
     QTest::newRow("a QR-bill at another level")
         << QStringList{QrBill(QStringLiteral("1.00")), "--sheet", "L7173", "--ecc", "H", "-o", "a.pdf"} << 1
         << "A Swiss QR-bill code needs error correction M";
+    QTest::newRow("a style") << QStringList{"x", "--sheet", "L7163", "--module-shape", "dot", "-o", "a.pdf"} << 2
+                             << "--sheet draws plain symbols";
     QTest::newRow("too large without fit")
         << QStringList{"x", "--sheet", "5167", "--module-mm", "1", "-o", "a.pdf"} << 1 << "does not fit the label";
 }
