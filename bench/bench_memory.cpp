@@ -16,9 +16,12 @@
 // their settings at random and go as fast as the window regenerates, a check
 // waiting for the worker replaced by the next as in the window. Reports the
 // resident set after 100 regenerations, every 1,000 and after N (default
-// 10,000); with glibc, each line of the trace also gives the size of malloc's
-// heaps, so that a heap that grew can be told from pages of it touched for
-// the first time.
+// 10,000), each taken twice: in the middle of the burst of changes, and
+// after the window came to rest (no change for a moment, so the check runner
+// gave the heaps' free pages back, as it does when a user pauses). The
+// figure is the growth at rest; the trace shows both. With glibc, each line
+// of the trace also gives the size of malloc's heaps, so that a heap that
+// grew can be told from pages of it touched for the first time.
 #include "benchcases.h"
 #include "benchwindow.h"
 
@@ -29,6 +32,7 @@
 #include "preview/previewimage.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -47,6 +51,15 @@ struct FileCloser {
 
 /// The memory malloc holds from the system in all its arenas, in KiB; 0
 /// where the C library does not say.
+long InUseKiB()
+{
+#ifdef __GLIBC__
+    return long(mallinfo2().uordblks / 1024);
+#else
+    return 0;
+#endif
+}
+
 long HeapKiB()
 {
 #ifdef __GLIBC__
@@ -81,8 +94,11 @@ public:
     int Regenerations() const { return m_done; }
     struct Point {
         int Regenerations;
-        long ResidentKiB;
+        long BurstKiB; ///< resident in the middle of the burst
+        long ResidentKiB; ///< resident once the window came to rest
+        long AnonymousKiB; ///< of which memory not backed by a file (the heaps, stacks)
         long HeapKiB;
+        long InUseKiB; ///< of the heaps, what the program holds
     };
     /// The resident set and the heaps every 1,000 regenerations.
     const std::vector<Point> &Trace() const { return m_trace; }
@@ -90,22 +106,43 @@ public:
 private:
     int Count() const { return m_window.Form().RegenerationCount(); }
 
+    // Lets the window come to rest: the last check ends and, after a moment
+    // without changes, the runner releases the heaps' free pages.
+    void Rest()
+    {
+        ScanCheckRunner &runner = m_window.Form().ScanChecker();
+        runner.WaitForIdle();
+        const quint64 rests = runner.Rests();
+        QElapsedTimer waited;
+        waited.start();
+        while (runner.Rests() == rests && waited.elapsed() < 10 * ScanCheckRunner::kRestMilliseconds)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+
     // Processes the paints the change asked for and notes the resident set at
-    // the two points of interest.
+    // the points of interest, in the burst and at rest.
     void Settle()
     {
         if (m_largest)
             m_window.Form().ScanChecker().WaitForIdle();
         QCoreApplication::processEvents();
         const int done = Count() - m_start;
-        if (m_after100 == 0 && done >= 100)
-            m_after100 = ResidentKiB();
-        if (done >= m_nextTrace) {
-            m_trace.push_back({done, ResidentKiB(), HeapKiB()});
+        const bool after100 = m_after100 == 0 && done >= 100;
+        const bool trace = done >= m_nextTrace;
+        const bool last = done >= m_target && m_afterAll == 0;
+        if (!after100 && !trace && !last)
+            return;
+        const long burst = ResidentKiB();
+        Rest();
+        const long resting = ResidentKiB();
+        if (after100)
+            m_after100 = resting;
+        if (trace) {
+            m_trace.push_back({done, burst, resting, StatusKiB("RssAnon"), HeapKiB(), InUseKiB()});
             m_nextTrace += 1000;
         }
-        if (done >= m_target && m_afterAll == 0) {
-            m_afterAll = ResidentKiB();
+        if (last) {
+            m_afterAll = resting;
             m_done = done;
         }
     }
@@ -202,11 +239,13 @@ int main(int argc, char **argv)
     }
     const long growth = session.AfterAllKiB() - session.After100KiB();
     std::printf("resident after start-up:             %8ld KiB\n", startKiB);
-    std::printf("resident after 100 regenerations:    %8ld KiB\n", session.After100KiB());
+    std::printf("resident after 100 regenerations:    %8ld KiB at rest\n", session.After100KiB());
     for (const Session::Point &point : session.Trace())
-        std::printf("resident after %6d regenerations: %8ld KiB (heaps %ld KiB)\n", point.Regenerations,
-                    point.ResidentKiB, point.HeapKiB);
-    std::printf("growth from 100 to %d regenerations: %+ld KiB\n", session.Regenerations(), growth);
+        std::printf("resident after %6d regenerations: %8ld KiB at rest (%ld KiB anonymous), %8ld KiB in the burst"
+                    " (heaps %ld KiB, %ld KiB in use)\n",
+                    point.Regenerations, point.ResidentKiB, point.AnonymousKiB, point.BurstKiB, point.HeapKiB,
+                    point.InUseKiB);
+    std::printf("growth from 100 to %d regenerations, at rest: %+ld KiB\n", session.Regenerations(), growth);
     if (!jsonPath.isEmpty()) {
         const QByteArray path = QFile::encodeName(jsonPath);
         std::unique_ptr<FILE, FileCloser> out(std::fopen(path.constData(), "w"));

@@ -57,15 +57,21 @@ const BenchCase &Version40Scale2()
     return BenchCases()[6];
 }
 
-long ResidentKiB()
+long StatusKiB(const QByteArray &field)
 {
     // /proc files report a size of 0, so the file is read whole, not by line.
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return 0;
+    const QByteArray key = field + ':';
     for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').value(0).toLong();
     }
     return 0;
+}
+
+long ResidentKiB()
+{
+    return StatusKiB("VmRSS");
 }

@@ -37,3 +37,5 @@ QString LowerCaseText(int length);
 
 /// The resident set of this process in KiB, from /proc/self/status (0 when unknown).
 long ResidentKiB();
+/// One size field of /proc/self/status ("RssAnon", "RssFile"...) in KiB, 0 when unknown.
+long StatusKiB(const QByteArray &field);

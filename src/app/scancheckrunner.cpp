@@ -1,11 +1,16 @@
 #include "scancheckrunner.h"
 
+#include "generation/regeneration.h"
+
 #include <QtConcurrent/QtConcurrentRun>
 #include <new>
 
 ScanCheckRunner::ScanCheckRunner(QObject *parent) : QObject(parent)
 {
     connect(&m_watcher, &QFutureWatcher<ScanCheck>::finished, this, [this] { Finished(); });
+    m_restTimer.setSingleShot(true);
+    m_restTimer.setInterval(kRestMilliseconds);
+    connect(&m_restTimer, &QTimer::timeout, this, [this] { Rest(); });
 }
 
 ScanCheckRunner::~ScanCheckRunner()
@@ -39,6 +44,7 @@ void ScanCheckRunner::Cancel()
     ++m_newest;
     m_waiting.reset();
     AbandonRunning();
+    ArmRest();
 }
 
 bool ScanCheckRunner::Busy() const
@@ -86,4 +92,29 @@ void ScanCheckRunner::Finished()
     }
     if (finished != 0 && finished == m_newest && done.isValid() && done.resultCount() > 0 && OnVerdict)
         OnVerdict(done.result());
+    ArmRest();
+}
+
+void ScanCheckRunner::ArmRest()
+{
+    // Not restarted by every request, which would add a timer's restart to
+    // every keystroke; Rest looks back at the requests instead.
+    if (Busy() || m_restTimer.isActive())
+        return;
+    m_restArmedAt = m_newest;
+    m_restTimer.start();
+}
+
+void ScanCheckRunner::Rest()
+{
+    if (Busy())
+        return; // the check's end arms it again
+    if (m_restArmedAt != m_newest) {
+        // Requests came during the countdown: wait a whole interval after the last.
+        m_restArmedAt = m_newest;
+        m_restTimer.start();
+        return;
+    }
+    ReleaseFreeHeapPages();
+    ++m_rests;
 }

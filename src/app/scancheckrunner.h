@@ -4,6 +4,7 @@
 
 #include <QFutureWatcher>
 #include <QObject>
+#include <QTimer>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -25,6 +26,14 @@
 /// before its next picture. The destructor then waits for the check, so
 /// nothing outlives the window, and closing the window never waits for a
 /// whole printed model.
+///
+/// At rest, when no check has run or waited for kRestMilliseconds, the
+/// runner gives the heaps' free pages back to the system
+/// (ReleaseFreeHeapPages): the images of the regenerations and the checks
+/// were kept for the next keystroke while typing went on, and would
+/// otherwise stay resident, and grow with the heap's holes over a long
+/// session. A request during the countdown starts it again, so typing never
+/// pays for it.
 class ScanCheckRunner : public QObject {
 public:
     explicit ScanCheckRunner(QObject *parent = nullptr);
@@ -40,11 +49,17 @@ public:
     bool Busy() const;
     /// Blocks until no check runs (tests, shutdown).
     void WaitForIdle();
+    /// How many times the runner came to rest and released free memory.
+    quint64 Rests() const { return m_rests; }
+
+    static constexpr int kRestMilliseconds = 1000;
 
 private:
     void Launch(ScanRequest request);
     void AbandonRunning();
     void Finished();
+    void ArmRest();
+    void Rest();
 
     QFutureWatcher<ScanCheck> m_watcher;
     std::optional<ScanRequest> m_waiting;
@@ -52,4 +67,7 @@ private:
     quint64 m_running = 0; ///< number of the request being checked
     /// The running check's flag; set when its result is no longer wanted.
     std::shared_ptr<std::atomic<bool>> m_abandonRunning;
+    QTimer m_restTimer;
+    quint64 m_rests = 0;
+    quint64 m_restArmedAt = 0; ///< the newest request when the countdown began
 };

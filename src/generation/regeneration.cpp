@@ -97,3 +97,10 @@ void KeepImageMemoryInHeap()
     mallopt(M_TRIM_THRESHOLD, 32 * 1024 * 1024);
 #endif
 }
+
+void ReleaseFreeHeapPages()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}

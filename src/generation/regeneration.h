@@ -103,3 +103,12 @@ void MakeWritableImage(QImage &image, QSize size);
 /// in again. Process-wide: the window and the command line call it once at
 /// start-up; a no-op on other C libraries.
 void KeepImageMemoryInHeap();
+
+/// Gives the whole free pages inside the heaps back to the system
+/// (glibc's malloc_trim), wherever they lie. KeepImageMemoryInHeap keeps
+/// them for the next regeneration, which is what typing wants; once the
+/// window is at rest, what the images and checks left free, and the holes
+/// between long-lived small blocks, need not stay resident. The next
+/// regeneration faults in again what it uses. Safe from any thread: malloc
+/// locks each heap while it trims it. A no-op on other C libraries.
+void ReleaseFreeHeapPages();

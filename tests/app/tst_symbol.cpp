@@ -60,6 +60,7 @@ private slots:
     void newestVerdictWins();
     void gradeOnThePage();
     void closingDuringACheckIsClean();
+    void restsOnceAfterTheLastCheck();
     void verdictNeverBlocksExport();
 };
 
@@ -495,6 +496,25 @@ void TestSymbol::closingDuringACheckIsClean()
     for (int length : {2900, 2800, 2700})
         f->form->InputEdit().SetText(QString(length, u'a'));
     f.reset();
+}
+
+void TestSymbol::restsOnceAfterTheLastCheck()
+{
+    WindowFixture f;
+    f.selectSymbology(kQr);
+    ScanCheckRunner &runner = f.form->ScanChecker();
+    // Checks that supersede each other, then none: one rest, after the last.
+    const quint64 before = runner.Rests();
+    for (int length : {2900, 1000, 100})
+        f.form->InputEdit().SetText(QString(length, u'a'));
+    const QString verdict = SettledVerdict(f);
+    QTRY_COMPARE_WITH_TIMEOUT(runner.Rests(), before + 1, 20 * ScanCheckRunner::kRestMilliseconds);
+    QVERIFY(!runner.Busy());
+    // Resting changes nothing the user sees, and the next change checks as before.
+    QCOMPARE(f.find<QLabel>("lblScanCheck")->text(), verdict);
+    f.form->InputEdit().SetText(QStringLiteral("Kelvaro"));
+    QVERIFY2(SettledVerdict(f).startsWith(QStringLiteral("Grade")), qPrintable(f.find<QLabel>("lblScanCheck")->text()));
+    QTRY_COMPARE_WITH_TIMEOUT(runner.Rests(), before + 2, 20 * ScanCheckRunner::kRestMilliseconds);
 }
 
 void TestSymbol::verdictNeverBlocksExport()
