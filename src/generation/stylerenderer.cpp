@@ -168,7 +168,7 @@ std::vector<QPainterPath> SeparateParts(const QPainterPath &path, const QTransfo
     std::vector<QRect> boxes;
     const auto close = [&](QPainterPath &part) {
         if (part.isEmpty())
-            return true;
+            return;
         const QRect box = transform.mapRect(part.controlPointRect()).toAlignedRect().adjusted(-1, -1, 1, 1);
         if (!parts.empty() && boxes.back().intersects(box)) {
             parts.back().addPath(part);
@@ -179,7 +179,6 @@ std::vector<QPainterPath> SeparateParts(const QPainterPath &path, const QTransfo
         }
         part = QPainterPath();
         part.setFillRule(path.fillRule());
-        return true;
     };
     QPainterPath part;
     part.setFillRule(path.fillRule());

@@ -34,6 +34,7 @@ ScanRequest MakeScanRequest(const RegenerationCycle &cycle, const QString &text)
     context.QuietZoneModules = (zoned ? StandardQuietZone(s.Symbology) : 0) + double(kFramePixels) / context.ModulePixels;
     context.Page = ToQColor(s.PageColor);
     context.Transparent = s.TransparentBackground;
+    context.Styled = !s.Style.IsPlain();
     if (const zint_symbol *symbol = cycle.Symbol())
         if (const auto info = DescribeSymbol(*symbol)) {
             context.Version = info->Version;
