@@ -354,7 +354,9 @@ QImage PurePicture(const QImage &picture, const ScanContext &context)
     // lying on whole pixels, averaged down to 2 pixels a module (each pixel
     // the mean of one module's quarter), and colours of at least
     // kPureReadContrast.
-    if (picture.isNull() || context.Ideal.IsNull() || context.Styled)
+    // The grid is there without the matrix too (--verify reads first with
+    // no grade); an unset one, a pixel a module, does not qualify.
+    if (picture.isNull() || context.Styled)
         return {};
     const QColor ground = context.Transparent ? context.Page : context.Background;
     if (ContrastRatio(context.Foreground, ground) < kPureReadContrast)

@@ -116,7 +116,7 @@ inline constexpr double kPureReadContrast = 3.0;
 /// The picture the check's first, pure read sees, made from ScanPicture's
 /// `picture`: all but one module of the page round the image, averaged down
 /// to 2 pixels a module. Null where that read does not apply: no module
-/// grid, a styled symbol, colours below kPureReadContrast, modules not an
+/// grid (Grid at its start value), a styled symbol, colours below kPureReadContrast, modules not an
 /// even number of pixels from 4 up, or not on whole pixels. That read takes the module
 /// grid from the symbol's bounding box and needs no more quiet zone or
 /// resolution; the decoder's binarizer works through every pixel it is given.

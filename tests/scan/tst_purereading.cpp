@@ -91,6 +91,10 @@ void TestPureReading::Check(const GenerationSettings &settings, const QString &t
     const QImage picture = ScanPicture(request.Framed, request.Context);
     QVERIFY(!picture.isNull());
     const QImage purePicture = PurePicture(picture, request.Context);
+    // --verify reads first without the matrix: the same picture.
+    ScanContext readOnly = request.Context;
+    readOnly.Ideal = ModuleMatrix();
+    QCOMPARE(PurePicture(picture, readOnly), purePicture);
     const std::optional<QByteArray> pure = Read(purePicture, ReadEffort::Pure);
     const std::optional<QByteArray> quick = Read(picture, ReadEffort::Quick);
     ++tally.Items;
