@@ -114,10 +114,11 @@ QImage ScanPicture(const QImage &framed, const ScanContext &context);
 inline constexpr double kPureReadContrast = 3.0;
 
 /// The picture the check's first, pure read sees, made from ScanPicture's
-/// `picture`: all but one module of the page round the image, averaged down
-/// to 2 pixels a module. Null where that read does not apply: no module
-/// grid (Grid at its start value), a styled symbol, colours below kPureReadContrast, modules not an
-/// even number of pixels from 4 up, or not on whole pixels. That read takes the module
-/// grid from the symbol's bounding box and needs no more quiet zone or
-/// resolution; the decoder's binarizer works through every pixel it is given.
+/// `picture` (a new image): all but one module of the page round the
+/// image, averaged down to 2 pixels a module. Null where that read does not
+/// apply: no module grid (Grid at its start value), a styled symbol, colours
+/// below kPureReadContrast, modules not an even number of pixels from 4 up,
+/// or not on whole pixels. That read takes the module grid from the
+/// symbol's bounding box and needs no more quiet zone or resolution; the
+/// decoder's binarizer works through every pixel it is given.
 QImage PurePicture(const QImage &picture, const ScanContext &context);
