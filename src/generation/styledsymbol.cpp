@@ -374,7 +374,8 @@ StyledSymbol StyledSymbolFrom(const zint_symbol &encoded, const GenerationSettin
 
     QPainterPath foregroundRest;
     foregroundRest.setFillRule(Qt::WindingFill);
-    AddOutlines(foregroundRest, bars);
+    if (std::any_of(bars.Dark.begin(), bars.Dark.end(), [](auto dark) { return dark != 0; }))
+        AddOutlines(foregroundRest, bars);
     QPainterPath finders;
     finders.setFillRule(Qt::WindingFill);
     // ZXing-C++ finds no Micro QR symbol whose finder pattern is rounded or

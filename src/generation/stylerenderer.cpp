@@ -3,10 +3,12 @@
 #include "generation/regeneration.h"
 
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
-#include <map>
+#include <cstring>
+#include <limits>
 #include <new>
-#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -30,43 +32,77 @@ void Paint(QPainter &painter, const StyledSymbol &styled, const QRectF &target, 
 
 /// A module's coverage, 0 to 255, for each pixel of its cell: one per cell
 /// size and (for Rounded) per set of dark neighbours.
+QImage Coverage(const StyledSymbol &styled, bool smooth, int width, int height, int neighbours)
+{
+    QImage stamp(width, height, QImage::Format_Alpha8);
+    if (stamp.isNull())
+        throw std::bad_alloc();
+    stamp.fill(0);
+    QPainter painter(&stamp);
+    painter.setRenderHint(QPainter::Antialiasing, smooth);
+    painter.setPen(Qt::NoPen);
+    painter.scale(width, height);
+    painter.fillPath(ModuleCellShape(styled.Shape, styled.ModuleSize, neighbours & 1, neighbours & 2, neighbours & 4,
+                                     neighbours & 8),
+                     Qt::black);
+    painter.end();
+    return stamp;
+}
+
+/// Each kind of cell as its finished pixels: the module's coverage blended
+/// from the background to the foreground colour, RGB888 rows, one per cell
+/// size (two at most each way, where the zoom gives no whole number of
+/// pixels) and (for Rounded) per set of dark neighbours, made when first
+/// needed.
 class Stamps {
 public:
-    Stamps(const StyledSymbol &styled, bool smooth) : m_styled(styled), m_smooth(smooth) {}
-
-    const QImage &Get(int width, int height, int neighbours)
+    Stamps(const StyledSymbol &styled, bool smooth, const uchar ground[3], const int colour[3], int minWidth,
+           int widths, int minHeight, int heights)
+        : m_styled(styled), m_smooth(smooth), m_minWidth(minWidth), m_widths(widths), m_minHeight(minHeight),
+          m_heights(heights), m_stamps(size_t(16 * widths * heights))
     {
-        const auto key = std::make_tuple(width, height, neighbours);
-        auto found = m_stamps.find(key);
-        if (found != m_stamps.end())
-            return found->second;
-        QImage stamp(width, height, QImage::Format_Alpha8);
-        stamp.fill(0);
-        QPainter painter(&stamp);
-        painter.setRenderHint(QPainter::Antialiasing, m_smooth);
-        painter.setPen(Qt::NoPen);
-        painter.scale(width, height);
-        painter.fillPath(ModuleCellShape(m_styled.Shape, m_styled.ModuleSize, neighbours & 1, neighbours & 2,
-                                         neighbours & 4, neighbours & 8),
-                         Qt::black);
-        painter.end();
-        return m_stamps.emplace(key, std::move(stamp)).first->second;
+        // The blend of every coverage, by one formula.
+        for (int a = 0; a < 256; ++a)
+            for (int c = 0; c < 3; ++c)
+                m_blend[a][c] = uchar((colour[c] * a + ground[c] * (255 - a) + 127) / 255);
+    }
+
+    /// Rows of width * 3 bytes, height of them.
+    const uchar *Get(int width, int height, int neighbours)
+    {
+        std::vector<uchar> &stamp =
+            m_stamps[size_t(((neighbours * m_widths + width - m_minWidth) * m_heights) + height - m_minHeight)];
+        if (stamp.empty()) {
+            const QImage cover = Coverage(m_styled, m_smooth, width, height, neighbours);
+            stamp.resize(size_t(width) * size_t(height) * 3);
+            uchar *out = stamp.data();
+            for (int y = 0; y < height; ++y) {
+                const uchar *a = cover.constScanLine(y);
+                for (int x = 0; x < width; ++x, out += 3)
+                    std::memcpy(out, m_blend[a[x]], 3);
+            }
+        }
+        return stamp.data();
     }
 
 private:
     const StyledSymbol &m_styled;
     const bool m_smooth;
-    std::map<std::tuple<int, int, int>, QImage> m_stamps;
+    const int m_minWidth, m_widths, m_minHeight, m_heights;
+    std::vector<std::vector<uchar>> m_stamps;
+    uchar m_blend[256][3];
 };
 
 /// The styled modules, each cell stamped with its shape's coverage in the
 /// foreground colour. Cell edges fall on the same pixels for neighbours, so
 /// joined shapes meet without a seam; cells are as wide as zint makes them
 /// at this zoom (uneven by a pixel where the zoom gives no whole number).
+/// The image holds only the background (its first pixel, in its margin)
+/// when this starts, and cells do not overlap, so every pixel a cell covers
+/// is still the background: a cell's finished rows are copied in whole.
 void StampModules(QImage &image, const StyledSymbol &styled, double pixelsPerModule, double marginPixels, bool smooth)
 {
     const VectorSymbol &cells = styled.Modules;
-    Stamps stamps(styled, smooth);
     const QColor fg = styled.Foreground.toRgb();
     const int colour[3] = {fg.red(), fg.green(), fg.blue()};
     const auto edge = [&](double at) { return int(std::lround(marginPixels + (at - 1.0) * pixelsPerModule)); };
@@ -78,16 +114,23 @@ void StampModules(QImage &image, const StyledSymbol &styled, double pixelsPerMod
     std::vector<int> rowEdges(size_t(cells.Height) + 1);
     for (int y = 0; y <= cells.Height; ++y)
         rowEdges[size_t(y)] = edge(y + styled.Shift.y());
+    if (cells.Width < 1 || cells.Height < 1)
+        return;
+    const auto span = [](const std::vector<int> &edges) {
+        int low = std::numeric_limits<int>::max(), high = 0;
+        for (size_t i = 0; i + 1 < edges.size(); ++i) {
+            low = std::min(low, edges[i + 1] - edges[i]);
+            high = std::max(high, edges[i + 1] - edges[i]);
+        }
+        return std::make_pair(low, high);
+    };
+    const auto [minWidth, maxWidth] = span(columnEdges);
+    const auto [minHeight, maxHeight] = span(rowEdges);
     uchar *const bits = image.bits();
     const size_t stride = size_t(image.bytesPerLine());
-    // Cells do not overlap: a partly covered pixel is nearly always still
-    // the background (the image's first pixel, in its margin), so its blends
-    // are worked out once for each coverage, by the same formula.
     const uchar ground[3] = {bits[0], bits[1], bits[2]};
-    uchar onGround[256][3];
-    for (int a = 0; a < 256; ++a)
-        for (int c = 0; c < 3; ++c)
-            onGround[a][c] = uchar((colour[c] * a + ground[c] * (255 - a) + 127) / 255);
+    Stamps stamps(styled, smooth, ground, colour, minWidth, maxWidth - minWidth + 1, minHeight,
+                  maxHeight - minHeight + 1);
     const bool rounded = styled.Shape == ModuleShape::Rounded;
     for (int y = 0; y < cells.Height; ++y) {
         const int top = rowEdges[size_t(y)];
@@ -102,35 +145,71 @@ void StampModules(QImage &image, const StyledSymbol &styled, double pixelsPerMod
             const int neighbours = rounded ? (cells.IsDark(x - 1, y) ? 1 : 0) | (cells.IsDark(x + 1, y) ? 2 : 0)
                     | (cells.IsDark(x, y - 1) ? 4 : 0) | (cells.IsDark(x, y + 1) ? 8 : 0)
                                            : 0;
-            const QImage &stamp =
-                stamps.Get(columnEdges[size_t(x) + 1] - left, rowEdges[size_t(y) + 1] - top, neighbours);
-            const uchar *const coverBits = stamp.constBits();
-            const size_t coverStride = size_t(stamp.bytesPerLine());
-            for (int py = top; py < bottom; ++py) {
-                const uchar *cover = coverBits + size_t(py - top) * coverStride;
-                uchar *out = bits + size_t(py) * stride + size_t(left) * 3;
-                for (int px = 0; px < right - left; ++px, out += 3) {
-                    const int a = cover[px];
-                    if (a == 0)
-                        continue;
-                    if (a == 255) {
-                        out[0] = uchar(colour[0]);
-                        out[1] = uchar(colour[1]);
-                        out[2] = uchar(colour[2]);
-                        continue;
-                    }
-                    if (out[0] == ground[0] && out[1] == ground[1] && out[2] == ground[2]) {
-                        out[0] = onGround[a][0];
-                        out[1] = onGround[a][1];
-                        out[2] = onGround[a][2];
-                        continue;
-                    }
-                    for (int c = 0; c < 3; ++c)
-                        out[c] = uchar((colour[c] * a + out[c] * (255 - a) + 127) / 255);
-                }
-            }
+            const int stampWidth = columnEdges[size_t(x) + 1] - left;
+            const uchar *stamp = stamps.Get(stampWidth, rowEdges[size_t(y) + 1] - top, neighbours);
+            const size_t rowBytes = size_t(right - left) * 3;
+            for (int py = top; py < bottom; ++py, stamp += size_t(stampWidth) * 3)
+                std::memcpy(bits + size_t(py) * stride + size_t(left) * 3, stamp, rowBytes);
         }
     }
+}
+
+/// The subpaths of `path`, grouped so that no two groups touch a common
+/// pixel under `transform` (their pixel boxes, one pixel wider on each
+/// side, do not meet); one group holding all when they cannot be so split.
+/// Qt's antialiased fill works through the whole box of a path: the three
+/// finder patterns in three corners of a version 40 symbol as one path cost
+/// a pass over most of the image, each on its own only its 7 x 7 modules.
+/// Groups that share no pixel are filled to the same pixels one by one as
+/// together: every pixel's coverage comes from one group alone.
+std::vector<QPainterPath> SeparateParts(const QPainterPath &path, const QTransform &transform)
+{
+    std::vector<QPainterPath> parts;
+    std::vector<QRect> boxes;
+    const auto close = [&](QPainterPath &part) {
+        if (part.isEmpty())
+            return;
+        const QRect box = transform.mapRect(part.controlPointRect()).toAlignedRect().adjusted(-1, -1, 1, 1);
+        if (!parts.empty() && boxes.back().intersects(box)) {
+            parts.back().addPath(part);
+            boxes.back() |= box;
+        } else {
+            parts.push_back(part);
+            boxes.push_back(box);
+        }
+        part = QPainterPath();
+        part.setFillRule(path.fillRule());
+    };
+    QPainterPath part;
+    part.setFillRule(path.fillRule());
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        switch (e.type) {
+        case QPainterPath::MoveToElement:
+            close(part);
+            part.moveTo(e);
+            break;
+        case QPainterPath::LineToElement:
+            part.lineTo(e);
+            break;
+        case QPainterPath::CurveToElement:
+            if (i + 2 >= path.elementCount())
+                return {path};
+            part.cubicTo(e, path.elementAt(i + 1), path.elementAt(i + 2));
+            i += 2;
+            break;
+        case QPainterPath::CurveToDataElement:
+            return {path};
+        }
+    }
+    close(part);
+    // A group that meets an earlier one but the last (subpaths out of
+    // order): no split.
+    for (std::size_t a = 0; a < boxes.size(); ++a)
+        for (std::size_t b = a + 1; b < boxes.size(); ++b)
+            if (boxes[a].intersects(boxes[b]))
+                return {path};
+    return parts;
 }
 
 } // namespace
@@ -160,7 +239,8 @@ void RenderStyledRaster(QImage &image, const StyledSymbol &styled, double pixels
     painter.scale(pixelsPerModule, pixelsPerModule);
     painter.setPen(Qt::NoPen);
     painter.fillPath(styled.Rest, styled.Foreground);
-    painter.fillPath(styled.Finders, styled.FinderColour);
+    for (const QPainterPath &finder : SeparateParts(styled.Finders, painter.transform()))
+        painter.fillPath(finder, styled.FinderColour);
     if (styled.Logo)
         styled.Logo->Paint(painter, styled.LogoRect);
     painter.end();

@@ -125,6 +125,33 @@ bool FillBoxAveraged(RowSource &rows, int sourceWidth, int factor, QImage &grey)
     return true;
 }
 
+/// FillBoxAveraged for a grey image, read in place.
+void BoxAverageGrey(const QImage &image, int factor, QImage &grey)
+{
+    const int width = grey.width();
+    const int height = grey.height();
+    const qsizetype stride = image.bytesPerLine();
+    const unsigned area = unsigned(factor) * unsigned(factor);
+    for (int y = 0; y < height; ++y) {
+        uchar *out = grey.scanLine(y);
+        const uchar *row = image.constScanLine(y * factor);
+        if (factor == 2) {
+            const uchar *below = row + stride;
+            for (int x = 0; x < width; ++x, row += 2, below += 2)
+                out[x] = uchar((unsigned(row[0]) + row[1] + below[0] + below[1] + 2) >> 2);
+            continue;
+        }
+        for (int x = 0; x < width; ++x, row += factor) {
+            unsigned sum = 0;
+            const uchar *p = row;
+            for (int k = 0; k < factor; ++k, p += stride)
+                for (int i = 0; i < factor; ++i)
+                    sum += p[i];
+            out[x] = uchar((sum + area / 2) / area);
+        }
+    }
+}
+
 QImage MappedLuminance(const QImage &grey, const std::array<uchar, 256> &table)
 {
     if (grey.isNull() || grey.format() != QImage::Format_Grayscale8)
@@ -169,6 +196,10 @@ QImage ToLuminance(const QImage &image, int factor)
     QImage grey(width, height, QImage::Format_Grayscale8);
     if (grey.isNull())
         return {};
+    if (factor > 1 && image.format() == QImage::Format_Grayscale8) {
+        BoxAverageGrey(image, factor, grey);
+        return grey;
+    }
     RowSource rows(image);
     const bool ok = factor == 1 ? FillFullSize(rows, grey) : FillBoxAveraged(rows, image.width(), factor, grey);
     return ok ? grey : QImage();

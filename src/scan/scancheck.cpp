@@ -7,6 +7,7 @@
 #include "generation/symbologycatalogue.h"
 #include "generation/transparency.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <exception>
@@ -35,8 +36,10 @@ struct Found {
 /// first needed.
 class Luminances {
 public:
-    explicit Luminances(QImage grey) : m_grey(std::move(grey)) {}
+    Luminances(QImage grey, QImage trimmed) : m_grey(std::move(grey)), m_trimmed(std::move(trimmed)) {}
     const QImage &AsIs() const { return m_grey; }
+    /// PurePicture's, null where the pure read does not apply.
+    const QImage &Trimmed() const { return m_trimmed; }
     const QImage &Inverted()
     {
         if (m_inverted.isNull())
@@ -46,6 +49,7 @@ public:
 
 private:
     QImage m_grey;
+    QImage m_trimmed;
     QImage m_inverted;
 };
 
@@ -69,8 +73,20 @@ std::optional<QByteArray> Zbar(const QImage &grey)
 // only when that fails; then zbar, which reads QR Code only; the harder
 // search last, since it seldom reads more in a generated image and doubles
 // the time of a miss.
+// Before all of them, where it applies (PurePicture), the pure read, which
+// takes the module grid from the symbol's bounding box instead of searching
+// for finder patterns, on the picture with less page round it and half the
+// pixels a module or fewer: the picture is the program's own, upright,
+// alone on its page, and the search and the binarizer's pass over every
+// pixel were most of the decoder's time. Where it applies, what it reads
+// the quick read reads alike, the same bytes (tst_scan_purereading holds
+// it to that over a grid of symbols); what it misses (turned symbols, a
+// caption) goes on to the quick read. So the verdicts are the reads' after it.
 std::optional<Found> Decode(Luminances &images, Symbology symbology)
 {
+    if (!images.Trimmed().isNull())
+        if (auto bytes = Zxing(images.Trimmed(), ReadEffort::Pure))
+            return Found{*bytes, false, ScanDecoder::Zxing};
     if (auto bytes = Zxing(images.AsIs(), ReadEffort::Quick))
         return Found{*bytes, false, ScanDecoder::Zxing};
     if (auto bytes = Zxing(images.Inverted(), ReadEffort::Quick))
@@ -253,13 +269,31 @@ const SymbolLayout *CachedLayout(const ScanContext &context)
     return last ? &*last : nullptr;
 }
 
+double ModulePixelsOf(const ScanContext &context)
+{
+    return std::max(1.0, context.Ideal.IsNull() ? context.ModulePixels : context.Grid.ModulePixels());
+}
+
+/// The page's margin round the framed image: the standard quiet zone.
+int PageMargin(const ScanContext &context)
+{
+    return int(std::ceil(StandardQuietZone(context.Symbology) * ModulePixelsOf(context)));
+}
+
+/// One module of it, which the pure read keeps.
+int ModuleOfPage(const ScanContext &context)
+{
+    return int(std::ceil(ModulePixelsOf(context)));
+}
+
 ScanCheck Check(const QImage &framed, const QByteArray &expected, const ScanContext &context)
 {
     const QColor ground = context.Transparent ? context.Page : context.Background;
     const double contrast = ContrastRatio(context.Foreground, ground);
-    const double pixels = context.Ideal.IsNull() ? context.ModulePixels : context.Grid.ModulePixels();
-    const int margin = int(std::ceil(StandardQuietZone(context.Symbology) * std::max(1.0, pixels)));
-    Luminances images(OnPage(framed, context, margin));
+    const int margin = PageMargin(context);
+    QImage picture = OnPage(framed, context, margin);
+    QImage trimmed = PurePicture(picture, context);
+    Luminances images(std::move(picture), std::move(trimmed));
     if (images.AsIs().isNull())
         return Conclude(context, contrast, std::nullopt, expected, PrintGrade());
 
@@ -303,4 +337,48 @@ ScanCheck CheckScan(const QImage &framed, const QByteArray &expected, const Scan
         check.Contrast = ContrastRatio(context.Foreground, context.Background);
         return check;
     }
+}
+
+QImage ScanPicture(const QImage &framed, const ScanContext &context)
+{
+    return OnPage(framed, context, PageMargin(context));
+}
+
+QImage PurePicture(const QImage &picture, const ScanContext &context)
+{
+    // The pure read reads more than the quick read does (low contrast,
+    // uneven modules, ZXing-C++'s misses at 2 and 3 pixels a module, styled
+    // version 40 symbols), and a verdict must not depend on which read went
+    // first: it reads only where the quick read reads what it reads. That is
+    // plain symbols with modules of an even number of pixels from 4 up,
+    // lying on whole pixels, averaged down to 2 pixels a module (each pixel
+    // the mean of one module's quarter), and colours of at least
+    // kPureReadContrast.
+    // The grid is there without the matrix too (--verify reads first with
+    // no grade); an unset one, a pixel a module, does not qualify.
+    if (picture.isNull() || context.Styled)
+        return {};
+    const QColor ground = context.Transparent ? context.Page : context.Background;
+    if (ContrastRatio(context.Foreground, ground) < kPureReadContrast)
+        return {};
+    const ModuleGrid &grid = context.Grid;
+    const double step = std::abs(grid.ColumnStep.x()) + std::abs(grid.ColumnStep.y());
+    const int factor = int(std::lround(step)) / 2;
+    if (factor < 2 || step != 2.0 * factor || grid.ColumnStep.x() * grid.ColumnStep.y() != 0
+        || std::abs(grid.RowStep.x()) + std::abs(grid.RowStep.y()) != step
+        || grid.RowStep.x() * grid.RowStep.y() != 0)
+        return {};
+    // All but one module of the page round the image, in place.
+    const int trim = std::min(PageMargin(context) - ModuleOfPage(context),
+                              std::min(picture.width(), picture.height()) / 2 - 1);
+    if (trim < 0)
+        return {};
+    const double shift = PageMargin(context) - trim;
+    const QPointF corner = grid.Origin + QPointF(shift, shift) - (grid.ColumnStep + grid.RowStep) / 2;
+    const auto aligned = [factor](double at) { return at == std::round(at) && int(std::lround(at)) % factor == 0; };
+    if (!aligned(corner.x()) || !aligned(corner.y()))
+        return {};
+    const QImage trimmed(picture.constScanLine(trim) + trim, picture.width() - 2 * trim,
+                         picture.height() - 2 * trim, picture.bytesPerLine(), QImage::Format_Grayscale8);
+    return ToLuminance(trimmed, factor);
 }

@@ -64,6 +64,8 @@ struct ScanContext {
     ModuleGrid Grid;             ///< where Ideal's modules lie in the framed image
     QColor Page = Qt::white;     ///< what lies around the image, and under it where transparent
     bool Transparent = false;    ///< pixels of exactly the background colour show the page
+    bool Styled = false;         ///< drawn in shapes of its own (module or finder shapes, a logo,
+                                 ///< a caption, a frame): not for the pure read (PurePicture)
 };
 
 /// Which decoder read the symbol.
@@ -99,3 +101,24 @@ int StandardQuietZone(Symbology symbology);
 /// reads at full size. A read takes one quick decoder pass; a miss up to six.
 /// A null image gives DoesNotDecode with no reason. Throws only std::bad_alloc.
 ScanCheck CheckScan(const QImage &framed, const QByteArray &expected, const ScanContext &context);
+
+/// The picture CheckScan reads and grades: `framed` on its page (see CheckScan)
+/// with the standard quiet zone of page around it, as luminance
+/// (Format_Grayscale8). Null for a null image. Throws only std::bad_alloc.
+QImage ScanPicture(const QImage &framed, const ScanContext &context);
+
+/// Colours closer than this (ContrastRatio) are read by the quick read
+/// alone: below it ZXing-C++'s quick read misses symbols that its pure read
+/// reads (yellow on white, grey 112 on grey 144), and the verdict must not
+/// depend on which read came first.
+inline constexpr double kPureReadContrast = 3.0;
+
+/// The picture the check's first, pure read sees, made from ScanPicture's
+/// `picture` (a new image): all but one module of the page round the
+/// image, averaged down to 2 pixels a module. Null where that read does not
+/// apply: no module grid (Grid at its start value), a styled symbol, colours
+/// below kPureReadContrast, modules not an even number of pixels from 4 up,
+/// or not on whole pixels. That read takes the module grid from the
+/// symbol's bounding box and needs no more quiet zone or resolution; the
+/// decoder's binarizer works through every pixel it is given.
+QImage PurePicture(const QImage &picture, const ScanContext &context);

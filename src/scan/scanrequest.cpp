@@ -26,11 +26,15 @@ ScanRequest MakeScanRequest(const RegenerationCycle &cycle, const QString &text)
     context.Foreground = ToQColor(s.ForegroundColor);
     context.Background = ToQColor(s.BackgroundColor);
     context.Symbology = s.Symbology;
-    context.ModulePixels = kModulePixelsAtScaleOne * std::max(double(s.Scale), 0.5);
+    // A whole number of pixels a module (the command line's --scale) sets
+    // zint's scale in place of the zoom.
+    context.ModulePixels = s.PixelsPerModule > 0 ? double(s.PixelsPerModule)
+                                                 : kModulePixelsAtScaleOne * std::max(double(s.Scale), 0.5);
     const bool zoned = s.QuietZone == QuietZone::Standard || s.BorderKind != BorderKind::None;
     context.QuietZoneModules = (zoned ? StandardQuietZone(s.Symbology) : 0) + double(kFramePixels) / context.ModulePixels;
     context.Page = ToQColor(s.PageColor);
     context.Transparent = s.TransparentBackground;
+    context.Styled = !s.Style.IsPlain();
     if (const zint_symbol *symbol = cycle.Symbol())
         if (const auto info = DescribeSymbol(*symbol)) {
             context.Version = info->Version;

@@ -27,6 +27,7 @@ ZXing::DecodeHints HintsFor(ReadEffort effort, int maxSymbols)
     hints.setTryHarder(thorough);
     hints.setTryRotate(thorough);
     hints.setTryDownscale(thorough);
+    hints.setIsPure(effort == ReadEffort::Pure);
     hints.setMaxNumberOfSymbols(uint8_t(std::clamp(maxSymbols, 1, 255)));
     return hints;
 }

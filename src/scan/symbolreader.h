@@ -61,6 +61,9 @@ struct ReadResult {
 
 /// How hard the decoder looks.
 enum class ReadEffort {
+    Pure,     ///< the program's own picture: one upright symbol alone on its quiet zone, read off
+              ///< the grid its bounding box gives, without searching for finder patterns; reads
+              ///< nothing rotated, skewed or beside other marks
     Quick,    ///< one pass at full size, the symbol roughly upright: for generated images
     Thorough, ///< harder search and downscaled passes as well: for photographs and scans
 };

@@ -147,6 +147,14 @@ void TestScanCheck::verdicts_data()
     row("version 40 zoom 1.00 quiet zone, white on black", Settings(BARCODE_QRCODE, kWhite, kBlack, quietZone, 1.0f),
         v40, V::Decodes, R::LightOnDark);
     row("version 40 zoom 2.00", Settings(BARCODE_QRCODE, kBlack, kWhite, 0, 2.0f), v40, V::Decodes, R::None);
+    // A whole number of pixels a module (--scale) in place of the zoom: the
+    // grade's grid follows it, or it samples across module edges.
+    for (const int pixels : {3, 4}) {
+        GenerationSettings scaled = Settings(BARCODE_QRCODE, kBlack, kWhite, 0, 1.0f);
+        scaled.PixelsPerModule = pixels;
+        QTest::newRow(qPrintable(QStringLiteral("%1 pixels a module").arg(pixels)))
+            << scaled << text << V::Decodes << R::None;
+    }
 }
 
 void TestScanCheck::verdicts()
@@ -161,6 +169,8 @@ void TestScanCheck::verdicts()
     QCOMPARE(check.Verdict, verdict);
     QCOMPARE(check.Reason, reason);
     QVERIFY(!check.Text.isEmpty());
+    if (settings.PixelsPerModule > 0)
+        QCOMPARE(check.Grade.Overall, 4);
 }
 
 void TestScanCheck::otherDataIsNamed()
