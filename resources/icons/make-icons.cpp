@@ -1,6 +1,7 @@
-// Draws Tessaly's icons: the application mark at the hicolor sizes, the
-// 64-pixel about-box logo and the fallback tool bar and menu icons at 16 and
-// 32 pixels. Built and run by make-icons.sh; the PNGs it writes are committed,
+// Draws Tessaly's icons: the application mark at the hicolor sizes (and the
+// window icon's 16 and 32 pixels scaled from its 256), the 64-pixel
+// about-box logo and the fallback tool bar and menu icons at 16 and 32
+// pixels. Built and run by make-icons.sh; the PNGs it writes are committed,
 // so the program's build never runs it.
 //
 //   make-icons <resources/icons directory>
