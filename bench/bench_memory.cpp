@@ -16,7 +16,9 @@
 // their settings at random and go as fast as the window regenerates, a check
 // waiting for the worker replaced by the next as in the window. Reports the
 // resident set after 100 regenerations, every 1,000 and after N (default
-// 10,000).
+// 10,000); with glibc, each line of the trace also gives the size of malloc's
+// heaps, so that a heap that grew can be told from pages of it touched for
+// the first time.
 #include "benchcases.h"
 #include "benchwindow.h"
 
@@ -28,6 +30,9 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <cstdio>
 #include <memory>
 #include <random>
@@ -39,6 +44,17 @@ namespace {
 struct FileCloser {
     void operator()(FILE *file) const { std::fclose(file); }
 };
+
+/// The memory malloc holds from the system in all its arenas, in KiB; 0
+/// where the C library does not say.
+long HeapKiB()
+{
+#ifdef __GLIBC__
+    return long(mallinfo2().arena / 1024);
+#else
+    return 0;
+#endif
+}
 
 /// Characters typed: ASCII, an accented letter, a character outside the BMP.
 const QString kTyping = QStringLiteral("Kelvaro tessaly 0123 \u00e9 \U0001F600 QR-");
@@ -63,8 +79,13 @@ public:
     long After100KiB() const { return m_after100; }
     long AfterAllKiB() const { return m_afterAll; }
     int Regenerations() const { return m_done; }
-    /// The resident set every 1,000 regenerations: (regenerations, KiB).
-    const std::vector<std::pair<int, long>> &Trace() const { return m_trace; }
+    struct Point {
+        int Regenerations;
+        long ResidentKiB;
+        long HeapKiB;
+    };
+    /// The resident set and the heaps every 1,000 regenerations.
+    const std::vector<Point> &Trace() const { return m_trace; }
 
 private:
     int Count() const { return m_window.Form().RegenerationCount(); }
@@ -80,7 +101,7 @@ private:
         if (m_after100 == 0 && done >= 100)
             m_after100 = ResidentKiB();
         if (done >= m_nextTrace) {
-            m_trace.push_back({done, ResidentKiB()});
+            m_trace.push_back({done, ResidentKiB(), HeapKiB()});
             m_nextTrace += 1000;
         }
         if (done >= m_target && m_afterAll == 0) {
@@ -138,7 +159,7 @@ private:
     long m_afterAll = 0;
     int m_nextTrace = 1000;
     bool m_largest = false; ///< the first round's largest symbol: each change waits for its check
-    std::vector<std::pair<int, long>> m_trace;
+    std::vector<Point> m_trace;
     QString m_text;
     std::minstd_rand m_random{2024};
 };
@@ -182,8 +203,9 @@ int main(int argc, char **argv)
     const long growth = session.AfterAllKiB() - session.After100KiB();
     std::printf("resident after start-up:             %8ld KiB\n", startKiB);
     std::printf("resident after 100 regenerations:    %8ld KiB\n", session.After100KiB());
-    for (const auto &[count, kib] : session.Trace())
-        std::printf("resident after %6d regenerations: %8ld KiB\n", count, kib);
+    for (const Session::Point &point : session.Trace())
+        std::printf("resident after %6d regenerations: %8ld KiB (heaps %ld KiB)\n", point.Regenerations,
+                    point.ResidentKiB, point.HeapKiB);
     std::printf("growth from 100 to %d regenerations: %+ld KiB\n", session.Regenerations(), growth);
     if (!jsonPath.isEmpty()) {
         const QByteArray path = QFile::encodeName(jsonPath);

@@ -38,21 +38,28 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-image-formats-plugins")
 # The label sheets' captions are set in DejaVu Sans unless another font file
 # is named; without it captions are refused with a message saying so.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core")
+# Reading a symbol from a PDF or EPS file renders it with pdftoppm or
+# Ghostscript, run as programs; without them such a file is refused with a
+# message naming the package. Images and SVG files need neither.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "poppler-utils, ghostscript")
 # The synopsis is project(DESCRIPTION); this is the text below it.
 set(CPACK_PACKAGE_DESCRIPTION "Tessaly turns a piece of text into a QR Code or a Micro QR Code image.
 Type, paste or load the data, or compose it from a template (Wi-Fi, contact,
-e-mail, event, ...), and the symbol is redrawn at once in the preview, with
-its version, error correction and a check that it scans. Rotation, colours,
-a border, the quiet zone and the size can be changed; the image can be
-saved as BMP, JPEG, PNG, GIF, TIFF, EMF, WMF, SVG, PDF or EPS, printed, or
-copied to the clipboard. Symbols can be read back from image files, the
+e-mail, event, SEPA credit transfer, Swiss QR-bill, ...), and the symbol is
+redrawn at once in the preview, with its version, error correction, a check
+that it scans and a print-quality grade. Rotation, colours, a border, the
+quiet zone, the size and the modules' shape (with a logo in the middle) can
+be changed; the image can be saved as BMP, JPEG, PNG, GIF, TIFF, EMF, WMF,
+SVG, PDF or EPS, printed, laid out on a sheet of labels, or copied to the
+clipboard. Symbols can be read back from images, SVG, PDF and EPS files, the
 clipboard or the screen. The command line (tessaly-cli, man page included)
-makes the same files without a window, one at a time or in batches, and
-reads symbols from images.")
+makes the same files without a window, one at a time or in batches, composes
+the templates' payloads and reads symbols.")
 
 # Read by packaging/deb-extras.cmake (CPack passes on every CPACK_ variable).
 set(CPACK_PRE_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/packaging/deb-extras.cmake")
 set(CPACK_TESSALY_PACKAGING_DIR "${PROJECT_SOURCE_DIR}/packaging")
 set(CPACK_TESSALY_METAINFO "${PROJECT_SOURCE_DIR}/resources/org.tessaly.Tessaly.metainfo.xml")
+set(CPACK_TESSALY_OBJCOPY "${CMAKE_OBJCOPY}")
 
 include(CPack)

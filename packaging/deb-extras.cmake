@@ -7,6 +7,10 @@
 #                                              dated as its release in the
 #                                              AppStream metainfo
 #   usr/share/man/*/*.N.gz                     manual pages, compressed
+#   usr/share/lintian/overrides/tessaly        packaging/lintian-overrides
+# and takes the compiler's .comment section out of the programs and the
+# decoders' module, as dh_strip
+# does (CPack's plain `strip` keeps it).
 # Fails the package when the metainfo has no release for this version, so a
 # version bump cannot ship without its release entry.
 
@@ -55,4 +59,18 @@ gzip_best("${doc}/changelog.Debian")
 file(GLOB manual_pages "${usr}/share/man/man[1-9]/*.[1-9]")
 foreach(page IN LISTS manual_pages)
   gzip_best("${page}")
+endforeach()
+
+file(COPY "${CPACK_TESSALY_PACKAGING_DIR}/lintian-overrides" DESTINATION "${usr}/share/lintian/overrides"
+     FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+file(RENAME "${usr}/share/lintian/overrides/lintian-overrides" "${usr}/share/lintian/overrides/${CPACK_PACKAGE_NAME}")
+
+# The programs and the decoders' module (usr/lib/<triplet>/tessaly).
+file(GLOB programs "${usr}/bin/*")
+file(GLOB_RECURSE modules "${usr}/lib/*/tessaly/*.so" "${usr}/lib/tessaly/*.so")
+foreach(program IN LISTS programs modules)
+  execute_process(COMMAND "${CPACK_TESSALY_OBJCOPY}" --remove-section=.comment "${program}" RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "objcopy --remove-section=.comment ${program} failed")
+  endif()
 endforeach()

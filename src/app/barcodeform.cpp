@@ -14,7 +14,7 @@
 #include "preview/previewimage.h"
 #include "statuspanel.h"
 #include "scancheckrunner.h"
-#include "screenreadcommand.h"
+#include "readsymbolcommand.h"
 #include "styleoptions.h"
 #include "symboloptions.h"
 
@@ -28,8 +28,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMimeData>
-#include <QDropEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
@@ -204,6 +202,9 @@ void TfrmBarcode::FormDestroy()
 {
     // A check still running ends before anything it reports to goes.
     m_scanCheck.reset();
+    // A read under way (a screen read, a queued drop) ends before the editor
+    // it fills goes.
+    m_reading.reset();
     m_inputEdit.reset();
     cbSymbology->clear();
     m_items.clear();
@@ -670,18 +671,5 @@ bool TfrmBarcode::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == ScrollBox && event->type() == QEvent::Resize)
         Guarded([this] { ScrollBoxResize(); });
-    // Files and images dropped on the editor are read, not pasted as text.
-    const QEvent::Type type = event->type();
-    if (m_inputEdit && watched == m_inputEdit->Control() && (type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop)) {
-        auto *drop = static_cast<QDropEvent *>(event);
-        const DroppedContent::Kinds kind = ContentOfDrop(drop->mimeData()).Kind;
-        if (kind == DroppedContent::File || kind == DroppedContent::Image) {
-            if (type == QEvent::Drop)
-                dropEvent(drop);
-            else
-                drop->acceptProposedAction();
-            return true;
-        }
-    }
     return QMainWindow::eventFilter(watched, event);
 }

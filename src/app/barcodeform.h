@@ -31,21 +31,9 @@ class StatusPanel;
 class StyleOptionsBox;
 class SymbolOptionsBox;
 class ScanCheckRunner;
-class ScreenReadCommand;
+class ReadSymbolCommand;
 struct PayloadTemplate;
 class TInputEdit;
-class QMimeData;
-struct ReadResult;
-
-/// What a drop on the window (or on the editor) holds, by the one rule both
-/// use: the first local file among its URLs, else an image, else text. The
-/// editor takes text drops itself; files and images go to the window.
-struct DroppedContent {
-    enum Kinds { None, File, Image, Text };
-    Kinds Kind = None;
-    QString Path; ///< File only
-};
-DroppedContent ContentOfDrop(const QMimeData *data);
 
 /// The main window: it builds the controls, wires commands to handlers and
 /// shows what the regeneration cycle produces. Encoding, framing, preview
@@ -89,15 +77,8 @@ public:
     /// when that is the template's payload, and puts the composed text into
     /// the editor as one edit.
     void InsertTemplate(const PayloadTemplate &row);
-    /// Reads the QR Codes and Micro QR Codes in `image` (`source` names it in
-    /// messages): one symbol's text goes into the editor as one edit, with its
-    /// symbology selected; several give a list to pick from; none, a message,
-    /// and the editor keeps its text. Returns whether the editor was filled.
-    bool ReadSymbolFrom(const QImage &image, const QString &source);
-    /// The same for an image file (ReadSymbolsFromFile); a file that cannot
-    /// be read as an image shows the reader's message.
-    bool ReadSymbolFromFile(const QString &path);
-    /// The same for an image file; a file that is no image loads as "Load" does.
+    /// Opens a dropped or handed-over file (ReadSymbolCommand::OpenFile): an
+    /// image is read for symbols, any other file loads as "Load" does.
     bool OpenDroppedFile(const QString &path);
     void CopyImageToClipboard();
     void SetBorderKind(BorderKind kind);
@@ -178,9 +159,11 @@ private:
     void actOpenImageExecute();
     void actPasteImageExecute();
     void actReadScreenExecute();
-    bool ApplyReadSymbol(const QByteArray &bytes, Symbology symbology);
-    bool ApplyReadResult(const ReadResult &read, const QString &source);
-    void WatchEditorDrops();
+    /// Reading symbols into the editor (open, paste, screen, drops), made
+    /// on first use.
+    ReadSymbolCommand &Reading();
+    /// Shows `symbology` as a choice in the list would; nothing when it is shown.
+    void SelectSymbology(Symbology symbology);
     void btnLoadFromFileClick();
     void btnAdsClick();
     void Label4Click();
@@ -195,7 +178,7 @@ private:
     QImage m_preview;               ///< the framed image with corner marks, or the placard
     std::unique_ptr<TInputEdit> m_inputEdit;
     std::unique_ptr<ScanCheckRunner> m_scanCheck;
-    std::unique_ptr<ScreenReadCommand> m_screenRead;
+    std::unique_ptr<ReadSymbolCommand> m_reading; ///< see Reading()
     std::vector<std::unique_ptr<CSymbologyItem>> m_items;
     QString m_savePath;
     int m_regenerations = 0;

@@ -12,6 +12,7 @@
 #include "labelprintcommand.h"
 #include "paintbox.h"
 #include "printing.h"
+#include "readsymbolcommand.h"
 #include "scancheckrunner.h"
 #include "statuspanel.h"
 #include "symboloptions.h"
@@ -270,7 +271,7 @@ void TfrmBarcode::cbSymbologyChange()
     m_symbolOptions->Apply(m_cycle.Settings);
     m_inputEdit->OnChange = [this](QWidget *sender) { eInputDataChange(sender); };
     m_inputEdit->SetKind(int(item->EditorKind));
-    WatchEditorDrops();
+    Reading().WatchEditor();
     MakeWindowReachable(this); // the editor control is new
     Panel2->setFixedHeight(m_inputEdit->Control()->height() + 12);
     btnLoadFromFile->setVisible(item->EditorKind == EditorKind::MultiLine);

@@ -1,27 +1,19 @@
-// The main window's content helpers: the "Insert" menu of templates, and
-// reading symbols back from image files, the clipboard and drops.
+// The main window's content helpers: the "Insert" menu of templates, and the
+// wiring of reading symbols back (ReadSymbolCommand).
 #include "barcodeform.h"
 
 #include "dialogs.h"
 #include "icons.h"
 #include "inputedit.h"
-#include "screenreadcommand.h"
+#include "readsymbolcommand.h"
 #include "templatedialog.h"
-#include "generation/symbolgenerator.h"
-#include "scan/sequencemerge.h"
-#include "scan/symbolreader.h"
 #include "text/payloads.h"
 
 #include <QAction>
-#include <QApplication>
-#include <QClipboard>
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileInfo>
-#include <QImageReader>
 #include <QMenu>
-#include <QMimeData>
 
 QMenu *TfrmBarcode::CreateInsertMenu()
 {
@@ -66,162 +58,52 @@ void TfrmBarcode::InsertTemplate(const PayloadTemplate &row)
         m_inputEdit->ReplaceAsOneEdit(payload.Text);
 }
 
-namespace {
-
-// One line of the pick list: the symbology and the start of the text.
-QString PickLine(const ReadSymbol &symbol)
+ReadSymbolCommand &TfrmBarcode::Reading()
 {
-    const SymbologyRow *row = SymbologyRowOf(symbol.Symbology);
-    QString text = TextForBytes(symbol.Bytes).simplified();
-    if (text.size() > 60)
-        text = text.left(59) + QChar(0x2026);
-    return QStringLiteral("%1: %2 (%3 bytes)")
-        .arg(QString::fromLatin1(row ? row->ShortName : "?"), text)
-        .arg(symbol.Bytes.size());
+    if (!m_reading)
+        m_reading = std::make_unique<ReadSymbolCommand>(*this, m_dialogs, *m_inputEdit,
+                                                        [this](Symbology symbology) { SelectSymbology(symbology); });
+    return *m_reading;
 }
 
-} // namespace
-
-DroppedContent ContentOfDrop(const QMimeData *data)
+void TfrmBarcode::SelectSymbology(Symbology symbology)
 {
-    if (!data)
-        return {};
-    if (data->hasUrls())
-        for (const QUrl &url : data->urls())
-            if (url.isLocalFile())
-                return {DroppedContent::File, url.toLocalFile()};
-    if (data->hasImage())
-        return {DroppedContent::Image, QString()};
-    if (data->hasText())
-        return {DroppedContent::Text, QString()};
-    return {};
-}
-
-bool TfrmBarcode::ApplyReadSymbol(const QByteArray &bytes, Symbology symbology)
-{
-    // The symbology it came in first, then the text as one edit, so that the
-    // last regeneration is of the text read.
     for (int i = 0; i < cbSymbology->count(); ++i) {
         if (Symbology(cbSymbology->itemData(i).toInt()) == symbology && cbSymbology->currentIndex() != i) {
             cbSymbology->setCurrentIndex(i);
             cbSymbologyChange();
         }
     }
-    m_inputEdit->ReplaceAsOneEdit(TextForBytes(bytes));
-    return true;
-}
-
-bool TfrmBarcode::ReadSymbolFrom(const QImage &image, const QString &source)
-{
-    return ApplyReadResult(ReadSymbols(image), source);
-}
-
-bool TfrmBarcode::ApplyReadResult(const ReadResult &read, const QString &source)
-{
-    if (read.Error != ReadError::None) {
-        m_dialogs.ShowError(this, read.ErrorText);
-        return false;
-    }
-    if (read.Symbols.empty()) {
-        m_dialogs.ShowMessage(this, QStringLiteral("No QR Code or Micro QR Code was found in %1.").arg(source));
-        return false;
-    }
-    // The pieces of one structured-append sequence are one text.
-    if (const std::vector<MergedContent> merged = MergeSequences(read.Symbols);
-        merged.size() == 1 && merged.front().Count > 1) {
-        if (!merged.front().Error.isEmpty()) {
-            m_dialogs.ShowError(this, QStringLiteral("%1 holds part of a sequence of symbols: %2.")
-                                          .arg(source, merged.front().Error));
-            return false;
-        }
-        return ApplyReadSymbol(merged.front().Bytes, Symbology::QrCode);
-    }
-    size_t chosen = 0;
-    if (read.Symbols.size() > 1) {
-        QStringList lines;
-        for (const ReadSymbol &symbol : read.Symbols)
-            lines << PickLine(symbol);
-        const auto pick = m_dialogs.ChooseItem(
-            this, QStringLiteral("%1 holds %2 symbols. Which one?").arg(source).arg(read.Symbols.size()), lines);
-        if (!pick || *pick < 0 || size_t(*pick) >= read.Symbols.size())
-            return false;
-        chosen = size_t(*pick);
-    }
-    return ApplyReadSymbol(read.Symbols[chosen].Bytes, read.Symbols[chosen].Symbology);
-}
-
-bool TfrmBarcode::ReadSymbolFromFile(const QString &path)
-{
-    return ApplyReadResult(ReadSymbolsFromFile(path), QFileInfo(path).fileName());
 }
 
 bool TfrmBarcode::OpenDroppedFile(const QString &path)
 {
-    // A file Qt knows as an image is read for symbols; any other is a text
-    // file, loaded with the rules of "Load".
-    if (QImageReader(path).canRead())
-        return ReadSymbolFromFile(path);
-    m_inputEdit->LoadFromFile(path);
-    return true;
+    return Reading().OpenFile(path);
 }
 
 void TfrmBarcode::actOpenImageExecute()
 {
-    if (const auto file = m_dialogs.ChooseImageFile(this))
-        ReadSymbolFromFile(*file);
+    Reading().OpenImage();
 }
 
 void TfrmBarcode::actPasteImageExecute()
 {
-    const QMimeData *data = QApplication::clipboard()->mimeData();
-    const QImage image = data && data->hasImage() ? qvariant_cast<QImage>(data->imageData()) : QImage();
-    if (image.isNull()) {
-        m_dialogs.ShowMessage(this, QStringLiteral("The clipboard holds no image."));
-        return;
-    }
-    ReadSymbolFrom(image, QStringLiteral("the clipboard's image"));
+    Reading().PasteImage();
 }
 
 void TfrmBarcode::actReadScreenExecute()
 {
-    if (!m_screenRead)
-        m_screenRead = std::make_unique<ScreenReadCommand>(
-            *this, m_dialogs, [this](const QImage &image, const QString &source) { ReadSymbolFrom(image, source); });
-    m_screenRead->Start();
-}
-
-void TfrmBarcode::WatchEditorDrops()
-{
-    // The editor takes dropped text itself; files and images dropped on it
-    // come here instead (see eventFilter).
-    if (QWidget *control = m_inputEdit->Control())
-        control->installEventFilter(this);
+    Reading().ReadScreen();
 }
 
 void TfrmBarcode::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (ContentOfDrop(event->mimeData()).Kind != DroppedContent::None)
+    if (ReadSymbolCommand::Accepts(event->mimeData()))
         event->acceptProposedAction();
 }
 
 void TfrmBarcode::dropEvent(QDropEvent *event)
 {
-    const QMimeData *data = event->mimeData();
-    const DroppedContent content = ContentOfDrop(data);
     event->acceptProposedAction();
-    Guarded([&] {
-        switch (content.Kind) {
-        case DroppedContent::File:
-            OpenDroppedFile(content.Path);
-            break;
-        case DroppedContent::Image:
-            ReadSymbolFrom(qvariant_cast<QImage>(data->imageData()), QStringLiteral("the dropped image"));
-            break;
-        case DroppedContent::Text:
-            m_inputEdit->InsertAtCaret(data->text());
-            break;
-        case DroppedContent::None:
-            break;
-        }
-    });
+    Guarded([&] { Reading().Drop(event->mimeData()); });
 }

@@ -7,6 +7,7 @@
 #include "export/labelsheetrun.h"
 #include "export/pathcompletion.h"
 #include "export/safefile.h"
+#include "text/payloads.h"
 #include "text/records.h"
 #include "text/textfile.h"
 
@@ -19,11 +20,12 @@ namespace {
 
 // The rows of the dialog's file on the labels, read as the command line
 // reads a batch (RecordReader): the text from the text column (a line's
-// whole text), the caption from the caption column or the fixed caption. A
+// whole text), the caption from the caption column or the caption template
+// filled in for the label. A
 // row that cannot be used takes no label and is listed in `skipped`; the
 // return is a problem with the file as a whole (it cannot be opened, a
 // column is missing), empty otherwise.
-QString AddFileRows(LabelSheetRun &run, const LabelSheetDialog &dialog, const QString &fixedCaption,
+QString AddFileRows(LabelSheetRun &run, const LabelSheetDialog &dialog, const FieldTemplate &captions,
                     LabelOutcome &first, bool &clipped, QStringList &skipped)
 {
     QFile input(dialog.RowsFile());
@@ -71,7 +73,8 @@ QString AddFileRows(LabelSheetRun &run, const LabelSheetDialog &dialog, const QS
             continue;
         }
         const LabelOutcome outcome =
-            run.Add(text, captionIndex >= 0 ? record->Fields.at(captionIndex) : fixedCaption);
+            run.Add(text, captionIndex >= 0 ? record->Fields.at(captionIndex) : captions.Caption({run.Count() + 1, text, {}}),
+                    ContentSymbolRules(text));
         if (!outcome.Placed()) {
             skip(outcome.Error);
             continue;
@@ -99,6 +102,10 @@ void PrintLabels(const GenerationSettings &settings, const QString &text, bool g
         return;
     const LabelSheetOptions options = dialog.Options();
     const QString caption = dialog.Caption();
+    // The dialog keeps OK disabled while the caption cannot be used.
+    const std::optional<FieldTemplate> captions = dialog.CaptionTemplate();
+    if (!captions)
+        return;
     const bool rows = dialog.LabelSource() == LabelSheetDialog::Source::FileRows;
 
     std::optional<TrueTypeFont> font;
@@ -117,7 +124,7 @@ void PrintLabels(const GenerationSettings &settings, const QString &text, bool g
     bool clipped = false;
     QStringList skipped; ///< rows that took no label, "line N: why"
     if (rows) {
-        QString error = AddFileRows(run, dialog, caption, first, clipped, skipped);
+        QString error = AddFileRows(run, dialog, *captions, first, clipped, skipped);
         if (error.isEmpty() && run.Count() == 0)
             error = skipped.isEmpty() ? QStringLiteral("the file holds no rows") : skipped.join(u'\n');
         if (!error.isEmpty()) {
@@ -126,8 +133,9 @@ void PrintLabels(const GenerationSettings &settings, const QString &text, bool g
         }
     } else {
         const long long count = dialog.Count();
+        const SymbolRules rules = ContentSymbolRules(text);
         for (long long i = 0; i < count; ++i) {
-            const LabelOutcome outcome = run.Add(text, caption);
+            const LabelOutcome outcome = run.Add(text, captions->Caption({run.Count() + 1, text, {}}), rules);
             if (!outcome.Placed()) {
                 // Every label holds the same symbol: what fails once fails each time.
                 dialogs.ShowError(parent, QStringLiteral("No label printed: %1.").arg(outcome.Error));

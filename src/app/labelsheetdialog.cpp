@@ -100,6 +100,8 @@ LabelSheetDialog::LabelSheetDialog(ColourModel colours, QWidget *parent, FileCho
     m_fit = Named(new QCheckBox(QStringLiteral("&Scale symbols down to fit their labels"), this), "chkFitToLabel");
     m_caption = Named(new QLineEdit(this), "edCaption");
     m_caption->setPlaceholderText(QStringLiteral("none"));
+    m_caption->setToolTip(QStringLiteral("Filled in for each label: {n} its number from 1, {n:03} the same with "
+                                         "zeros to 3 digits, {text} its text; {{ and }} for braces."));
     m_captionPt = Named(new QDoubleSpinBox(this), "seCaptionPt");
     m_captionPt->setRange(kCaptionMinimumPt, 72);
     m_captionPt->setDecimals(1);
@@ -203,6 +205,7 @@ LabelSheetDialog::LabelSheetDialog(ColourModel colours, QWidget *parent, FileCho
     connect(m_source, &QComboBox::currentIndexChanged, this, [this] { Refresh(); });
     connect(m_layout, &QComboBox::currentIndexChanged, this, [this] { Refresh(); });
     connect(m_file, &QLineEdit::textChanged, this, [this] { Refresh(); });
+    connect(m_caption, &QLineEdit::textChanged, this, [this] { Refresh(); });
     ShowSheet();
 }
 
@@ -234,8 +237,12 @@ void LabelSheetDialog::ShowSheet()
 void LabelSheetDialog::Refresh()
 {
     const SheetGeometry sheet = Options().Sheet;
-    const QString problem = sheet.Problem();
-    m_problem->setText(problem.isEmpty() ? QString() : QStringLiteral("The sheet cannot be used: %1.").arg(problem));
+    QString problem = sheet.Problem();
+    if (!problem.isEmpty())
+        problem = QStringLiteral("The sheet cannot be used: %1.").arg(problem);
+    else
+        CaptionTemplate(&problem);
+    m_problem->setText(problem);
     m_problem->setVisible(!problem.isEmpty());
     const bool rows = LabelSource() == Source::FileRows;
     const bool table = rows && RowsLayout() != BatchLayout::Lines;
@@ -281,6 +288,22 @@ LabelSheetOptions LabelSheetDialog::Options() const
 QString LabelSheetDialog::Caption() const
 {
     return m_caption->text();
+}
+
+std::optional<FieldTemplate> LabelSheetDialog::CaptionTemplate(QString *problem) const
+{
+    QString error;
+    std::optional<FieldTemplate> captions = FieldTemplate::Parse(m_caption->text(), "The caption", error);
+    // No name column here: {name} would be empty on every label.
+    if (captions && captions->UsesName()) {
+        error = QStringLiteral("The caption '%1': {name} has no column here; a file's caption column gives each "
+                               "label its own caption")
+                    .arg(m_caption->text());
+        captions.reset();
+    }
+    if (problem)
+        *problem = error.isEmpty() ? QString() : error + u'.';
+    return captions;
 }
 
 long long LabelSheetDialog::Count() const

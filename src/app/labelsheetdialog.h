@@ -1,6 +1,7 @@
 #pragma once
 
 #include "export/labelsheet.h"
+#include "text/fieldtemplate.h"
 #include "text/records.h"
 
 #include <QDialog>
@@ -30,8 +31,8 @@ class QSpinBox;
 /// btnLabelFile), its layout (cbLabelLayout: lines, CSV, TSV; set from the
 /// extension when a file is chosen), the column of the text (edTextColumn,
 /// empty: the first) and of the caption (edCaptionColumn, empty: the fixed
-/// caption above). OK stays disabled while the sheet has a problem or a
-/// file is wanted and none is named.
+/// caption above). OK stays disabled while the sheet or the caption has a
+/// problem or a file is wanted and none is named.
 class LabelSheetDialog : public QDialog {
     Q_OBJECT
 public:
@@ -46,8 +47,13 @@ public:
     /// The sheet's layout as the controls hold it (the caption font left to
     /// DefaultCaptionFont()).
     LabelSheetOptions Options() const;
-    /// The caption on every label; empty for none.
+    /// The caption on every label as typed; empty for none.
     QString Caption() const;
+    /// The caption as a template, filled in for each label ({n}, {n:0W},
+    /// {text}); nullopt, with `problem` (when given) saying why, when it
+    /// cannot be used (an unknown field, an unclosed brace, {name}, which
+    /// has no column here). OK stays disabled while it cannot.
+    std::optional<FieldTemplate> CaptionTemplate(QString *problem = nullptr) const;
     /// How many labels: the count asked for, or the rest of the first sheet
     /// from the start label.
     long long Count() const;

@@ -2,7 +2,8 @@
 
 #include "batch.h"
 #include "commandline.h"
-#include "nametemplate.h"
+#include "text/fieldtemplate.h"
+#include "text/payloads.h"
 #include "text/records.h"
 #include "reporter.h"
 #include "export/exporterror.h"
@@ -43,13 +44,17 @@ ExitStatus RunLabelSheet(const CliOptions &o, Reporter &reporter)
     }
 
     // --caption with fields is filled in for each label: {n} counts the
-    // labels from 1, {text} is the label's text; {name} is empty, as a sheet
-    // takes no --name-column.
+    // labels from 1, {text} is the label's text; {name} is refused, as a
+    // sheet takes no --name-column.
     std::optional<FieldTemplate> captions;
     if (!o.Caption.isEmpty()) {
         QString error;
         captions = FieldTemplate::Parse(o.Caption, "--caption", error);
-        if (!captions) {
+        if (captions && captions->UsesName())
+            error = QStringLiteral("--caption '%1': {name} is the --name-column field, which a label sheet does not "
+                                   "take; give --caption-column")
+                        .arg(o.Caption);
+        if (!error.isEmpty()) {
             reporter.Message(error);
             return ExitStatus::BadUsage;
         }
@@ -62,7 +67,9 @@ ExitStatus RunLabelSheet(const CliOptions &o, Reporter &reporter)
     bool failed = false;
     bool scaledSaid = false;
     const auto place = [&](const QString &text, const QString &caption, const QString &source, qint64 line) {
-        const LabelOutcome outcome = run.Add(text, caption);
+        // A payment code brings its standard's rules, label by label, as a
+        // symbol of its own does.
+        const LabelOutcome outcome = run.Add(text, caption, ContentSymbolRules(text));
         if (!outcome.Placed()) {
             reporter.Message(outcome.Error, source, line);
             failed = true;

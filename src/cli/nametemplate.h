@@ -1,43 +1,9 @@
 #pragma once
 
+#include "text/fieldtemplate.h"
+
 #include <QString>
 #include <optional>
-#include <vector>
-
-/// What one item gives its file name.
-struct NameFields {
-    long long Number = 0; ///< the item's number, from 1
-    QString Text;         ///< the item's text
-    QString Name;         ///< the name column's field; empty without one
-};
-
-/// Text with fields, what a batch's file names and captions are made of:
-/// literal text with {n} (the item's number), {n:0W} (zero-padded to W
-/// digits, W 1 to 20), {text} (the item's text), {name} (the name field) and
-/// {{ / }} for literal braces.
-class FieldTemplate {
-public:
-    /// The template, or nullopt with `error` saying what is wrong (an
-    /// unknown field, an unclosed brace, a lone "}"), named after `option`
-    /// ("--name '...': ...").
-    static std::optional<FieldTemplate> Parse(const QString &pattern, const char *option, QString &error);
-
-    /// The caption for `fields`: {text} as it is, each line break a space;
-    /// {name} as it is.
-    QString Caption(const NameFields &fields) const;
-    /// True when the template holds a field, not only literal text.
-    bool HasFields() const;
-
-private:
-    friend class NameTemplate;
-    enum class Kind { Literal, Number, Text, Name };
-    struct Piece {
-        Kind What;
-        QString Literal;
-        int Width = 0;
-    };
-    std::vector<Piece> m_pieces;
-};
 
 /// A batch's file-name template: a FieldTemplate whose {text} is the Slug of
 /// the text and whose {name} is the name field as it is.

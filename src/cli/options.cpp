@@ -213,6 +213,13 @@ QString CheckSheetCombination(const CliOptions &o)
         return QStringLiteral("--name, --name-column and --output-dir do not go with --sheet (it writes one file)");
     if (o.Checks.Any())
         return QStringLiteral("--verify and --grade do not go with --sheet");
+    // A label's symbol is drawn plain, from its modules; the caption is the
+    // label's own line, not the style's.
+    SymbolStyle style = o.Settings.Style;
+    style.Caption.clear();
+    if (!style.IsPlain())
+        return QStringLiteral("--sheet draws plain symbols: --module-shape, --finder-shape, --finder-colour, --logo "
+                              "and --frame do not go with it");
     if (!o.Caption.isEmpty() && !o.CaptionColumn.isEmpty())
         return QStringLiteral("give either --caption or --caption-column, not both");
     const bool batch = !o.BatchFile.isEmpty();

@@ -13,6 +13,17 @@ double PrintModuleMm(const GenerationSettings &settings, const zint_symbol &enco
     return settings.ModuleMillimetres;
 }
 
+VectorSymbol PrintVectorOf(const GenerationSettings &settings, const zint_symbol &encoded)
+{
+    VectorSymbol vector = VectorSymbolFrom(encoded, settings.Rotation);
+    vector.ModuleMm = PrintModuleMm(settings, encoded);
+    if (settings.Rules.SwissCross)
+        vector.CrossModules = encoded.width * kSwissCrossShare;
+    vector.Svg = settings.SvgStyle;
+    vector.BleedMm = settings.BleedMillimetres;
+    return vector;
+}
+
 ExportPicture ExportPictureOf(const RegenerationCycle &cycle)
 {
     const GenerationSettings &settings = cycle.Settings;
@@ -23,12 +34,7 @@ ExportPicture ExportPictureOf(const RegenerationCycle &cycle)
     if (settings.PixelsPerModule > 0 && cycle.Succeeded() && !picture.Framed.isNull())
         picture.Framed = picture.Framed.copy(2, 2, picture.Framed.width() - 4, picture.Framed.height() - 4);
     if (cycle.Succeeded()) {
-        picture.Vector = VectorSymbolFrom(*cycle.Symbol(), settings.Rotation);
-        picture.Vector.ModuleMm = PrintModuleMm(settings, *cycle.Symbol());
-        if (settings.Rules.SwissCross)
-            picture.Vector.CrossModules = cycle.Symbol()->width * kSwissCrossShare;
-        picture.Vector.Svg = settings.SvgStyle;
-        picture.Vector.BleedMm = settings.BleedMillimetres;
+        picture.Vector = PrintVectorOf(settings, *cycle.Symbol());
         picture.Styled = cycle.Styled();
     }
     picture.Colours = settings.ColourModel;

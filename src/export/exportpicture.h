@@ -47,6 +47,12 @@ struct ExportPicture {
 /// else ModuleMillimetres.
 double PrintModuleMm(const GenerationSettings &settings, const zint_symbol &encoded);
 
+/// The module grid of `encoded` as the vector formats and the label sheets
+/// draw it: in the settings' rotation, PrintModuleMm as ModuleMm, the Swiss
+/// cross when the rules ask for it, SvgStyle and BleedMillimetres. Its grid
+/// is empty where VectorSymbolFrom's is.
+VectorSymbol PrintVectorOf(const GenerationSettings &settings, const zint_symbol &encoded);
+
 /// The picture of the cycle's last run: its framed image, the module grid of
 /// its symbol in the settings' rotation with PrintModuleMm as ModuleMm, the
 /// Swiss cross when the rules ask for it, SvgStyle and BleedMillimetres, and

@@ -236,6 +236,7 @@ LabelPlacement LabelSheetDocument::Add(const ExportPicture &label, const QString
     c.append(ColourOperator(picture.Foreground, m_options.Colours, ColourSyntax::Pdf));
     c.append('\n');
     AppendModulePath(c, picture);
+    AppendCrossFills(c, picture, m_options.Colours, ColourSyntax::Pdf, " re f\n");
     c.append("Q\n");
     if (hasCaption) {
         const QRectF line = place.CaptionLineMm;

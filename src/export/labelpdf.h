@@ -16,7 +16,8 @@
 /// A PDF of label sheets, built label by label: PDF 1.4, one page per sheet
 /// (MediaBox and TrimBox the sheet's page), each label's picture drawn as
 /// vectors (the background rectangle unless the picture is Transparent, the dark modules as
-/// one filled path of their outlines) in the options' colour model, each
+/// one filled path of their outlines, then a QR-bill's Swiss cross where the
+/// picture has one) in the options' colour model, each
 /// caption as real text in the caption font, embedded once as a TrueType
 /// subset (a Type 0 font, Identity-H, with a ToUnicode map, so that text can
 /// be searched and copied). Captions are drawn in the label's foreground

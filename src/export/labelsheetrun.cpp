@@ -1,6 +1,7 @@
 #include "labelsheetrun.h"
 
 #include "exportpicture.h"
+#include "generation/regeneration.h"
 #include "generation/vectorsymbol.h"
 
 std::optional<TrueTypeFont> LoadCaptionFont(const QString &named, QString &file, QString &error)
@@ -24,9 +25,10 @@ LabelSheetRun::LabelSheetRun(const GenerationSettings &settings, const LabelShee
 {
 }
 
-LabelOutcome LabelSheetRun::Add(const QString &text, const QString &caption)
+LabelOutcome LabelSheetRun::Add(const QString &text, const QString &caption, const SymbolRules &rules)
 {
     LabelOutcome outcome;
+    m_settings.Rules = rules;
     // Only the modules are needed: no raster is made.
     if (!EncodeSymbol(m_symbol, m_settings, text, outcome.Error)) {
         if (outcome.Error.isEmpty())
@@ -34,13 +36,15 @@ LabelOutcome LabelSheetRun::Add(const QString &text, const QString &caption)
         return outcome;
     }
     outcome.Error.clear();
+    QString note;
+    if (rules.SwissCross && !HoldSwissCrossToBudget(m_symbol, m_settings, text, nullptr, outcome.Error, note))
+        return outcome;
     ExportPicture picture;
-    picture.Vector = VectorSymbolFrom(*m_symbol, m_settings.Rotation);
+    picture.Vector = PrintVectorOf(m_settings, *m_symbol);
     if (picture.Vector.IsEmpty()) {
         outcome.Error = QStringLiteral("the symbol has no modules");
         return outcome;
     }
-    picture.Vector.ModuleMm = m_settings.ModuleMillimetres;
     picture.Transparent = m_settings.TransparentBackground;
     picture.Colours = m_settings.ColourModel;
     outcome.Placement = m_document.Add(picture, caption, outcome.Error);

@@ -12,8 +12,9 @@
 // A run of label sheets from texts: the half of a label run that needs no
 // front end. The command line feeds it a batch's items or one text
 // repeated; the window its current text repeated or a file's rows. Each text
-// is encoded with one GenerationSettings (its modules only: no raster) and
-// put on the next label of one LabelSheetDocument.
+// is encoded with one GenerationSettings and the rules of its own content
+// (its modules only: no raster) and put on the next label of one
+// LabelSheetDocument.
 
 /// The caption font: `named`, or DefaultCaptionFont() when empty. nullopt
 /// with `error` set when there is none or it cannot be used; `file` is the
@@ -36,9 +37,15 @@ public:
     /// `font` is needed only for captions and must outlive the run.
     LabelSheetRun(const GenerationSettings &settings, const LabelSheetOptions &options, const TrueTypeFont *font);
 
-    /// Encodes `text` and puts it, with `caption` (empty: none), on the next
-    /// label. A failed text takes no label: the next one takes it.
-    LabelOutcome Add(const QString &text, const QString &caption);
+    /// Encodes `text` under `rules`, the rules of its content (the front
+    /// ends' ContentSymbolRules; they replace the settings' Rules), and puts
+    /// it, with `caption` (empty: none), on the next label, as a single
+    /// symbol's PDF draws it: a symbol size the rules fix overrides the
+    /// module size, and a QR-bill's Swiss cross is held to the symbol's
+    /// error budget (refused, with the single symbol's message, where it does
+    /// not fit) and drawn over its centre. A failed text takes no label: the
+    /// next one takes it.
+    LabelOutcome Add(const QString &text, const QString &caption, const SymbolRules &rules);
 
     /// Labels placed so far.
     long long Count() const { return m_document.Count(); }

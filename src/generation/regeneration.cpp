@@ -66,7 +66,7 @@ const RegenerationResult &RegenerationCycle::Regenerate(const QString &text)
     QImage raster;
     result.Ok = GenerateSymbolFromBytes(m_symbol, Settings, result.Bytes, raster, result.Message);
     if (result.Ok && Settings.Rules.SwissCross)
-        result.Ok = HoldCrossToBudget(text, raster, result.Message);
+        result.Ok = HoldSwissCrossToBudget(m_symbol, Settings, text, &raster, result.Message, m_styleNote);
     if (result.Ok && !Settings.Style.IsPlain()) {
         result.Ok = ApplyStyle(text, raster, result.Message);
         if (result.Ok)

@@ -5,13 +5,10 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
-#include <functional>
 #include <memory>
 
 class LogoImage;
-struct LogoCost;
 struct StyledSymbol;
-struct SymbolLayout;
 
 /// What one run of the cycle reports back to the window. Ok is true exactly
 /// when Message is empty: a failure always carries a message (zint's, or
@@ -61,17 +58,6 @@ private:
     /// with Settings.Style in place of zint's `raster`. False, with the
     /// reason in `message`, when the logo cannot be read or does not fit.
     bool ApplyStyle(const QString &text, const QImage &raster, QString &message);
-    /// A symbol with the Swiss cross (Settings.Rules): its cost counted
-    /// against each block's error correction. Raises a level left on Auto by
-    /// both the settings and the rules until it holds; false, with the
-    /// reason in `message`, when it cannot.
-    bool HoldCrossToBudget(const QString &text, QImage &raster, QString &message);
-    /// Re-encodes at the next levels up until `costOf` fits, taking the first
-    /// that does (symbol and `raster` replaced); `layout` and `cost` end as
-    /// the last level tried.
-    void RaiseLevelUntilFits(const QString &text, QImage &raster, SymbolLayout &layout, LogoCost &cost,
-                             const std::function<LogoCost(const SymbolLayout &)> &costOf);
-
     ZintSymbolPtr m_symbol = NullSymbol();
     QImage m_framed;
     RegenerationResult m_last;
@@ -82,6 +68,18 @@ private:
     QString m_logoKey;
     std::shared_ptr<const LogoImage> m_logo;
 };
+
+/// Holds the Swiss cross of `settings.Rules` to the error budget of `symbol`,
+/// just encoded from `text` with `settings`: the modules it hides counted
+/// against each block's error correction. Where neither the settings nor the
+/// rules fix the level, the symbol is encoded again at the next levels up and
+/// the lowest that holds is kept (its raster in `raster` when one is given;
+/// the modules only when it is null). True, with `note` ("Swiss cross covers
+/// 3 % of the symbol, ..."), when the cross fits; false, with the reason in
+/// `message` (the cross would cover fixed patterns, or hides more codewords
+/// of a block than it corrects), when it cannot.
+bool HoldSwissCrossToBudget(ZintSymbolPtr &symbol, const GenerationSettings &settings, const QString &text,
+                            QImage *raster, QString &message, QString &note);
 
 /// `framed` becomes `raster` inside a frame of kFramePixels (2) of
 /// `background`: 4 pixels wider and taller, RGB888. An image that nobody else holds and already has

@@ -14,6 +14,8 @@
 #include <QDateTime>
 #include <QFileInfo>
 
+#include <functional>
+
 namespace {
 
 QString LogoKey(const QString &path)
@@ -39,23 +41,26 @@ QString TooLarge(int percent, ErrorCorrection level, int largest, bool automatic
     return start + QStringLiteral(": the largest logo that fits at level %1 is %2 %").arg(LevelLetter(level)).arg(largest);
 }
 
-} // namespace
-
-void RegenerationCycle::RaiseLevelUntilFits(const QString &text, QImage &raster, SymbolLayout &layout,
-                                            LogoCost &cost,
-                                            const std::function<LogoCost(const SymbolLayout &)> &costOf)
+/// Encodes again at the next levels up until `costOf` fits, taking the
+/// first that does (`symbol` and, when given, `raster` replaced); `layout`
+/// and `cost` end as the last level tried.
+void RaiseLevelUntilFits(ZintSymbolPtr &symbol, const GenerationSettings &settings, const QString &text,
+                         QImage *raster, SymbolLayout &layout, LogoCost &cost,
+                         const std::function<LogoCost(const SymbolLayout &)> &costOf)
 {
     // The level rises, one at a time, to the lowest whose budget holds: each
     // step may cost a larger symbol, so H is not taken before it is needed.
-    const SymbologyRow *row = SymbologyRowOf(Settings.Symbology);
+    const SymbologyRow *row = SymbologyRowOf(settings.Symbology);
     const ErrorCorrection top = row ? row->MaxErrorCorrection : ErrorCorrection::H;
     for (int level = int(layout.Level) + 1; !cost.Fits() && level <= int(top); ++level) {
-        GenerationSettings raised = Settings;
+        GenerationSettings raised = settings;
         raised.ErrorCorrection = ErrorCorrection(level);
         ZintSymbolPtr candidate = NullSymbol();
         QImage candidateRaster;
         QString ignored;
-        if (!GenerateSymbol(candidate, raised, text, candidateRaster, ignored))
+        const bool made = raster ? GenerateSymbol(candidate, raised, text, candidateRaster, ignored)
+                                 : EncodeSymbol(candidate, raised, text, ignored);
+        if (!made)
             return; // the text no longer fits a symbol at this level
         std::optional<SymbolLayout> raisedLayout = LayoutOf(*candidate);
         if (!raisedLayout)
@@ -63,15 +68,19 @@ void RegenerationCycle::RaiseLevelUntilFits(const QString &text, QImage &raster,
         layout = std::move(*raisedLayout);
         cost = costOf(layout);
         if (cost.Fits()) {
-            m_symbol = std::move(candidate);
-            raster = std::move(candidateRaster);
+            symbol = std::move(candidate);
+            if (raster)
+                *raster = std::move(candidateRaster);
         }
     }
 }
 
-bool RegenerationCycle::HoldCrossToBudget(const QString &text, QImage &raster, QString &message)
+} // namespace
+
+bool HoldSwissCrossToBudget(ZintSymbolPtr &symbol, const GenerationSettings &settings, const QString &text,
+                            QImage *raster, QString &message, QString &note)
 {
-    std::optional<SymbolLayout> layout = LayoutOf(*m_symbol);
+    std::optional<SymbolLayout> layout = LayoutOf(*symbol);
     if (!layout) {
         message = QStringLiteral("The symbol's layout is unknown: the Swiss cross cannot be placed");
         return false;
@@ -79,8 +88,8 @@ bool RegenerationCycle::HoldCrossToBudget(const QString &text, QImage &raster, Q
     LogoCost cost = CostOfSwissCross(*layout);
     // The level rises only where neither the settings nor the content's
     // standard fix it; a QR-bill's level is M, never raised.
-    if (Settings.ErrorCorrection == ErrorCorrection::Auto && Settings.Rules.Level == ErrorCorrection::Auto)
-        RaiseLevelUntilFits(text, raster, *layout, cost, &CostOfSwissCross);
+    if (settings.ErrorCorrection == ErrorCorrection::Auto && settings.Rules.Level == ErrorCorrection::Auto)
+        RaiseLevelUntilFits(symbol, settings, text, raster, *layout, cost, &CostOfSwissCross);
     if (!cost.Fits()) {
         const BlockErrors &weakest = cost.Budget.Blocks.empty() ? BlockErrors() : cost.Budget.Blocks[size_t(cost.Budget.Weakest)];
         message = cost.ClearsFixedPatterns
@@ -93,7 +102,7 @@ bool RegenerationCycle::HoldCrossToBudget(const QString &text, QImage &raster, Q
                   .arg(int(weakest.Layout.Capacity()));
         return false;
     }
-    m_styleNote = SwissCrossCostText(cost);
+    note = SwissCrossCostText(cost);
     return true;
 }
 
@@ -133,7 +142,7 @@ bool RegenerationCycle::ApplyStyle(const QString &text, const QImage &zintRaster
         LogoCost cost = costOf(*layout);
         const bool automatic = Settings.ErrorCorrection == ErrorCorrection::Auto;
         if (automatic)
-            RaiseLevelUntilFits(text, raster, *layout, cost, costOf);
+            RaiseLevelUntilFits(m_symbol, Settings, text, &raster, *layout, cost, costOf);
         if (!cost.Fits()) {
             message = TooLarge(style.LogoSizePercent, layout->Level,
                                LargestFittingLogo(*layout, aspect, style.LogoMargin,

@@ -2,6 +2,7 @@
 
 #include "payloadkeys.h"
 #include "payloadsyntax.h"
+#include "generation/result.h"
 
 namespace {
 
@@ -9,18 +10,21 @@ namespace {
 struct ContactItems {
     QStringList Phones;
     QStringList Emails;
-    ComposedPayload Url; ///< the web address, or the first error of the three
+    QString Url; ///< checked and completed; empty when none was given
 };
 
-ContactItems ReadContactItems(const PayloadFields &f)
+/// The first error of the three, phones first.
+Result<ContactItems> ReadContactItems(const PayloadFields &f)
 {
     ContactItems items{ListItems(V(f, FieldKey::Phones)), ListItems(V(f, FieldKey::Emails)), {}};
     if (auto error = FirstError(items.Phones, &PhoneError))
-        items.Url = Failure(*error);
-    else if (auto error = FirstError(items.Emails, &EmailError))
-        items.Url = Failure(*error);
-    else
-        items.Url = OptionalWebAddress(V(f, FieldKey::Url));
+        return Failed{*error};
+    if (auto error = FirstError(items.Emails, &EmailError))
+        return Failed{*error};
+    const ComposedPayload url = OptionalWebAddress(V(f, FieldKey::Url));
+    if (!url.Ok())
+        return Failed{url.Error};
+    items.Url = url.Text;
     return items;
 }
 
@@ -30,12 +34,10 @@ ContactItems ReadContactItems(const PayloadFields &f)
 
 ComposedPayload ComposeMecard(const PayloadFields &f)
 {
-    const ContactItems items = ReadContactItems(f);
-    if (!items.Url.Ok())
-        return items.Url;
-    const QStringList &phones = items.Phones;
-    const QStringList &emails = items.Emails;
-    const ComposedPayload &url = items.Url;
+    const Result<ContactItems> read = ReadContactItems(f);
+    if (!read)
+        return Failure(read.Error());
+    const ContactItems &items = read.Value();
     QString text = QStringLiteral("MECARD:");
     const auto add = [&text](const char *name, const QString &value) {
         if (!value.isEmpty())
@@ -43,12 +45,12 @@ ComposedPayload ComposeMecard(const PayloadFields &f)
     };
     add("N", V(f, FieldKey::Name));
     add("ORG", V(f, FieldKey::Org));
-    for (const QString &phone : phones)
+    for (const QString &phone : items.Phones)
         add("TEL", phone);
-    for (const QString &email : emails)
+    for (const QString &email : items.Emails)
         add("EMAIL", email);
     add("ADR", V(f, FieldKey::Address));
-    add("URL", url.Text);
+    add("URL", items.Url);
     add("NOTE", V(f, FieldKey::Note));
     return Success(text + QLatin1Char(';'));
 }
@@ -100,28 +102,26 @@ ComposedPayload ComposeVcard(const PayloadFields &f)
     const QString family = V(f, FieldKey::Family);
     if (given.isEmpty() && family.isEmpty())
         return Failure(QStringLiteral("Enter a given name or a family name."));
-    const ContactItems items = ReadContactItems(f);
-    if (!items.Url.Ok())
-        return items.Url;
-    const QStringList &phones = items.Phones;
-    const QStringList &emails = items.Emails;
-    const ComposedPayload &url = items.Url;
+    const Result<ContactItems> read = ReadContactItems(f);
+    if (!read)
+        return Failure(read.Error());
+    const ContactItems &items = read.Value();
 
     QStringList lines{QStringLiteral("BEGIN:VCARD"), QStringLiteral("VERSION:3.0"),
                       QLatin1String("N:") + Structured({family, given, {}, {}, {}}),
                       QLatin1String("FN:") + EscapeText(FormattedName(given, family))};
     if (!V(f, FieldKey::Org).isEmpty())
         lines << QLatin1String("ORG:") + EscapeText(V(f, FieldKey::Org));
-    for (const QString &phone : phones)
+    for (const QString &phone : items.Phones)
         lines << QLatin1String("TEL:") + EscapeText(phone);
-    for (const QString &email : emails)
+    for (const QString &email : items.Emails)
         lines << QLatin1String("EMAIL:") + EscapeText(email);
     const QStringList address{{}, {}, V(f, FieldKey::Street), V(f, FieldKey::City), V(f, FieldKey::Region), V(f, FieldKey::Postcode), V(f, FieldKey::Country)};
     if (!address.join(QString()).isEmpty())
         lines << QLatin1String("ADR:") + Structured(address);
     // URL is a uri value, not text: RFC 2426 escapes only text values.
-    if (!url.Text.isEmpty())
-        lines << QLatin1String("URL:") + url.Text;
+    if (!items.Url.isEmpty())
+        lines << QLatin1String("URL:") + items.Url;
     if (!V(f, FieldKey::Note).isEmpty())
         lines << QLatin1String("NOTE:") + EscapeText(V(f, FieldKey::Note));
     lines << QStringLiteral("END:VCARD");

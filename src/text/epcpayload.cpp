@@ -1,5 +1,6 @@
 #include "epcpayload.h"
 
+#include "payloadkeys.h"
 #include "payloadsyntax.h"
 #include "paymentchecks.h"
 #include "generation/symbolgenerator.h"
@@ -56,16 +57,16 @@ SymbolRules EpcSymbolRules()
 
 ComposedPayload ComposeEpc(const PayloadFields &f)
 {
-    const QString version = V(f, "version");
-    const bool latin1 = V(f, "charset") == kLatin1;
-    const QString bic = CompactCode(V(f, "bic"));
-    const QString iban = CompactCode(V(f, "iban"));
-    const QString name = V(f, "name");
-    const QString amount = V(f, "amount");
-    const QString purpose = V(f, "purpose");
-    const QString reference = CompactCode(V(f, "reference"));
-    const QString text = V(f, "text");
-    const QString info = V(f, "info");
+    const QString version = V(f, FieldKey::Version);
+    const bool latin1 = V(f, FieldKey::Charset) == kLatin1;
+    const QString bic = CompactCode(V(f, FieldKey::Bic));
+    const QString iban = CompactCode(V(f, FieldKey::Iban));
+    const QString name = V(f, FieldKey::Name);
+    const QString amount = V(f, FieldKey::Amount);
+    const QString purpose = V(f, FieldKey::Purpose);
+    const QString reference = CompactCode(V(f, FieldKey::Reference));
+    const QString text = V(f, FieldKey::Text);
+    const QString info = V(f, FieldKey::Info);
 
     // AT-20, the beneficiary's IBAN.
     if (auto error = IbanError(iban))
@@ -162,14 +163,14 @@ std::optional<PayloadFields> ParseEpc(const QString &text)
             return std::nullopt;
         amount = amount.mid(3);
     }
-    return PayloadFields{{QStringLiteral("version"), version},
-                         {QStringLiteral("charset"), charset == QLatin1String("2") ? kLatin1 : QStringLiteral("UTF-8")},
-                         {QStringLiteral("bic"), lines[4]},
-                         {QStringLiteral("name"), lines[5]},
-                         {QStringLiteral("iban"), lines[6]},
-                         {QStringLiteral("amount"), amount},
-                         {QStringLiteral("purpose"), lines[8]},
-                         {QStringLiteral("reference"), lines[9]},
-                         {QStringLiteral("text"), lines[10]},
-                         {QStringLiteral("info"), lines[11]}};
+    return PayloadFields{{QLatin1String(FieldKey::Version), version},
+                         {QLatin1String(FieldKey::Charset), charset == QLatin1String("2") ? kLatin1 : QStringLiteral("UTF-8")},
+                         {QLatin1String(FieldKey::Bic), lines[4]},
+                         {QLatin1String(FieldKey::Name), lines[5]},
+                         {QLatin1String(FieldKey::Iban), lines[6]},
+                         {QLatin1String(FieldKey::Amount), amount},
+                         {QLatin1String(FieldKey::Purpose), lines[8]},
+                         {QLatin1String(FieldKey::Reference), lines[9]},
+                         {QLatin1String(FieldKey::Text), lines[10]},
+                         {QLatin1String(FieldKey::Info), lines[11]}};
 }

@@ -37,4 +37,32 @@ inline constexpr char End[] = "end";
 inline constexpr char Utc[] = "utc";
 inline constexpr char Location[] = "location";
 inline constexpr char Description[] = "description";
+// Payments: a SEPA credit transfer (with Name for the beneficiary) and a
+// Swiss QR-bill (with Message).
+inline constexpr char Version[] = "version";
+inline constexpr char Charset[] = "charset";
+inline constexpr char Bic[] = "bic";
+inline constexpr char Iban[] = "iban";
+inline constexpr char Amount[] = "amount";
+inline constexpr char Purpose[] = "purpose";
+inline constexpr char Reference[] = "reference";
+inline constexpr char Text[] = "text";
+inline constexpr char Info[] = "info";
+inline constexpr char Currency[] = "currency";
+inline constexpr char Billing[] = "billing";
+inline constexpr char Alt1[] = "alt1";
+inline constexpr char Alt2[] = "alt2";
+// A QR-bill's two structured addresses, the creditor's and the debtor's.
+inline constexpr char CreditorName[] = "cr_name";
+inline constexpr char CreditorStreet[] = "cr_street";
+inline constexpr char CreditorBuilding[] = "cr_building";
+inline constexpr char CreditorPostcode[] = "cr_postcode";
+inline constexpr char CreditorTown[] = "cr_town";
+inline constexpr char CreditorCountry[] = "cr_country";
+inline constexpr char DebtorName[] = "db_name";
+inline constexpr char DebtorStreet[] = "db_street";
+inline constexpr char DebtorBuilding[] = "db_building";
+inline constexpr char DebtorPostcode[] = "db_postcode";
+inline constexpr char DebtorTown[] = "db_town";
+inline constexpr char DebtorCountry[] = "db_country";
 } // namespace FieldKey

@@ -400,5 +400,4 @@ std::optional<QMap<QString, QString>> ReadQuery(const QString &query, const QStr
 }
 
 QString V(const PayloadFields &fields, const char *key) { return fields.value(QLatin1String(key)); }
-QString V(const PayloadFields &fields, const QString &key) { return fields.value(key); }
 bool IsYes(const PayloadFields &fields, const char *key) { return V(fields, key) == QLatin1String("yes"); }

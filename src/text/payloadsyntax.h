@@ -19,7 +19,6 @@ ComposedPayload Failure(QString error);
 
 /// The value of field `key`; empty when absent.
 QString V(const PayloadFields &fields, const char *key);
-QString V(const PayloadFields &fields, const QString &key);
 /// True when field `key` is "yes" (a canonical flag).
 bool IsYes(const PayloadFields &fields, const char *key);
 

@@ -1,9 +1,11 @@
 #include "swissqrbill.h"
 
+#include "payloadkeys.h"
 #include "payloadsyntax.h"
 #include "paymentchecks.h"
 
 #include <QRegularExpression>
+#include <array>
 
 // References are to the Swiss Implementation Guidelines for the QR-bill,
 // version 2.3: section 4.1 (technical data: character set, separators,
@@ -49,17 +51,17 @@ std::optional<QString> LengthError(const QString &value, qsizetype most, const Q
     return QStringLiteral("%1 has at most %2 characters; this one has %3.").arg(label).arg(most).arg(Characters(value));
 }
 
+// The keys of one party's address, in the order of the payload's lines.
+enum AddressPart { PartName, PartStreet, PartBuilding, PartPostcode, PartTown, PartCountry, kAddressParts };
 struct AddressKeys {
-    const char *Prefix; ///< "cr_" or "db_"
-    const char *Whose;  ///< "creditor's" or "debtor's"
+    std::array<const char *, kAddressParts> Keys;
+    const char *Whose; ///< "creditor's" or "debtor's"
 };
-
-QString Key(const AddressKeys &a, const char *name) { return QLatin1String(a.Prefix) + QLatin1String(name); }
 
 bool IsEmptyAddress(const PayloadFields &f, const AddressKeys &a)
 {
-    for (const char *name : {"name", "street", "building", "postcode", "town", "country"})
-        if (!V(f, Key(a, name)).isEmpty())
+    for (const char *key : a.Keys)
+        if (!V(f, key).isEmpty())
             return false;
     return true;
 }
@@ -72,15 +74,15 @@ std::optional<QString> AddressError(const PayloadFields &f, const AddressKeys &a
 {
     const QString whose = QLatin1String(a.Whose);
     const struct {
-        const char *Name;
+        AddressPart Part;
         int Most;
         const char *Label;
         bool Required;
-    } parts[] = {{"name", 70, "name", true},         {"street", 70, "street", false},
-                 {"building", 16, "building number", false}, {"postcode", 16, "postal code", true},
-                 {"town", 35, "town", true}};
+    } parts[] = {{PartName, 70, "name", true},         {PartStreet, 70, "street", false},
+                 {PartBuilding, 16, "building number", false}, {PartPostcode, 16, "postal code", true},
+                 {PartTown, 35, "town", true}};
     for (const auto &part : parts) {
-        const QString value = V(f, Key(a, part.Name));
+        const QString value = V(f, a.Keys[part.Part]);
         const QString label = QStringLiteral("The %1 %2").arg(whose, QLatin1String(part.Label));
         if (part.Required && value.isEmpty())
             return QStringLiteral("%1 is required.").arg(label);
@@ -88,7 +90,7 @@ std::optional<QString> AddressError(const PayloadFields &f, const AddressKeys &a
             return error;
     }
     static const QRegularExpression country(QStringLiteral("^[A-Z]{2}$"));
-    if (!country.match(V(f, Key(a, "country"))).hasMatch())
+    if (!country.match(V(f, a.Keys[PartCountry])).hasMatch())
         return QStringLiteral("The %1 country is a two-letter ISO 3166 code, such as CH.").arg(whose);
     return std::nullopt;
 }
@@ -98,8 +100,8 @@ QStringList AddressLines(const PayloadFields &f, const AddressKeys &a)
     if (IsEmptyAddress(f, a))
         return QStringList(7, QString());
     QStringList lines{QStringLiteral("S")};
-    for (const char *name : {"name", "street", "building", "postcode", "town", "country"})
-        lines << V(f, Key(a, name));
+    for (const char *key : a.Keys)
+        lines << V(f, key);
     return lines;
 }
 
@@ -111,8 +113,12 @@ bool IsQrIban(const QString &iban)
     return ok && iid >= 30000 && iid <= 31999;
 }
 
-const AddressKeys kCreditor{"cr_", "creditor's"};
-const AddressKeys kDebtor{"db_", "debtor's"};
+const AddressKeys kCreditor{{FieldKey::CreditorName, FieldKey::CreditorStreet, FieldKey::CreditorBuilding,
+                             FieldKey::CreditorPostcode, FieldKey::CreditorTown, FieldKey::CreditorCountry},
+                            "creditor's"};
+const AddressKeys kDebtor{{FieldKey::DebtorName, FieldKey::DebtorStreet, FieldKey::DebtorBuilding,
+                           FieldKey::DebtorPostcode, FieldKey::DebtorTown, FieldKey::DebtorCountry},
+                          "debtor's"};
 constexpr int kElementsToTrailer = 31;
 
 } // namespace
@@ -132,10 +138,10 @@ SymbolRules SwissQrBillSymbolRules()
 ComposedPayload ComposeSwissQrBill(const PayloadFields &fields)
 {
     PayloadFields f = fields;
-    const QString iban = CompactCode(V(f, QStringLiteral("iban")));
-    const QString reference = CompactCode(V(f, QStringLiteral("reference")));
-    f[QStringLiteral("iban")] = iban;
-    f[QStringLiteral("reference")] = reference;
+    const QString iban = CompactCode(V(f, FieldKey::Iban));
+    const QString reference = CompactCode(V(f, FieldKey::Reference));
+    f[QLatin1String(FieldKey::Iban)] = iban;
+    f[QLatin1String(FieldKey::Reference)] = reference;
     if (auto error = CharacterError(f))
         return Failure(*error);
 
@@ -148,7 +154,7 @@ ComposedPayload ComposeSwissQrBill(const PayloadFields &fields)
     if (auto error = AddressError(f, kCreditor))
         return Failure(*error);
     // CcyAmt/Amt: optional, 0.01 to 999999999.99, written with two decimals.
-    QString amount = V(f, QStringLiteral("amount"));
+    QString amount = V(f, FieldKey::Amount);
     if (!amount.isEmpty()) {
         if (auto error = AmountError(amount, QStringLiteral("The amount")))
             return Failure(*error);
@@ -175,13 +181,13 @@ ComposedPayload ComposeSwissQrBill(const PayloadFields &fields)
     if (!IsQrIban(iban) && type == QLatin1String("QRR"))
         return Failure(QStringLiteral("A QR reference needs a QR-IBAN (IID 30000 to 31999); this IBAN is none."));
     // AddInf: the message and the bill information share 140 characters.
-    const QString message = V(f, QStringLiteral("message"));
-    const QString billing = V(f, QStringLiteral("billing"));
+    const QString message = V(f, FieldKey::Message);
+    const QString billing = V(f, FieldKey::Billing);
     if (Characters(message) + Characters(billing) > 140)
         return Failure(QStringLiteral("The message and the bill information have at most 140 characters together."));
     // AltPmtInf/AltPmt: at most two, 100 characters each.
-    const QString alt1 = V(f, QStringLiteral("alt1"));
-    const QString alt2 = V(f, QStringLiteral("alt2"));
+    const QString alt1 = V(f, FieldKey::Alt1);
+    const QString alt2 = V(f, FieldKey::Alt2);
     for (const QString &alt : {alt1, alt2})
         if (auto error = LengthError(alt, 100, QStringLiteral("An alternative scheme")))
             return Failure(*error);
@@ -191,7 +197,7 @@ ComposedPayload ComposeSwissQrBill(const PayloadFields &fields)
     QStringList lines{QStringLiteral("SPC"), QStringLiteral("0200"), QStringLiteral("1"), iban};
     lines << AddressLines(f, kCreditor);
     lines << QStringList(7, QString()); // Ultimate creditor: reserved, empty.
-    lines << amount << V(f, QStringLiteral("currency"));
+    lines << amount << V(f, FieldKey::Currency);
     lines << AddressLines(f, kDebtor);
     lines << type << reference << message << QStringLiteral("EPD");
     // StrdBkgInf and AltPmt after the trailer, left out from the end when empty.
@@ -240,18 +246,17 @@ std::optional<PayloadFields> ParseSwissQrBill(const QString &text)
                                                    : false;
     if (!fits)
         return std::nullopt;
-    PayloadFields f{{QStringLiteral("iban"), lines[3]},
-                    {QStringLiteral("amount"), lines[18]},
-                    {QStringLiteral("currency"), currency},
-                    {QStringLiteral("reference"), reference},
-                    {QStringLiteral("message"), lines[29]},
-                    {QStringLiteral("billing"), lines.value(31)},
-                    {QStringLiteral("alt1"), lines.value(32)},
-                    {QStringLiteral("alt2"), lines.value(33)}};
-    const char *names[] = {"name", "street", "building", "postcode", "town", "country"};
-    for (int i = 0; i < 6; ++i) {
-        f.insert(Key(kCreditor, names[i]), lines[5 + i]);
-        f.insert(Key(kDebtor, names[i]), lines[21 + i]);
+    PayloadFields f{{QLatin1String(FieldKey::Iban), lines[3]},
+                    {QLatin1String(FieldKey::Amount), lines[18]},
+                    {QLatin1String(FieldKey::Currency), currency},
+                    {QLatin1String(FieldKey::Reference), reference},
+                    {QLatin1String(FieldKey::Message), lines[29]},
+                    {QLatin1String(FieldKey::Billing), lines.value(31)},
+                    {QLatin1String(FieldKey::Alt1), lines.value(32)},
+                    {QLatin1String(FieldKey::Alt2), lines.value(33)}};
+    for (int i = 0; i < kAddressParts; ++i) {
+        f.insert(QLatin1String(kCreditor.Keys[i]), lines[5 + i]);
+        f.insert(QLatin1String(kDebtor.Keys[i]), lines[21 + i]);
     }
     return f;
 }

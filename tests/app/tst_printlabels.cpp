@@ -21,6 +21,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 namespace {
 
 template <typename T> T *In(QDialog &dialog, const char *name)
@@ -91,6 +93,7 @@ private slots:
     void customSheet();
     void tooLargeUnlessFitted();
     void rowsOfAFile();
+    void captionFieldsAndBillsFromRows();
     void everyShortcutReachesItsField();
 };
 
@@ -323,6 +326,101 @@ void TestPrintLabels::rowsOfAFile()
     f.action("actPrintLabels")->trigger();
     QCOMPARE(f.dialogs.errors, QStringList{QStringLiteral(
                                    "No label printed: no column named 'barcode' (the header has: id, caption, code)")});
+}
+
+void TestPrintLabels::captionFieldsAndBillsFromRows()
+{
+    // The caption's fields filled in for each label, as on the command line;
+    // a QR-bill row gets its standard's symbol (46 mm, the Swiss cross), the
+    // plain row beside it the window's module size, whatever the window shows.
+    WindowFixture f;
+    f.selectSymbology(QStringLiteral("QR Code (ISO 18004)"));
+    f.memo()->setPlainText(QStringLiteral("the window's text"));
+    QTRY_VERIFY(!f.form->GenerationError());
+    const QString bill = QStringList{"SPC", "0200", "1", "CH9300762011623852957", "S", "Muster AG", "", "", "8000",
+                                     "Zurich", "CH", "", "", "", "", "", "", "", "5.00", "CHF", "", "", "", "", "", "",
+                                     "", "NON", "", "", "EPD"}
+                             .join(QLatin1String("\r\n"));
+    QTemporaryDir dir;
+    const QString csv = dir.filePath(QStringLiteral("rows.csv"));
+    QFile file(csv);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("code\r\n\"" + bill.toUtf8() + "\"\r\nplain row\r\n");
+    file.close();
+    QStringList problems;
+    bool okWhileWrong = false;
+    f.dialogs.onExec = [&](QDialog &dialog) {
+        auto *sheet = In<QComboBox>(dialog, "cbSheet");
+        sheet->setCurrentIndex(sheet->findText(QStringLiteral("L7173"), Qt::MatchStartsWith));
+        In<QComboBox>(dialog, "cbLabelSource")->setCurrentIndex(1);
+        In<QLineEdit>(dialog, "edLabelFile")->setText(csv);
+        In<QComboBox>(dialog, "cbLabelLayout")->setCurrentIndex(1);
+        auto *ok = In<QDialogButtonBox>(dialog, "labelButtons")->button(QDialogButtonBox::Ok);
+        auto *caption = In<QLineEdit>(dialog, "edCaption");
+        for (const char *wrong : {"No. {m}", "{name}", "No. {n"}) {
+            caption->setText(QLatin1String(wrong));
+            okWhileWrong |= ok->isEnabled();
+            problems << In<QLabel>(dialog, "lblSheetProblem")->text();
+        }
+        caption->setText(QStringLiteral("No. {n:02} {{ok}}"));
+        return ok->isEnabled() ? int(QDialog::Accepted) : int(QDialog::Rejected);
+    };
+    const QString pdf = dir.filePath(QStringLiteral("rows.pdf"));
+    f.dialogs.saveFiles.push_back(pdf);
+    f.action("actPrintLabels")->trigger();
+    QVERIFY(!okWhileWrong);
+    QCOMPARE(problems, (QStringList{
+                           QStringLiteral("The caption 'No. {m}': unknown field {m} (known: {n}, {n:0W}, {text}, {name})."),
+                           QStringLiteral("The caption '{name}': {name} has no column here; a file's caption column "
+                                          "gives each label its own caption."),
+                           QStringLiteral("The caption 'No. {n': a '{' without its '}'.")}));
+    QVERIFY2(f.dialogs.errors.isEmpty(), qPrintable(f.dialogs.errors.join(u'\n')));
+
+    QByteArray said;
+    QString error = Run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}, &said);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(int(said.count("No. 01 {ok}")), 1);
+    QCOMPARE(int(said.count("No. 02 {ok}")), 1);
+    const SheetGeometry sheet = SheetPresetNamed(QStringLiteral("L7173"))->Geometry;
+    const QStringList texts = LabelTexts(pdf, sheet, error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(texts.mid(0, 3), (QStringList{bill, QStringLiteral("plain row"), QString()}));
+    // The bill's symbol 46 mm across, the cross's white centre and dark
+    // corners; the plain row's at the window's 0.5 mm a module.
+    const Rendering page = Render(VectorFormat::Pdf, pdf, 300);
+    QVERIFY2(page.Error.isEmpty(), qPrintable(page.Error));
+    const double pixelsPerMm = 300 / 25.4;
+    for (int column = 0; column < 2; ++column) {
+        const QRectF mm = sheet.LabelRect(0, column);
+        const QImage label = page.Image.copy(QRectF(mm.topLeft() * pixelsPerMm, mm.size() * pixelsPerMm).toRect())
+                                 .convertToFormat(QImage::Format_Grayscale8);
+        // The symbol's top row runs from one finder pattern to the other:
+        // its first and last dark pixels are the symbol's edges.
+        int top = 0;
+        const auto darkIn = [&label](int y) {
+            const uchar *line = label.constScanLine(y);
+            return std::find_if(line, line + label.width(), [](uchar v) { return v < 128; }) - line;
+        };
+        while (top < label.height() && darkIn(top) == label.width())
+            ++top;
+        QVERIFY(top + 2 < label.height());
+        const uchar *line = label.constScanLine(top + 2);
+        int left = 0, right = label.width() - 1;
+        while (line[left] >= 128)
+            ++left;
+        while (line[right] >= 128)
+            --right;
+        const double widthMm = (right - left + 1) / pixelsPerMm;
+        QVERIFY2(std::abs(widthMm - (column == 0 ? 46.0 : 21 * 0.5)) < 0.15, qPrintable(QString::number(widthMm)));
+        if (column != 0)
+            continue;
+        // The symbol is square: its centre from its left, right and top.
+        const QPointF centre((left + right) / 2.0, top + (right - left) / 2.0);
+        QVERIFY(qGray(label.pixel(centre.toPoint())) > 128);
+        const double out = 0.4 * 7.0 * pixelsPerMm;
+        for (const QPointF corner : {QPointF(-out, -out), QPointF(out, out)})
+            QVERIFY(qGray(label.pixel((centre + corner).toPoint())) < 128);
+    }
 }
 
 void TestPrintLabels::everyShortcutReachesItsField()

@@ -12,6 +12,7 @@
 #include <QBuffer>
 #include <QMimeData>
 #include <QPainter>
+#include <QPointer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <zint.h>
@@ -75,6 +76,10 @@ private slots:
     void bytesThatAreNotUtf8SurviveTheRoundTrip();
     void pasteImage();
     void dropImageTextFileAndText();
+    void dropOnTheEditorSwitchesSymbology_data();
+    void dropVectorFile_data();
+    void dropVectorFile();
+    void dropOnTheEditorSwitchesSymbology();
     void filesHandedOverAtStartUp_data();
     void filesHandedOverAtStartUp();
 
@@ -263,7 +268,7 @@ void TestReading::dropImageTextFileAndText()
     auto *file = new QMimeData;
     file->setUrls({QUrl::fromLocalFile(text.fileName())});
     Drop(f.memo(), file);
-    QCOMPARE(f.form->InputEdit().GetText(), QStringLiteral("line one\r\nline two"));
+    QTRY_COMPARE(f.form->InputEdit().GetText(), QStringLiteral("line one\r\nline two"));
 
     auto *words = new QMimeData;
     words->setText(QStringLiteral(" and more"));
@@ -272,6 +277,71 @@ void TestReading::dropImageTextFileAndText()
     delete image;
     delete file;
     delete words;
+}
+
+void TestReading::dropOnTheEditorSwitchesSymbology_data()
+{
+    QTest::addColumn<bool>("asFile");
+    QTest::newRow("image file") << true;
+    QTest::newRow("image") << false;
+}
+
+void TestReading::dropOnTheEditorSwitchesSymbology()
+{
+    // A symbol of the other symbology makes the editor a new control: the
+    // control the drop landed on goes, and the new one takes the text.
+    QFETCH(bool, asFile);
+    WindowFixture f;
+    f.selectSymbology(kQr);
+    const QImage micro = RawSymbol(BARCODE_MICROQR, "MICRO 7");
+    QVERIFY(micro.save(path(QStringLiteral("micro.png"))));
+    f.type(QStringLiteral("before"));
+    QMimeData data;
+    if (asFile)
+        data.setUrls({QUrl::fromLocalFile(path(QStringLiteral("micro.png")))});
+    else
+        data.setImageData(micro);
+    QPointer<QWidget> target = f.find<QWidget>("eInputData");
+    Drop(target, &data);
+    QTRY_COMPARE(f.form->InputEdit().GetText(), QStringLiteral("MICRO 7"));
+    QCOMPARE(f.find<QComboBox>("cbSymbology")->currentText(), kMicro);
+    QVERIFY(target.isNull());
+    QVERIFY2(f.dialogs.errors.isEmpty() && f.dialogs.messages.isEmpty(),
+             qPrintable(f.dialogs.errors.join(u'\n') + f.dialogs.messages.join(u'\n')));
+    QCOMPARE(DecodeSymbol(f.form->FramedImage()).Text, QStringLiteral("MICRO 7"));
+}
+
+void TestReading::dropVectorFile_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("EPS") << "EPS" << "drop.eps";
+    QTest::newRow("SVG") << "SVG" << "drop.svg";
+    // A PDF without its suffix: told by its first bytes, rendered, not loaded as text.
+    QTest::newRow("PDF") << "PDF" << "drop";
+}
+
+void TestReading::dropVectorFile()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, name);
+    const QString out = path(name);
+    if (type == QLatin1String("PDF")) {
+        // qrencode writes no PDF: Ghostscript turns its EPS into one.
+        QVERIFY(Run("qrencode", {"-t", "EPS", "-o", path("drop.eps"), "vector drop"}));
+        QVERIFY(Run("gs", {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dEPSCrop", "-sDEVICE=pdfwrite",
+                           "-sOutputFile=" + out, path("drop.eps")}));
+    } else {
+        QVERIFY(Run("qrencode", {"-t", type, "-o", out, "vector drop"}));
+    }
+    WindowFixture f;
+    f.type(QStringLiteral("keep"));
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(out)});
+    Drop(f.find<QWidget>("ScrollBox"), &data);
+    QVERIFY2(f.dialogs.errors.isEmpty() && f.dialogs.messages.isEmpty(),
+             qPrintable(f.dialogs.errors.join(u'\n') + f.dialogs.messages.join(u'\n')));
+    QCOMPARE(f.form->InputEdit().GetText(), QStringLiteral("vector drop"));
 }
 
 void TestReading::filesHandedOverAtStartUp_data()

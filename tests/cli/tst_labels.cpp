@@ -8,6 +8,7 @@
 #include "processrun.h"
 #include "decode.h"
 #include "renderers.h"
+#include "zbarread.h"
 
 #include <QDir>
 #include <QImageReader>
@@ -97,6 +98,15 @@ QList<Word> Words(const QString &pdf, int page, QString &error)
     return words;
 }
 
+/// A Swiss QR-bill payload (lines as its standard lists them, LF) for
+/// `amount` CHF, written out here, not composed by the program.
+QString QrBill(const QString &amount)
+{
+    return QStringList{"SPC", "0200", "1", "CH9300762011623852957", "S", "Muster AG", "", "", "8000", "Zurich", "CH",
+                       "", "", "", "", "", "", "", amount, "CHF", "", "", "", "", "", "", "", "NON", "", "", "EPD"}
+        .join(u'\n');
+}
+
 } // namespace
 
 class TestLabels : public QObject {
@@ -113,6 +123,7 @@ private slots:
     void repeatedSymbolFillsTheSheet();
     void captionFields_data();
     void captionFields();
+    void qrBillsCarryTheirCross();
 
 private:
     QTemporaryDir m_dir;
@@ -324,6 +335,14 @@ void TestLabels::refusals_data()
                                          << "--start '8,1'";
     QTest::newRow("not a pdf") << QStringList{"x", "--sheet", "L7163", "-o", "a.png"} << 2 << "does not end in .pdf";
     QTest::newRow("label options need a sheet") << QStringList{"x", "--label-border", "-o", "a.png"} << 2 << "need --sheet";
+    QTest::newRow("{name} without a name column")
+        << QStringList{"x", "--sheet", "L7163", "--caption", "{name}", "-o", "a.pdf"} << 2
+        << "{name} is the --name-column field";
+    QTest::newRow("a QR-bill at another level")
+        << QStringList{QrBill(QStringLiteral("1.00")), "--sheet", "L7173", "--ecc", "H", "-o", "a.pdf"} << 1
+        << "A Swiss QR-bill code needs error correction M";
+    QTest::newRow("a style") << QStringList{"x", "--sheet", "L7163", "--module-shape", "dot", "-o", "a.pdf"} << 2
+                             << "--sheet draws plain symbols";
     QTest::newRow("too large without fit")
         << QStringList{"x", "--sheet", "5167", "--module-mm", "1", "-o", "a.pdf"} << 1 << "does not fit the label";
 }
@@ -435,6 +454,56 @@ void TestLabels::captionFields()
     QCOMPARE(bad.Status, 2);
     QVERIFY2(bad.Err.contains(QStringLiteral("--caption 'Box {m}': unknown field {m}")), qPrintable(bad.Err));
     QVERIFY(!QFileInfo::exists(dir.filePath("bad.pdf")));
+}
+
+void TestLabels::qrBillsCarryTheirCross()
+{
+    // QR-bills among other texts in one batch: each bill's symbol 46 mm
+    // across with the Swiss cross over its centre, as the standard asks and a
+    // bill's own file has it; the other text at the module size given.
+    const QStringList texts{QrBill(QStringLiteral("10.00")), QStringLiteral("not a bill"),
+                            QrBill(QStringLiteral("22.50")), QrBill(QStringLiteral("7.05"))};
+    QTemporaryDir dir;
+    QByteArray csv("code\n");
+    for (const QString &text : texts)
+        csv += '"' + text.toUtf8() + "\"\n";
+    QFile input(dir.filePath(QStringLiteral("bills.csv")));
+    QVERIFY(input.open(QIODevice::WriteOnly));
+    input.write(csv);
+    input.close();
+    const CliRun run = RunCli({"--batch", "bills.csv", "--csv", "--sheet", "L7173", "--module-mm", "0.6", "-o",
+                               "bills.pdf"},
+                              dir.path());
+    QVERIFY2(run.Status == 0, qPrintable(run.Err));
+    const QString pdf = dir.filePath(QStringLiteral("bills.pdf"));
+    QString error;
+    const QImage page = RenderPage(false, pdf, 1, error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    for (int i = 0; i < texts.size(); ++i) {
+        const QString where = QStringLiteral("label %1").arg(i + 1);
+        const QRectF label(4.65 + (i % 2) * 101.6, 6.0 + (i / 2) * 57.0, 99.1, 57.0);
+        const QImage crop = page.copy(Pixels(label));
+        // A batch's line breaks are CR LF, as the window's editor has them.
+        const QString expected = QString(texts.at(i)).replace(u'\n', QLatin1String("\r\n"));
+        const Decoded zxing = DecodeSymbol(crop);
+        QVERIFY2(zxing.Text == expected, qPrintable(where));
+        const QRect dark = DarkBox(crop, crop.rect());
+        const bool bill = i != 1;
+        const int modules = bill ? 65 : 21;
+        const double edgeMm = bill ? 46.0 : modules * 0.6;
+        QVERIFY2(std::abs(dark.width() / kPxPerMm - edgeMm) < 0.1,
+                 qPrintable(QStringLiteral("%1: %2 mm across").arg(where).arg(dark.width() / kPxPerMm)));
+        QCOMPARE(ZbarAtSomeSize(crop, dark.width() / double(modules)), std::vector<QByteArray>{expected.toUtf8()});
+        if (!bill)
+            continue;
+        // The cross, 7 mm across: its white bars meet at the centre, the
+        // dark square's corners lie 0.4 of its edge out from it.
+        const QPointF centre = QRectF(dark).center();
+        const double out = 0.4 * 7.0 * kPxPerMm;
+        QVERIFY2(qGray(crop.pixel(centre.toPoint())) > 128, qPrintable(where));
+        for (const QPointF corner : {QPointF(-out, -out), QPointF(out, -out), QPointF(-out, out), QPointF(out, out)})
+            QVERIFY2(qGray(crop.pixel((centre + corner).toPoint())) < 128, qPrintable(where));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestLabels)

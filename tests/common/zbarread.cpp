@@ -64,3 +64,20 @@ std::optional<QByteArray> ZbarDecodeFirst(const QImage &image)
         return std::nullopt;
     return found.front();
 }
+
+std::vector<QByteArray> ZbarAtSomeSize(const QImage &image, double pixelsPerModule)
+{
+    for (int tenths = 20; tenths <= 60; ++tenths) {
+        const double factor = tenths / 10.0 / pixelsPerModule;
+        auto read = ZbarReadAll(image.scaled(image.size() * factor, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), true);
+        if (!read.empty())
+            return read;
+    }
+    for (int tenths = 10; tenths < 20; ++tenths) {
+        const double factor = tenths / 10.0 / pixelsPerModule;
+        auto read = ZbarReadAll(image.scaled(image.size() * factor, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), true);
+        if (!read.empty())
+            return read;
+    }
+    return {};
+}

@@ -61,28 +61,6 @@ std::unique_ptr<Made> Make(const QString &text, GenerationSettings settings = {}
     return made;
 }
 
-// zbar reads a symbol with the Swiss cross only at some sizes (elsewhere
-// its grid fitting loses the centre, where the cross covers an alignment
-// pattern: a known weakness, mchehab/zbar#121, #167, #216); phones and
-// ZXing-C++ read it at any size. What zbar reads at the first size from 1 to
-// 6 pixels a module that works; whatever it reads must be the exact content.
-std::vector<QByteArray> ZbarAtSomeSize(const QImage &image, double pixelsPerModule)
-{
-    for (int tenths = 20; tenths <= 60; ++tenths) {
-        const double factor = tenths / 10.0 / pixelsPerModule;
-        auto read = ZbarReadAll(image.scaled(image.size() * factor, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), true);
-        if (!read.empty())
-            return read;
-    }
-    for (int tenths = 10; tenths < 20; ++tenths) {
-        const double factor = tenths / 10.0 / pixelsPerModule;
-        auto read = ZbarReadAll(image.scaled(image.size() * factor, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), true);
-        if (!read.empty())
-            return read;
-    }
-    return {};
-}
-
 int VersionOf(const RegenerationCycle &cycle)
 {
     return (cycle.Symbol()->width - 17) / 4;
