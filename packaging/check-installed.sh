@@ -125,6 +125,11 @@ if check_command_line; then
   decoded="$(zbarimg --quiet --raw "$png")" || die "zbarimg read no symbol in $png"
   [ "$decoded" = "$text" ] || die "$png holds '$decoded', not '$text'"
   echo "zbarimg reads '$decoded' from the PNG"
+  # The program's own reader: the decoders' module, installed in the
+  # program's library folder, is found and opened.
+  decoded="$(tessaly --read "$png")" || die "tessaly --read $png failed"
+  [ "$decoded" = "$text" ] || die "tessaly --read $png printed '$decoded', not '$text'"
+  echo "tessaly --read reads '$decoded' from the PNG"
 fi
 shown="$(TESSALY_EXIT_AFTER_SHOW=1 timeout 120 xvfb-run -a tessaly 2>&1)" ||
   die "the window did not start under xvfb-run: $shown"

@@ -1,6 +1,7 @@
-// Draws Tessaly's icons: the application mark at the hicolor sizes, the
-// 64-pixel about-box logo and the fallback tool bar and menu icons at 16 and
-// 32 pixels. Built and run by make-icons.sh; the PNGs it writes are committed,
+// Draws Tessaly's icons: the application mark at the hicolor sizes (and the
+// window icon's 16 and 32 pixels scaled from its 256), the 64-pixel
+// about-box logo and the fallback tool bar and menu icons at 16 and 32
+// pixels. Built and run by make-icons.sh; the PNGs it writes are committed,
 // so the program's build never runs it.
 //
 //   make-icons <resources/icons directory>
@@ -406,6 +407,16 @@ int main(int argc, char **argv) {
     for (int size : {16, 32, 48, 64, 128, 256})
         ok &= save(drawMark(size, Qt::transparent),
                    QStringLiteral("%1/hicolor/%2x%2/tessaly.png").arg(out).arg(size));
+
+    // The window's icon at the two sizes the window system is given, made as
+    // Qt's icon makes them from the 256-pixel mark (read back from its file,
+    // premultiplied, scaled smoothly), so that the program need not decode
+    // the large picture at start-up and its window shows the same pixels.
+    const QImage large(QStringLiteral("%1/hicolor/256x256/tessaly.png").arg(out));
+    for (int size : {16, 32})
+        ok &= save(large.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                       .scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
+                   QStringLiteral("%1/window/tessaly-%2.png").arg(out).arg(size));
 
     // 24 bits, white around the tile: the about box takes white as transparent.
     ok &= save(drawMark(64, kWhite).convertToFormat(QImage::Format_RGB888),

@@ -2,7 +2,17 @@
 
 #include <QFile>
 #include <QIconEngine>
+#include <QImageReader>
 #include <QPainter>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QStyleOption>
+#include <algorithm>
+#include <functional>
+#include <iterator>
+#include <vector>
+#include <optional>
+#include <utility>
 
 void InitProgramResources()
 {
@@ -15,13 +25,40 @@ void InitProgramResources()
     Q_UNUSED(done);
 }
 
+QPixmap ReadProgramPicture(const QString &path)
+{
+    // The format named and detection off: otherwise Qt's reader asks every
+    // image plug-in whether it reads "png" before it takes its own built-in
+    // reader, loading them all (about a tenth of the start-up).
+    QImageReader reader(path, QByteArrayLiteral("png"));
+    reader.setAutoDetectImageFormat(false);
+    return QPixmap::fromImage(reader.read());
+}
+
 namespace {
 
-// The program's own pictures, decoded on first use: most of them sit in
-// menus that may never open, and decoding them all would hold up start-up.
+/// One picture of an icon: its file and its width (the pictures are square).
+struct PictureFile {
+    QString Path;
+    int Size = 0;
+    bool Loaded = false;
+};
+
+// The program's own pictures, decoded on first use and, on a screen of
+// scale 1, only the one a size asks for: most icons sit in menus that may
+// never open, the double-size pictures serve only screens of scale 2, and the
+// window's icon need not decode its 256-pixel picture for the window
+// system's 16 and 32 pixels. The pixmaps go into a QIcon of Qt's own, which
+// chooses, scales and greys them as it always has: for a size it takes the
+// smallest picture at least that large (else the largest), and that is the
+// one loaded here before it is asked. On a scaled screen the icon is made as
+// Qt makes one from its files (`Added`), whatever that loads.
 class ProgramIconEngine final : public QIconEngine {
 public:
-    explicit ProgramIconEngine(QString base) : m_base(std::move(base)) {}
+    ProgramIconEngine(std::vector<PictureFile> pictures, std::vector<std::pair<QString, QSize>> added)
+        : m_pictures(std::move(pictures)), m_added(std::move(added))
+    {
+    }
 
     QIconEngine *clone() const override { return new ProgramIconEngine(*this); }
     QString key() const override { return QStringLiteral("tessaly"); }
@@ -30,45 +67,136 @@ public:
 
     QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
     {
-        return Loaded().pixmap(size, mode, state);
+        return AtScaleOne(size).pixmap(size, mode, state);
     }
     QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State state, qreal scale) override
     {
-        return Loaded().pixmap(size, scale, mode, state);
+        if (scale <= 1)
+            return pixmap(size, mode, state);
+        return Added().pixmap(size, scale, mode, state);
     }
     void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
     {
-        Loaded().paint(painter, rect, Qt::AlignCenter, mode, state);
+        if (painter->device() && painter->device()->devicePixelRatio() > 1)
+            Added().paint(painter, rect, Qt::AlignCenter, mode, state);
+        else
+            AtScaleOne(rect.size()).paint(painter, rect, Qt::AlignCenter, mode, state);
     }
     QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override
     {
-        return Loaded().actualSize(size, mode, state);
+        return AtScaleOne(size).actualSize(size, mode, state);
     }
 
 private:
-    const QIcon &Loaded()
+    const QIcon &AtScaleOne(const QSize &size)
     {
-        if (m_icon.isNull()) {
-            m_icon.addFile(m_base + QStringLiteral(".png"), QSize(16, 16));
-            if (QFile::exists(m_base + QStringLiteral("@2x.png")))
-                m_icon.addFile(m_base + QStringLiteral("@2x.png"), QSize(32, 32));
+        // m_pictures is in increasing size.
+        const int wanted = std::max(size.width(), size.height());
+        auto picture = std::find_if(m_pictures.begin(), m_pictures.end(),
+                                    [&](const PictureFile &p) { return p.Size >= wanted; });
+        if (picture == m_pictures.end())
+            picture = std::prev(m_pictures.end());
+        if (!picture->Loaded) {
+            picture->Loaded = true;
+            m_scaleOne.addPixmap(ReadProgramPicture(picture->Path));
+        }
+        return m_scaleOne;
+    }
+
+    const QIcon &Added()
+    {
+        if (m_fromFiles.isNull()) {
+            for (const auto &[path, size] : m_added)
+                m_fromFiles.addFile(path, size);
+        }
+        return m_fromFiles;
+    }
+
+    std::vector<PictureFile> m_pictures;
+    std::vector<std::pair<QString, QSize>> m_added;
+    QIcon m_scaleOne;
+    QIcon m_fromFiles;
+};
+
+// An icon whose pictures are made on first use by `make`: for the style's
+// icons of widgets that are seldom or never drawn.
+class DeferredIconEngine final : public QIconEngine {
+public:
+    explicit DeferredIconEngine(std::function<QIcon()> make) : m_make(std::move(make)) {}
+
+    QIconEngine *clone() const override { return new DeferredIconEngine(*this); }
+    QString key() const override { return QStringLiteral("tessaly-deferred"); }
+    bool isNull() override { return false; }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return Made().availableSizes(mode, state);
+    }
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return Made().pixmap(size, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State state, qreal scale) override
+    {
+        return Made().pixmap(size, scale, mode, state);
+    }
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        Made().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return Made().actualSize(size, mode, state);
+    }
+
+private:
+    const QIcon &Made()
+    {
+        if (m_make) {
+            m_icon = m_make();
+            m_make = nullptr;
         }
         return m_icon;
     }
 
-    QString m_base;
+    std::function<QIcon()> m_make;
     QIcon m_icon;
 };
 
-} // namespace
+// The application's style as it is, but for the arrows of the menu bar's and
+// the tool bars' extension buttons: Qt makes them when it makes the bars and
+// reads their pictures from files whose format it does not name, which loads
+// every image plug-in, while the buttons show only when a bar is too narrow.
+// Here their pictures are asked of the style when first drawn.
+class DeferredExtensionIconsStyle final : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
 
-QIcon ProgramIcon(const char *name, const char *themeName)
+    QIcon standardIcon(StandardPixmap icon, const QStyleOption *option, const QWidget *widget) const override
+    {
+        const bool extension = icon == SP_ToolBarHorizontalExtensionButton || icon == SP_ToolBarVerticalExtensionButton;
+        // An option of a derived kind might carry what a copy of its base
+        // part loses: those go through as they come.
+        if (!extension || (option && option->type != QStyleOption::SO_Default))
+            return QProxyStyle::standardIcon(icon, option, widget);
+        // The option's values are kept (the button's direction, palette and
+        // state as they were asked with); the widget and the option's object
+        // are left out, since the button may be gone when the picture is made.
+        std::optional<QStyleOption> saved;
+        if (option) {
+            saved = *option;
+            saved->styleObject = nullptr;
+        }
+        // The base style lives as long as the application's style; the
+        // pointer is cleared should it go first.
+        const QPointer<QStyle> base(baseStyle());
+        return QIcon(new DeferredIconEngine([base, icon, saved] {
+            return base ? base->standardIcon(icon, saved ? &*saved : nullptr, nullptr) : QIcon();
+        }));
+    }
+};
+
+QIcon ThemeIconOr(const char *themeName, const QIcon &fallback)
 {
-    InitProgramResources();
-    const QString base = QStringLiteral(":/icons/%1").arg(QLatin1String(name));
-    QIcon fallback;
-    if (QFile::exists(base + QStringLiteral(".png")))
-        fallback = QIcon(new ProgramIconEngine(base)); // the icon owns its engine
     // Without a desktop theme Qt falls back to "hicolor", which holds
     // application icons only: asking it for action icons costs a long search
     // of the icon folders at every start and never finds one.
@@ -77,4 +205,41 @@ QIcon ProgramIcon(const char *name, const char *themeName)
     if (themeName && haveTheme && QIcon::hasThemeIcon(QLatin1String(themeName)))
         return QIcon::fromTheme(QLatin1String(themeName), fallback);
     return fallback;
+}
+
+} // namespace
+
+QIcon ProgramIcon(const char *name, const char *themeName)
+{
+    InitProgramResources();
+    const QString single = QStringLiteral(":/icons/%1.png").arg(QLatin1String(name));
+    const QString twice = QStringLiteral(":/icons/%1@2x.png").arg(QLatin1String(name));
+    QIcon fallback;
+    if (QFile::exists(single)) {
+        // At scale 1 Qt's icon of the two files gives the single-size picture
+        // for every size, so that is the only one read there.
+        std::vector<std::pair<QString, QSize>> added{{single, QSize(16, 16)}};
+        if (QFile::exists(twice))
+            added.emplace_back(twice, QSize(32, 32));
+        fallback = QIcon(new ProgramIconEngine({{single, 16}}, std::move(added))); // the icon owns its engine
+    }
+    return ThemeIconOr(themeName, fallback);
+}
+
+QIcon ProgramWindowIcon()
+{
+    InitProgramResources();
+    // The 16 and 32 pixels are the 256 as Qt scales it (make-icons.cpp).
+    const QString mark = QStringLiteral(":/icons/tessaly.png");
+    std::vector<PictureFile> pictures{{QStringLiteral(":/icons/window/tessaly-16.png"), 16},
+                                      {QStringLiteral(":/icons/window/tessaly-32.png"), 32},
+                                      {mark, 256}};
+    return ThemeIconOr("tessaly", QIcon(new ProgramIconEngine(std::move(pictures), {{mark, QSize(16, 16)}})));
+}
+
+void DeferExtensionIcons(QApplication &app)
+{
+    // The proxy takes the style the application has chosen (a -style
+    // argument, QT_STYLE_OVERRIDE or the desktop's) as its base and owns it.
+    app.setStyle(new DeferredExtensionIconsStyle(QApplication::style()));
 }

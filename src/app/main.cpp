@@ -15,9 +15,10 @@ int main(int argc, char *argv[])
         return RunCommandLine(argc, argv);
     TessalyApplication app(argc, argv);
     ExitAfterShow exitAfterShow(app);
+    DeferExtensionIcons(app);
     QtDialogs dialogs;
     TessalyApplication::SetDialogs(&dialogs);
-    app.setWindowIcon(ProgramIcon("tessaly", "tessaly"));
+    app.setWindowIcon(ProgramWindowIcon());
     try {
         TfrmBarcode form(dialogs);
         form.show();

@@ -1,5 +1,6 @@
 #include "scancheck.h"
 
+#include "decodermodule.h"
 #include "luminance.h"
 #include "symbolreader.h"
 #include "zbarreader.h"
@@ -329,11 +330,14 @@ ScanCheck CheckScan(const QImage &framed, const QByteArray &expected, const Scan
         return Check(framed, expected, context);
     } catch (const std::bad_alloc &) {
         throw;
-    } catch (const std::exception &) {
-        // A decoder's internal errors are its own, not a verdict on the symbol.
+    } catch (const std::exception &e) {
+        // A decoder's internal errors are its own, not a verdict on the
+        // symbol; an installation without the decoders says which file.
         ScanCheck check;
         check.Verdict = ScanVerdict::CannotVerify;
-        check.Text = QStringLiteral("Cannot verify: the decoder failed.");
+        check.Text = dynamic_cast<const DecodersUnavailable *>(&e)
+                         ? QStringLiteral("Cannot verify: %1.").arg(QString::fromLocal8Bit(e.what()))
+                         : QStringLiteral("Cannot verify: the decoder failed.");
         check.Contrast = ContrastRatio(context.Foreground, context.Background);
         return check;
     }

@@ -1,13 +1,11 @@
-#define ZX_USE_UTF8 1
 #include "symbolreader.h"
 
-#include "vectorread.h"
-
+#include "decodermodule.h"
 #include "luminance.h"
+#include "vectorread.h"
 
 #include <QImageReader>
 #include <QTransform>
-#include <ZXing/ReadBarcode.h>
 #include <algorithm>
 #include <cmath>
 #include <exception>
@@ -15,21 +13,17 @@
 
 namespace {
 
-ZXing::DecodeHints HintsFor(ReadEffort effort, int maxSymbols)
+ZxingSearch SearchFor(ReadEffort effort)
 {
-    ZXing::DecodeHints hints;
-    hints.setFormats(ZXing::BarcodeFormat::QRCode | ZXing::BarcodeFormat::MicroQRCode);
-    // Quick is for images the program made: upright, full size, one symbol.
-    // The harder search and the rotated and downscaled passes read next to
-    // nothing more there (2 of the 295 misses over all QR Code versions and
-    // zint scales) and take as long again on a miss.
-    const bool thorough = effort == ReadEffort::Thorough;
-    hints.setTryHarder(thorough);
-    hints.setTryRotate(thorough);
-    hints.setTryDownscale(thorough);
-    hints.setIsPure(effort == ReadEffort::Pure);
-    hints.setMaxNumberOfSymbols(uint8_t(std::clamp(maxSymbols, 1, 255)));
-    return hints;
+    switch (effort) {
+    case ReadEffort::Pure:
+        return ZxingSearch::Pure;
+    case ReadEffort::Quick:
+        return ZxingSearch::Quick;
+    case ReadEffort::Thorough:
+        break;
+    }
+    return ZxingSearch::Thorough;
 }
 
 EccLevel EccFrom(const std::string &level, bool micro, int version)
@@ -46,11 +40,11 @@ EccLevel EccFrom(const std::string &level, bool micro, int version)
     return EccLevel::Unknown;
 }
 
-QPolygonF PolygonOf(const ZXing::Position &position)
+QPolygonF PolygonOf(const std::array<std::array<int, 2>, 4> &corners)
 {
     QPolygonF polygon;
-    for (const auto &corner : position)
-        polygon << QPointF(corner.x, corner.y);
+    for (const auto &[x, y] : corners)
+        polygon << QPointF(x, y);
     return polygon;
 }
 
@@ -127,22 +121,21 @@ int MeasureVersion(const QImage &grey, const QPolygonF &corners, bool micro)
     return best;
 }
 
-ReadSymbol ToSymbol(const ZXing::Result &result, const QImage &grey, bool measureVersion)
+ReadSymbol ToSymbol(const DecodedSymbol &decoded, const QImage &grey, bool measureVersion)
 {
     ReadSymbol symbol;
-    const bool micro = result.format() == ZXing::BarcodeFormat::MicroQRCode;
+    const bool micro = decoded.Micro;
     symbol.Symbology = micro ? Symbology::MicroQr : Symbology::QrCode;
-    const ZXing::ByteArray &bytes = result.bytes();
-    symbol.Bytes = QByteArray(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size()));
-    symbol.Text = QString::fromStdString(result.text());
-    symbol.Position = PolygonOf(result.position());
+    symbol.Bytes = QByteArray(decoded.Bytes.data(), qsizetype(decoded.Bytes.size()));
+    symbol.Text = QString::fromStdString(decoded.Text);
+    symbol.Position = PolygonOf(decoded.Corners);
     if (measureVersion)
         symbol.Version = MeasureVersion(grey, symbol.Position, micro);
-    symbol.Ecc = EccFrom(result.ecLevel(), micro, symbol.Version);
-    if (result.isPartOfSequence()) {
-        symbol.SequenceIndex = result.sequenceIndex() + 1;
-        symbol.SequenceCount = result.sequenceSize();
-        symbol.SequenceId = QByteArray::fromStdString(result.sequenceId());
+    symbol.Ecc = EccFrom(decoded.EcLevel, micro, symbol.Version);
+    if (decoded.InSequence) {
+        symbol.SequenceIndex = decoded.SequenceIndex + 1;
+        symbol.SequenceCount = decoded.SequenceSize;
+        symbol.SequenceId = QByteArray::fromStdString(decoded.SequenceId);
     }
     return symbol;
 }
@@ -198,12 +191,10 @@ std::vector<ReadSymbol> DecodeLuminance(const QImage &grey, ReadEffort effort, i
     std::vector<ReadSymbol> symbols;
     if (grey.isNull() || grey.format() != QImage::Format_Grayscale8)
         return symbols;
-    const ZXing::ImageView view(grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum,
-                                int(grey.bytesPerLine()));
-    for (const ZXing::Result &result : ZXing::ReadBarcodes(view, HintsFor(effort, maxSymbols))) {
-        if (result.isValid())
-            symbols.push_back(ToSymbol(result, grey, measureVersion));
-    }
+    const LuminanceView view{grey.constBits(), grey.width(), grey.height(), int(grey.bytesPerLine())};
+    for (const DecodedSymbol &decoded :
+         Decoders().ReadZxing(view, SearchFor(effort), maxSymbols))
+        symbols.push_back(ToSymbol(decoded, grey, measureVersion));
     return symbols;
 }
 

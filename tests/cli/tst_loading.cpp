@@ -1,0 +1,154 @@
+// What the programs load, seen from outside: real processes with the dynamic
+// loader's own report (LD_DEBUG=files). The barcode decoders (a module of
+// their own, and ZXing-C++ and zbar with it) load only when a symbol is read;
+// an installed program finds its module beside it, and one that cannot says
+// which file is missing.
+#include "decode.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Loaded {
+    int Status = -1;
+    QString Err;          ///< stderr without the loader's lines
+    QStringList Objects;  ///< the file of every object the loader opened
+};
+
+/// Runs `program` in `folder` on the offscreen platform (the window quits once
+/// it has shown itself) and lists what the dynamic loader opened.
+Loaded Run(const QString &program, const QStringList &arguments, const QString &folder)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("TESSALY_EXIT_AFTER_SHOW"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("files"));
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(folder);
+    process.start(program, arguments);
+    process.closeWriteChannel();
+    Loaded loaded;
+    if (!process.waitForStarted() || !process.waitForFinished(300000))
+        return loaded;
+    loaded.Status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    const QStringList lines = QString::fromUtf8(process.readAllStandardError()).split(QLatin1Char('\n'));
+    for (const QString &line : lines) {
+        // "   1234:\tfile=libZXing.so.2 [0];  needed by ..." and the like.
+        static const QRegularExpression loaderLine(QStringLiteral("^ *\\d+:\\s"));
+        if (!loaderLine.match(line).hasMatch()) {
+            if (!line.isEmpty())
+                loaded.Err += line + QLatin1Char('\n');
+            continue;
+        }
+        const qsizetype at = line.indexOf(QLatin1String("file="));
+        if (at >= 0)
+            loaded.Objects << line.mid(at + 5).section(QLatin1Char(' '), 0, 0).section(QLatin1Char('/'), -1);
+    }
+    loaded.Objects.removeDuplicates();
+    return loaded;
+}
+
+bool LoadsDecoders(const Loaded &loaded)
+{
+    for (const QString &object : loaded.Objects)
+        if (object == QLatin1String("tessaly-decoders.so") || object.startsWith(QLatin1String("libZXing"))
+            || object.startsWith(QLatin1String("libzbar")))
+            return true;
+    return false;
+}
+
+} // namespace
+
+class TestLoading : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void decodersOnlyWhenReading_data();
+    void decodersOnlyWhenReading();
+    void installedProgramsFindTheirDecoders();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestLoading::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    const Loaded made = Run(QStringLiteral(TESSALY_CLI), {"-o", "made.png", "Loaded on demand"}, m_dir.path());
+    QCOMPARE(made.Status, 0);
+    QFile batch(m_dir.filePath("in.txt"));
+    QVERIFY(batch.open(QIODevice::WriteOnly));
+    batch.write("first\nsecond\n");
+}
+
+void TestLoading::decodersOnlyWhenReading_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("decoders");
+    const QString cli = QStringLiteral(TESSALY_CLI);
+    const QString window = QStringLiteral(TESSALY_WINDOW);
+    QTest::newRow("one symbol") << cli << QStringList{"-o", "a.png", "one"} << false;
+    QTest::newRow("a batch") << cli << QStringList{"--batch", "in.txt", "--name", "{n}.png"} << false;
+    QTest::newRow("--verify") << cli << QStringList{"--verify", "-o", "b.png", "two"} << true;
+    QTest::newRow("--grade") << cli << QStringList{"--grade", "-o", "c.png", "three"} << true;
+    QTest::newRow("--read") << cli << QStringList{"--read", "made.png"} << true;
+    QTest::newRow("window's command line") << window << QStringList{"-o", "d.png", "four"} << false;
+    QTest::newRow("window up to its first show") << window << QStringList{} << false;
+}
+
+void TestLoading::decodersOnlyWhenReading()
+{
+    QFETCH(QString, program);
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, decoders);
+    const Loaded loaded = Run(program, arguments, m_dir.path());
+    QVERIFY2(loaded.Status == 0, qPrintable(loaded.Err));
+    // Something was loaded at all: the report is there to be read.
+    QVERIFY(loaded.Objects.contains(QStringLiteral("libQt6Core.so.6")));
+    QCOMPARE(LoadsDecoders(loaded), decoders);
+}
+
+void TestLoading::installedProgramsFindTheirDecoders()
+{
+    // The programs as `cmake --install` lays them out, away from the build
+    // tree: the decoders are found beside them, relative to the program.
+    QTemporaryDir prefix;
+    QVERIFY(prefix.isValid());
+    QProcess install;
+    install.start(QStringLiteral(CMAKE_COMMAND),
+                  {"--install", QStringLiteral(TESSALY_BUILD_DIR), "--prefix", prefix.path()});
+    QVERIFY(install.waitForFinished(120000));
+    QVERIFY2(install.exitCode() == 0, install.readAllStandardError().constData());
+    const QString cli = prefix.path() + QStringLiteral("/bin/tessaly-cli");
+    Loaded read = Run(cli, {"--read", "made.png"}, m_dir.path());
+    QVERIFY2(read.Status == 0, qPrintable(read.Err));
+    QVERIFY(LoadsDecoders(read));
+
+    // Without them reading fails, naming the file, and making a symbol does not.
+    QProcess find;
+    find.start(QStringLiteral("find"), {prefix.path(), "-name", "tessaly-decoders.so"});
+    QVERIFY(find.waitForFinished());
+    const QString module = QString::fromUtf8(find.readAllStandardOutput()).trimmed();
+    QVERIFY2(module.endsWith(QLatin1String("/tessaly/tessaly-decoders.so")), qPrintable(module));
+    QVERIFY(QFile::remove(module));
+    read = Run(cli, {"--read", "made.png"}, m_dir.path());
+    QCOMPARE(read.Status, 1);
+    QVERIFY2(read.Err.contains(QStringLiteral("cannot open the barcode decoders: ")) &&
+                 read.Err.contains(QStringLiteral("/tessaly/tessaly-decoders.so is missing")),
+             qPrintable(read.Err));
+    const Loaded made = Run(cli, {"-o", "e.png", "still made"}, m_dir.path());
+    QCOMPARE(made.Status, 0);
+    QCOMPARE(DecodeSymbol(QImage(m_dir.filePath("e.png"))).Text, QStringLiteral("still made"));
+}
+
+QTEST_GUILESS_MAIN(TestLoading)
+#include "tst_loading.moc"
