@@ -98,6 +98,11 @@ void PrintLabels(const GenerationSettings &settings, const QString &text, bool g
         return;
     }
     LabelSheetDialog dialog(settings.ColourModel, parent, [&dialogs, &dialog] { return dialogs.ChooseOpenFile(&dialog); });
+    // A label's symbol is drawn plain from its modules, with the label's own
+    // caption: say so rather than leave the style out unsaid.
+    if (!settings.Style.IsPlain())
+        dialog.ShowNote(QStringLiteral("Labels carry plain symbols: the shapes, finder colour, logo, caption and "
+                                       "frame chosen on the Style page are not drawn on them."));
     if (dialogs.Exec(dialog) != QDialog::Accepted)
         return;
     const LabelSheetOptions options = dialog.Options();

@@ -184,6 +184,9 @@ LabelSheetDialog::LabelSheetDialog(ColourModel colours, QWidget *parent, FileCho
     m_problem = Named(new QLabel(this), "lblSheetProblem");
     m_problem->setWordWrap(true);
     m_problem->hide();
+    m_note = Named(new QLabel(this), "lblSheetNote");
+    m_note->setWordWrap(true);
+    m_note->hide();
     auto *buttons = Named(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this), "labelButtons");
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("&Save PDF\u2026"));
     m_ok = buttons->button(QDialogButtonBox::Ok);
@@ -194,6 +197,7 @@ LabelSheetDialog::LabelSheetDialog(ColourModel colours, QWidget *parent, FileCho
     layout->addWidget(sheetBox);
     layout->addWidget(sourceBox);
     layout->addWidget(labels);
+    layout->addWidget(m_note);
     layout->addWidget(m_problem);
     layout->addWidget(buttons);
 
@@ -232,6 +236,12 @@ void LabelSheetDialog::ShowSheet()
                                                         m_labelHeight, m_pitchX, m_pitchY, m_columns, m_rows})
         w->setEnabled(custom);
     Refresh();
+}
+
+void LabelSheetDialog::ShowNote(const QString &note)
+{
+    m_note->setText(note);
+    m_note->setVisible(!note.isEmpty());
 }
 
 void LabelSheetDialog::Refresh()

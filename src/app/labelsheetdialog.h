@@ -47,6 +47,8 @@ public:
     /// The sheet's layout as the controls hold it (the caption font left to
     /// DefaultCaptionFont()).
     LabelSheetOptions Options() const;
+    /// A line of information above the buttons (lblSheetNote); empty hides it.
+    void ShowNote(const QString &note);
     /// The caption on every label as typed; empty for none.
     QString Caption() const;
     /// The caption as a template, filled in for each label ({n}, {n:0W},
@@ -89,5 +91,6 @@ private:
     QLineEdit *m_textColumn = nullptr, *m_captionColumn = nullptr;
     FileChooser m_chooser;
     QLabel *m_problem = nullptr;
+    QLabel *m_note = nullptr;
     QWidget *m_ok = nullptr;
 };

@@ -86,6 +86,20 @@ private slots:
         f.action("actPrint")->trigger();
         QVERIFY(QFileInfo(print.PdfFile).size() > 0);
 
+        // Label sheets draw plain symbols, and their dialog says so.
+        auto labelNote = [&f] {
+            QString note;
+            f.dialogs.onExec = [&note](QDialog &dialog) {
+                if (auto *label = dialog.findChild<QLabel *>(QStringLiteral("lblSheetNote")); label && !label->isHidden())
+                    note = label->text();
+                return int(QDialog::Rejected);
+            };
+            f.action("actPrintLabels")->trigger();
+            f.dialogs.onExec = nullptr;
+            return note;
+        };
+        QVERIFY2(labelNote().contains(QStringLiteral("plain symbols")), "no note of the style left out");
+
         // Back to the start values: zint's picture, byte for byte.
         f.choose("cbModuleShape", QStringLiteral("Square"));
         f.choose("cbFinderShape", QStringLiteral("Square"));
@@ -96,6 +110,7 @@ private slots:
         f.find<QCheckBox>("chkFrame")->setChecked(false);
         QCOMPARE(f.form->FramedImage(), plain);
         QVERIFY(!f.find<QLabel>("lblReadout")->text().contains(QStringLiteral("logo")));
+        QCOMPARE(labelNote(), QString());
     }
 
     void logoTooLargeIsRefused()
