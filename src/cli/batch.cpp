@@ -67,14 +67,21 @@ public:
     SymbolPool(const SymbolPool &) = delete;
     SymbolPool &operator=(const SymbolPool &) = delete;
 
-    /// Queues `job`; blocks while the window is full, delivering what is done.
+    /// Queues `job`. When the window is full it blocks, delivering what is
+    /// done, until half the window is free again: the submitting thread is
+    /// woken once for many items, not once an item (each wake-up is a
+    /// context switch that costs as much as a small symbol).
     void Submit(Job job)
     {
         std::unique_lock<std::mutex> lock(m_mutex);
         DeliverReady(lock);
-        while (m_submitted - m_delivered >= m_window) {
-            m_outcomeReady.wait(lock);
-            DeliverReady(lock);
+        if (m_submitted - m_delivered >= m_window) {
+            m_submitterWaiting = true;
+            while (m_submitted - m_delivered > m_window / 2) {
+                m_outcomeReady.wait(lock);
+                DeliverReady(lock);
+            }
+            m_submitterWaiting = false;
         }
         m_jobs.emplace_back(m_submitted++, std::move(job));
         m_jobReady.notify_one();
@@ -85,6 +92,7 @@ public:
     {
         std::unique_lock<std::mutex> lock(m_mutex);
         m_closing = true;
+        m_submitterWaiting = true;
         m_jobReady.notify_all();
         DeliverReady(lock);
         while (m_delivered < m_submitted) {
@@ -133,7 +141,10 @@ private:
                                                m_checks.Grade ? &outcome.Grade : nullptr).Error();
             lock.lock();
             m_done.emplace(sequence, std::move(outcome));
-            m_outcomeReady.notify_one();
+            // Wake the submitter only when it can go on: half the window is
+            // done, or no job is left to do (it must queue more, or finish).
+            if (m_submitterWaiting && (m_closing || m_jobs.empty() || m_done.size() >= m_window / 2))
+                m_outcomeReady.notify_one();
         }
     }
 
@@ -149,6 +160,7 @@ private:
     size_t m_submitted = 0;
     size_t m_delivered = 0;
     bool m_closing = false;
+    bool m_submitterWaiting = false; ///< the submitting thread waits for outcomes
     std::vector<std::thread> m_threads;
 };
 
