@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <dlfcn.h>
+#include <filesystem>
 #include <unistd.h>
 
 // Where the module is looked for. Installed: in the program's library folder,
@@ -34,7 +35,10 @@ Opened Open()
 {
     const std::string program = RunningProgram();
     const std::string folder = program.substr(0, program.rfind('/'));
-    std::vector<std::string> candidates{folder + "/" TESSALY_DECODERS_RELATIVE "/" + kDecoderModuleName};
+    // Said without the "..": a message names the file where it should be.
+    const std::string installed =
+        std::filesystem::path(folder + "/" TESSALY_DECODERS_RELATIVE "/" + kDecoderModuleName).lexically_normal();
+    std::vector<std::string> candidates{installed};
     if (StartsWith(program, TESSALY_BUILD_TREE "/"))
         candidates.emplace_back(TESSALY_DECODERS_BUILT);
 

@@ -142,8 +142,8 @@ void TestLoading::installedProgramsFindTheirDecoders()
     QVERIFY(QFile::remove(module));
     read = Run(cli, {"--read", "made.png"}, m_dir.path());
     QCOMPARE(read.Status, 1);
-    QVERIFY2(read.Err.contains(QStringLiteral("cannot open the barcode decoders: ")) &&
-                 read.Err.contains(QStringLiteral("/tessaly/tessaly-decoders.so is missing")),
+    // The file named as it lies, without a detour through the programs' folder.
+    QVERIFY2(read.Err.contains(QStringLiteral("cannot open the barcode decoders: %1 is missing").arg(module)),
              qPrintable(read.Err));
     const Loaded made = Run(cli, {"-o", "e.png", "still made"}, m_dir.path());
     QCOMPARE(made.Status, 0);
