@@ -35,11 +35,12 @@ class ReadSymbolCommand;
 struct PayloadTemplate;
 class TInputEdit;
 
-/// The main window: it builds the controls, wires commands to handlers and
-/// shows what the regeneration cycle produces. Encoding, framing, preview
+/// The main window: its controls are built by WindowBuilder; it wires
+/// commands to handlers and shows what the regeneration cycle produces. Encoding, framing, preview
 /// geometry and file writing live in their own subsystems.
 class TfrmBarcode : public QMainWindow {
     Q_OBJECT
+    friend class WindowBuilder; ///< builds the widget tree into the controls below
 public:
     /// `dialogs` answers every modal question; it must outlive the window.
     explicit TfrmBarcode(Dialogs &dialogs, QWidget *parent = nullptr);
@@ -94,15 +95,6 @@ private:
 
     void FormCreate();
     void FormDestroy();
-    void CreateActions();
-    void CreateMenus();
-    QMenu *CreateInsertMenu();
-    void CreateToolBar();
-    QWidget *CreateBarcodePanel();
-    QWidget *CreateZoomColumn();
-    QWidget *CreatePreviewPanel();
-    QWidget *CreateInputArea();
-    void CreateStatusBar();
     void FillSymbologyList();
     /// The catalogue item of the symbology list's line `index` (each line
     /// holds its Symbology id); nullptr for no line.
@@ -169,9 +161,6 @@ private:
     void Label4Click();
     void PaintColorSwatch(QToolButton *button, ColorRef colour);
     void ChooseColour(ColorRef &field, QToolButton *swatch);
-
-    QAction *MakeAction(const char *name, const QString &caption, const QString &hint,
-                        const char *icon = nullptr, const char *themeIcon = nullptr);
 
     Dialogs &m_dialogs;
     RegenerationCycle m_cycle;

@@ -15,35 +15,6 @@
 #include <QDropEvent>
 #include <QMenu>
 
-QMenu *TfrmBarcode::CreateInsertMenu()
-{
-    auto *menu = new QMenu(QStringLiteral("&Insert"), this);
-    menu->setObjectName(QStringLiteral("Insert1"));
-    menu->menuAction()->setStatusTip(QStringLiteral("Insert"));
-    for (const PayloadTemplate &row : PayloadTemplates()) {
-        const QString hint = QStringLiteral("Compose a %1 and put it in the input.").arg(PlainLabel(row.Caption).toLower());
-        QAction *action = MakeAction(QByteArray("actInsert_").append(row.Id).constData(),
-                                     QString::fromUtf8(row.Caption), hint);
-        const PayloadTemplate *template_ = &row;
-        connect(action, &QAction::triggered, this, [this, template_] { Guarded([&] { InsertTemplate(*template_); }); });
-        menu->addAction(action);
-    }
-    menu->addSeparator();
-    // Off by default: a text too long for one symbol is then refused as ever.
-    actSplitSequence = MakeAction("actSplitSequence", QStringLiteral("Split long texts into a se&quence"),
-                                  QStringLiteral("Spread a text too long for one QR Code over up to 16 symbols "
-                                                 "(structured append)."));
-    actSplitSequence->setCheckable(true);
-    connect(actSplitSequence, &QAction::toggled, this, [this] { Guarded([&] { Regenerate(); }); });
-    menu->addAction(actSplitSequence);
-    // Off by default: a sequence is exported one file per symbol, as before.
-    actSequenceOnePage = MakeAction("actSequenceOnePage", QStringLiteral("Export a sequence all on one &page"),
-                                    QStringLiteral("Export a sequence's symbols side by side in one SVG, PDF or EPS "
-                                                   "file; the other formats write one file per symbol."));
-    actSequenceOnePage->setCheckable(true);
-    menu->addAction(actSequenceOnePage);
-    return menu;
-}
 
 void TfrmBarcode::InsertTemplate(const PayloadTemplate &row)
 {
