@@ -292,7 +292,7 @@ ScanCheck Check(const QImage &framed, const QByteArray &expected, const ScanCont
     const QColor ground = context.Transparent ? context.Page : context.Background;
     const double contrast = ContrastRatio(context.Foreground, ground);
     const int margin = PageMargin(context);
-    QImage picture = OnPage(framed, context, margin);
+    QImage picture = ScanPicture(framed, context);
     QImage trimmed = PurePicture(picture, context);
     Luminances images(std::move(picture), std::move(trimmed));
     if (images.AsIs().isNull())

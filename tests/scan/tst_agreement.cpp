@@ -9,6 +9,7 @@
 //     phone-like copy (resampled to 3 pixels a module, blurred, with noise),
 //     Micro QR M1 aside (see below).
 // The counts are printed.
+#include "sampletext.h"
 #include "generation/regeneration.h"
 #include "scan/scancheck.h"
 #include "scan/scanrequest.h"
@@ -33,15 +34,6 @@ struct Item {
     QImage OnPage; ///< the framed image with the page's quiet zone around it
     QImage Phone;  ///< the phone-like copy
 };
-
-QString Text(int length)
-{
-    const QString pangram = QStringLiteral("the quick brown fox jumps over the lazy dog ");
-    QString text;
-    while (text.size() < length)
-        text += pangram;
-    return text.left(length);
-}
 
 /// The image with `margin` pixels of white around it, grey.
 QImage OnWhite(const QImage &image, int margin)
@@ -169,7 +161,7 @@ void TestAgreement::grid()
                     settings.BorderKind = zone == 2 ? BorderKind::All : BorderKind::None;
                     settings.Rotation = (index++ % 2) * 90;
                     const QString text = kind.S == Symbology::MicroQr && kind.Length == 5 ? QStringLiteral("12345")
-                                                                                           : Text(kind.Length);
+                                                                                           : PangramText(kind.Length);
                     RegenerationCycle cycle;
                     cycle.Settings = settings;
                     if (!cycle.Regenerate(text).Ok)

@@ -8,6 +8,7 @@
 // from black on white to yellow on white and grey on grey, light on dark
 // and transparent on a page, turned 0 to 270 degrees, and styled symbols (dots, rounded modules,
 // round finder patterns, a logo, a caption and frame).
+#include "sampletext.h"
 #include "generation/regeneration.h"
 #include "scan/scancheck.h"
 #include "scan/scanrequest.h"
@@ -20,15 +21,6 @@
 #include <optional>
 
 namespace {
-
-QString Text(int length)
-{
-    const QString pangram = QStringLiteral("the quick brown fox jumps over the lazy dog ");
-    QString text;
-    while (text.size() < length)
-        text += pangram;
-    return text.left(length);
-}
 
 /// Half of the pictures upright, where the pure read applies.
 constexpr int kTurns[] = {0, 90, 0, 180, 0, 270};
@@ -154,7 +146,7 @@ void TestPureReading::agreesWithTheQuickRead()
                     settings.BorderKind = zone == 2 ? BorderKind::All : BorderKind::None;
                     settings.Rotation = kTurns[size_t(index++ % 6)];
                     const QString text = kind.S == Symbology::MicroQr && kind.Length == 5 ? QStringLiteral("12345")
-                                                                                           : Text(kind.Length);
+                                                                                           : PangramText(kind.Length);
                     Check(settings, text,
                           QStringLiteral("%1-%2 zoom %3 px %4 zone %5 colours %6/%7 page %8%9 turned %10")
                               .arg(kind.S == Symbology::MicroQr ? QStringLiteral("micro") : QStringLiteral("qr"))
@@ -196,7 +188,7 @@ void TestPureReading::agreesWithTheQuickRead()
                         settings.Rotation = kTurns[size_t(index++ % 6)];
                         const QString text = kind.S == Symbology::MicroQr && kind.Length == 5
                                                  ? QStringLiteral("12345")
-                                                 : Text(kind.Length);
+                                                 : PangramText(kind.Length);
                         Check(settings, text,
                               QStringLiteral("%1-%2 shape %3 finder %4 zoom %5 extra %6 turned %7")
                                   .arg(kind.S == Symbology::MicroQr ? QStringLiteral("micro") : QStringLiteral("qr"))

@@ -1,5 +1,6 @@
 // The scan check on symbols made by the real encoder (GenerateSymbol) in the
 // window's 2-pixel frame: colours, quiet zones, border bars, zoom, versions.
+#include "sampletext.h"
 #include "generation/regeneration.h"
 #include "generation/symbolgenerator.h"
 #include "scan/scancheck.h"
@@ -15,17 +16,6 @@ Q_DECLARE_METATYPE(ScanVerdict)
 Q_DECLARE_METATYPE(ScanReason)
 
 namespace {
-
-/// `length` bytes of lower-case text: byte mode, 2,900 of them fill version 40.
-QString LowerCase(int length)
-{
-    const QString pangram = QStringLiteral("the quick brown fox jumps over the lazy dog ");
-    QString text;
-    while (text.size() < length)
-        text += pangram;
-    text.truncate(length);
-    return text;
-}
 
 /// A symbol as the window has it: the framed image and what the check is told.
 struct Framed {
@@ -103,7 +93,7 @@ void TestScanCheck::verdicts_data()
 
     const QString text = QStringLiteral("Kelvaro Tessaly");
     const QString micro = QStringLiteral("Kelvaro");
-    const QString v40 = LowerCase(2900);
+    const QString v40 = PangramText(2900);
     const int quietZone = BARCODE_QUIET_ZONES; // zint's quiet zone without bars
     using V = ScanVerdict;
     using R = ScanReason;
@@ -132,10 +122,10 @@ void TestScanCheck::verdicts_data()
     // zint draws scales under 0.5 at 0.5: one pixel per module, which the decoder reads.
     row("zoom 0.01", Settings(BARCODE_QRCODE, kBlack, kWhite, 0, 0.01f), text, V::Decodes, R::None);
     // 1.2 pixels per module: modules 1 or 2 pixels wide, unevenly.
-    row("zoom 0.60", Settings(BARCODE_QRCODE, kBlack, kWhite, quietZone, 0.6f), LowerCase(100),
+    row("zoom 0.60", Settings(BARCODE_QRCODE, kBlack, kWhite, quietZone, 0.6f), PangramText(100),
         V::DoesNotDecode, R::ModulesTooSmall);
     // The page gives it a quiet zone; its modules 1 or 2 pixels wide remain.
-    row("zoom 0.80 without quiet zone", Settings(BARCODE_QRCODE, kBlack, kWhite, 0, 0.8f), LowerCase(100),
+    row("zoom 0.80 without quiet zone", Settings(BARCODE_QRCODE, kBlack, kWhite, 0, 0.8f), PangramText(100),
         V::DoesNotDecode, R::ModulesTooSmall);
     // ZXing-C++ misses it on the page, zbar reads no Micro QR; graded C.
     row("Micro QR without quiet zone", Settings(BARCODE_MICROQR, kBlack, kWhite, 0, 1.1f), micro,
