@@ -168,7 +168,8 @@ private:
 // the tool bars' extension buttons: Qt makes them when it makes the bars and
 // reads their pictures from files whose format it does not name, which loads
 // every image plug-in, while the buttons show only when a bar is too narrow.
-// Here their pictures are asked of the style when first drawn.
+// Here their pictures are asked of the style when first drawn. Fusion's
+// group box frame likewise (below).
 class DeferredExtensionIconsStyle final : public QProxyStyle {
 public:
     using QProxyStyle::QProxyStyle;
