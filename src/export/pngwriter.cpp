@@ -1,5 +1,6 @@
 #include "pngwriter.h"
 
+#include "deflate.h"
 #include "dib.h"
 #include "exporterror.h"
 #include "exportformat.h"
@@ -71,27 +72,6 @@ QByteArray FilteredRows(const uchar *const *rows, int height, qsizetype rowBytes
     return raw;
 }
 
-struct CompressorDeleter {
-    void operator()(libdeflate_compressor *c) const { libdeflate_free_compressor(c); }
-};
-
-QByteArray Deflated(const QByteArray &raw)
-{
-    // One compressor a thread: making one costs more than a small image.
-    thread_local std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor(
-        libdeflate_alloc_compressor(kDeflateLevel));
-    if (!compressor)
-        throw std::bad_alloc();
-    QByteArray out;
-    out.resize(qsizetype(libdeflate_zlib_compress_bound(compressor.get(), size_t(raw.size()))));
-    const size_t size = libdeflate_zlib_compress(compressor.get(), raw.constData(), size_t(raw.size()), out.data(),
-                                                 size_t(out.size()));
-    if (size == 0)
-        throw std::bad_alloc(); // the bound is always enough: nothing else fails
-    out.truncate(qsizetype(size));
-    return out;
-}
-
 /// libpng's default limit on a side (PNG_USER_WIDTH_MAX, PNG_USER_HEIGHT_MAX).
 constexpr int kPngReadableSide = 1000000;
 
@@ -122,7 +102,7 @@ QByteArray File(const QByteArray &ihdr, int dpi, const QByteArray &palette, cons
         AppendChunk(out, "PLTE", palette);
     if (!transparency.isEmpty())
         AppendChunk(out, "tRNS", transparency);
-    AppendChunk(out, "IDAT", Deflated(rows));
+    AppendChunk(out, "IDAT", ZlibDeflate(rows, kDeflateLevel));
     AppendChunk(out, "IEND", QByteArray());
     return out;
 }
