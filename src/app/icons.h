@@ -15,8 +15,8 @@ QIcon ProgramWindowIcon();
 /// A colour button's swatch: 16 by 16 pixels, a light grey rim around
 /// `colour`. The icon draws itself, and keeps the one picture it needs: Qt's
 /// own icons would leave a picture in the process-wide pixmap cache for each
-/// colour ever chosen (its key names a picture that dies with the icon), and
-/// that cache keeps them until it holds 10 MiB.
+/// colour ever chosen, under a key that nothing asks for once the icon is
+/// replaced, and that cache keeps them until it holds 10 MiB.
 QIcon ColourSwatchIcon(const QColor &colour);
 
 /// Makes the compiled-in pictures (":/icons/...") available; idempotent.
