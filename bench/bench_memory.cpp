@@ -21,7 +21,10 @@
 // gave the heaps' free pages back, as it does when a user pauses). The
 // figure is the growth at rest; the trace shows both. With glibc, each line
 // of the trace also gives the size of malloc's heaps, so that a heap that
-// grew can be told from pages of it touched for the first time.
+// grew can be told from pages of it touched for the first time, the bytes in
+// use and the free chunks (a live set that grows, against holes), and the
+// resident anonymous memory of the main heap apart from the rest (stacks,
+// mapped blocks).
 #include "benchcases.h"
 #include "benchwindow.h"
 
@@ -69,6 +72,45 @@ long HeapKiB()
 #endif
 }
 
+/// How many free chunks malloc's heaps hold (holes between blocks in use), 0
+/// where the C library does not say.
+long FreeChunks()
+{
+#ifdef __GLIBC__
+    const struct mallinfo2 info = mallinfo2();
+    return long(info.ordblks + info.smblks);
+#else
+    return 0;
+#endif
+}
+
+/// The resident anonymous memory of the main heap ([heap], the program break)
+/// and of the other anonymous mappings (thread stacks, mapped blocks, other
+/// arenas), in KiB, from /proc/self/smaps.
+std::pair<long, long> AnonymousSplitKiB()
+{
+    QFile smaps(QStringLiteral("/proc/self/smaps"));
+    if (!smaps.open(QIODevice::ReadOnly))
+        return {0, 0};
+    long heap = 0;
+    long other = 0;
+    bool inHeap = false;
+    for (const QByteArray &line : smaps.readAll().split('\n')) {
+        if (line.isEmpty())
+            continue;
+        const char first = line.at(0);
+        if ((first >= '0' && first <= '9') || (first >= 'a' && first <= 'f')) {
+            inHeap = line.endsWith("[heap]");
+            continue;
+        }
+        if (line.startsWith("Anonymous:")) {
+            const long kib = line.mid(10).trimmed().split(' ').value(0).toLong();
+            (inHeap ? heap : other) += kib;
+        }
+    }
+    return {heap, other};
+}
+
 /// Characters typed: ASCII, an accented letter, a character outside the BMP.
 const QString kTyping = QStringLiteral("Kelvaro tessaly 0123 \u00e9 \U0001F600 QR-");
 
@@ -99,6 +141,9 @@ public:
         long AnonymousKiB; ///< of which memory not backed by a file (the heaps, stacks)
         long HeapKiB;
         long InUseKiB; ///< of the heaps, what the program holds
+        long FreeChunks; ///< holes in the heaps
+        long HeapAnonymousKiB; ///< resident anonymous memory of the main heap
+        long OtherAnonymousKiB; ///< of the other anonymous mappings
     };
     /// The resident set and the heaps every 1,000 regenerations.
     const std::vector<Point> &Trace() const { return m_trace; }
@@ -138,7 +183,9 @@ private:
         if (after100)
             m_after100 = resting;
         if (trace) {
-            m_trace.push_back({done, burst, resting, StatusKiB("RssAnon"), HeapKiB(), InUseKiB()});
+            const auto [heapAnonymous, otherAnonymous] = AnonymousSplitKiB();
+            m_trace.push_back({done, burst, resting, StatusKiB("RssAnon"), HeapKiB(), InUseKiB(), FreeChunks(),
+                               heapAnonymous, otherAnonymous});
             m_nextTrace += 1000;
         }
         if (last) {
@@ -242,9 +289,10 @@ int main(int argc, char **argv)
     std::printf("resident after 100 regenerations:    %8ld KiB at rest\n", session.After100KiB());
     for (const Session::Point &point : session.Trace())
         std::printf("resident after %6d regenerations: %8ld KiB at rest (%ld KiB anonymous), %8ld KiB in the burst"
-                    " (heaps %ld KiB, %ld KiB in use)\n",
+                    " (heaps %ld KiB, %ld KiB in use, %ld free chunks; anonymous %ld KiB in the main heap,"
+                    " %ld KiB elsewhere)\n",
                     point.Regenerations, point.ResidentKiB, point.AnonymousKiB, point.BurstKiB, point.HeapKiB,
-                    point.InUseKiB);
+                    point.InUseKiB, point.FreeChunks, point.HeapAnonymousKiB, point.OtherAnonymousKiB);
     std::printf("growth from 100 to %d regenerations, at rest: %+ld KiB\n", session.Regenerations(), growth);
     if (!jsonPath.isEmpty()) {
         const QByteArray path = QFile::encodeName(jsonPath);

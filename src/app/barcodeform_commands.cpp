@@ -8,6 +8,7 @@
 #include "clipboardcopy.h"
 #include "dialogs.h"
 #include "exportcommand.h"
+#include "icons.h"
 #include "inputedit.h"
 #include "labelprintcommand.h"
 #include "paintbox.h"
@@ -346,12 +347,7 @@ void TfrmBarcode::actForegroundColorExecute()
 
 void TfrmBarcode::PaintColorSwatch(QToolButton *button, ColorRef colour)
 {
-    QImage glyph(16, 16, QImage::Format_RGB888);
-    glyph.fill(QColor(0xF2, 0xF2, 0xF2));
-    QPainter painter(&glyph);
-    painter.fillRect(QRect(1, 1, 14, 14), ToQColor(colour));
-    painter.end();
-    button->setIcon(QIcon(QPixmap::fromImage(glyph)));
+    button->setIcon(ColourSwatchIcon(ToQColor(colour)));
     button->setAccessibleDescription(ColourDescription(ToQColor(colour)));
     button->update();
 }

@@ -275,6 +275,63 @@ QIcon ProgramWindowIcon()
     return ThemeIconOr("tessaly", QIcon(new ProgramIconEngine(std::move(pictures), {{mark, QSize(16, 16)}})));
 }
 
+namespace {
+
+// The swatch as QPixmapIconEngine would show it, without its pixmap cache:
+// never larger than the picture, smaller by smooth scaling, the other modes
+// as the style makes them from the normal one.
+class ColourSwatchEngine final : public QIconEngine {
+public:
+    explicit ColourSwatchEngine(QPixmap swatch) : m_swatch(std::move(swatch)) {}
+
+    QIconEngine *clone() const override { return new ColourSwatchEngine(m_swatch); }
+    QString key() const override { return QStringLiteral("tessaly-swatch"); }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return {m_swatch.size()}; }
+    bool isNull() override { return m_swatch.isNull(); }
+
+    QSize actualSize(const QSize &size, QIcon::Mode, QIcon::State) override
+    {
+        QSize actual = m_swatch.size();
+        if (actual.width() > size.width() || actual.height() > size.height())
+            actual.scale(size, Qt::KeepAspectRatio);
+        return actual;
+    }
+
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        const QSize actual = actualSize(size, mode, state);
+        QPixmap shown = actual == m_swatch.size()
+            ? m_swatch
+            : m_swatch.scaled(actual, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        if (mode != QIcon::Normal) {
+            QStyleOption option(0);
+            option.palette = QGuiApplication::palette();
+            shown = QApplication::style()->generatedIconPixmap(mode, shown, &option);
+        }
+        return shown;
+    }
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
+    }
+
+private:
+    QPixmap m_swatch;
+};
+
+} // namespace
+
+QIcon ColourSwatchIcon(const QColor &colour)
+{
+    QImage glyph(16, 16, QImage::Format_RGB888);
+    glyph.fill(QColor(0xF2, 0xF2, 0xF2));
+    QPainter painter(&glyph);
+    painter.fillRect(QRect(1, 1, 14, 14), colour);
+    painter.end();
+    return QIcon(new ColourSwatchEngine(QPixmap::fromImage(glyph)));
+}
+
 void DeferExtensionIcons(QApplication &app)
 {
     // The proxy takes the style the application has chosen (a -style

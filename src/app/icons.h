@@ -12,6 +12,13 @@ QIcon ProgramIcon(const char *name, const char *themeName = nullptr);
 /// when there is a theme, otherwise the compiled-in mark.
 QIcon ProgramWindowIcon();
 
+/// A colour button's swatch: 16 by 16 pixels, a light grey rim around
+/// `colour`. The icon draws itself, and keeps the one picture it needs: Qt's
+/// own icons would leave a picture in the process-wide pixmap cache for each
+/// colour ever chosen, under a key that nothing asks for once the icon is
+/// replaced, and that cache keeps them until it holds 10 MiB.
+QIcon ColourSwatchIcon(const QColor &colour);
+
 /// Makes the compiled-in pictures (":/icons/...") available; idempotent.
 void InitProgramResources();
 

@@ -2,7 +2,9 @@
 // itself, only the size asked for, without Qt's image plug-ins; the menu and
 // tool bars' extension arrows when first drawn) against the same pictures as
 // Qt reads them itself: every pixel the same. Fusion's group box frame, drawn
-// from its picture read the same way, against Fusion's own.
+// from its picture read the same way, against Fusion's own. The colour
+// buttons' swatches as Qt would draw them from their picture, without
+// filling Qt's pixmap cache.
 #include "app/icons.h"
 
 #include <QDirIterator>
@@ -10,6 +12,8 @@
 #include <QGroupBox>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QPainter>
+#include <QPixmapCache>
 #include <QProxyStyle>
 #include <QStyleFactory>
 #include <QStyleOption>
@@ -26,6 +30,42 @@ QImage Pixels(const QIcon &icon, int size, QIcon::Mode mode = QIcon::Normal)
     return icon.pixmap(QSize(size, size), mode).toImage().convertToFormat(QImage::Format_ARGB32);
 }
 
+/// The swatch as a plain Qt icon of its picture.
+QIcon QtSwatch(const QColor &colour)
+{
+    QImage glyph(16, 16, QImage::Format_RGB888);
+    glyph.fill(QColor(0xF2, 0xF2, 0xF2));
+    QPainter painter(&glyph);
+    painter.fillRect(QRect(1, 1, 14, 14), colour);
+    painter.end();
+    return QIcon(QPixmap::fromImage(glyph));
+}
+
+/// Asks `makeIcon` for `count` swatches of different colours and draws each,
+/// as the colour button does when its colour changes; true when a picture
+/// put in Qt's pixmap cache before them is still there after.
+template <typename MakeIcon> bool CacheKeptThrough(MakeIcon makeIcon, int count)
+{
+    const int limit = QPixmapCache::cacheLimit();
+    QPixmapCache::clear();
+    QPixmapCache::setCacheLimit(64); // KiB: the sentinel and about 60 swatches
+    QPixmap sentinel(16, 16);
+    sentinel.fill(Qt::red);
+    QPixmapCache::insert(QStringLiteral("tst_icons sentinel"), sentinel);
+    QImage canvas(16, 16, QImage::Format_ARGB32_Premultiplied);
+    for (int i = 0; i < count; ++i) {
+        const QIcon icon = makeIcon(QColor::fromHsv(i % 360, 40 + i / 360, 255));
+        QPainter painter(&canvas);
+        icon.paint(&painter, QRect(0, 0, 16, 16));
+        icon.pixmap(QSize(16, 16), QIcon::Disabled);
+    }
+    QPixmap found;
+    const bool kept = QPixmapCache::find(QStringLiteral("tst_icons sentinel"), &found);
+    QPixmapCache::clear();
+    QPixmapCache::setCacheLimit(limit);
+    return kept;
+}
+
 } // namespace
 
 class TestIcons : public QObject {
@@ -39,6 +79,9 @@ private slots:
     void extensionArrowsAsTheStyleDrawsThem();
     void groupBoxFrameAsFusionDrawsIt_data();
     void groupBoxFrameAsFusionDrawsIt();
+    void colourSwatchAsQtDrawsItsPicture_data();
+    void colourSwatchAsQtDrawsItsPicture();
+    void colourSwatchesLeaveThePixmapCacheAlone();
 };
 
 void TestIcons::initTestCase()
@@ -178,6 +221,52 @@ void TestIcons::groupBoxFrameAsFusionDrawsIt()
     const QImage qts = grab(fusion.get());
     QCOMPARE(ours.size(), QSize(160, 90));
     QCOMPARE(ours, qts);
+}
+
+void TestIcons::colourSwatchAsQtDrawsItsPicture_data()
+{
+    QTest::addColumn<QColor>("colour");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QIcon::Mode>("mode");
+    QTest::newRow("white 16") << QColor(Qt::white) << 16 << QIcon::Normal;
+    QTest::newRow("navy 16 disabled") << QColor(0, 0, 0x80) << 16 << QIcon::Disabled;
+    QTest::newRow("pale 16 active") << QColor::fromHsv(200, 40, 255) << 16 << QIcon::Active;
+    QTest::newRow("red 16 selected") << QColor(Qt::red) << 16 << QIcon::Selected;
+    QTest::newRow("black 8, scaled down") << QColor(Qt::black) << 8 << QIcon::Normal;
+    QTest::newRow("green 12 disabled, scaled down") << QColor(Qt::darkGreen) << 12 << QIcon::Disabled;
+    QTest::newRow("grey 32, never scaled up") << QColor(0x80, 0x80, 0x80) << 32 << QIcon::Normal;
+}
+
+void TestIcons::colourSwatchAsQtDrawsItsPicture()
+{
+    QFETCH(QColor, colour);
+    QFETCH(int, size);
+    QFETCH(QIcon::Mode, mode);
+    const QIcon ours = ColourSwatchIcon(colour);
+    const QIcon qts = QtSwatch(colour);
+    QCOMPARE(ours.actualSize(QSize(size, size), mode), qts.actualSize(QSize(size, size), mode));
+    QCOMPARE(Pixels(ours, size, mode), Pixels(qts, size, mode));
+    // Drawn into a larger box, as a tool button draws it.
+    QImage oursPainted(size + 4, size + 4, QImage::Format_ARGB32);
+    oursPainted.fill(Qt::transparent);
+    QImage qtsPainted = oursPainted;
+    {
+        QPainter painter(&oursPainted);
+        ours.paint(&painter, QRect(2, 2, size, size), Qt::AlignCenter, mode);
+    }
+    {
+        QPainter painter(&qtsPainted);
+        qts.paint(&painter, QRect(2, 2, size, size), Qt::AlignCenter, mode);
+    }
+    QCOMPARE(oursPainted, qtsPainted);
+}
+
+void TestIcons::colourSwatchesLeaveThePixmapCacheAlone()
+{
+    // Qt's own icon leaves a picture per colour in the cache and so pushes
+    // the sentinel out; the swatch leaves none, however many colours.
+    QVERIFY(!CacheKeptThrough(QtSwatch, 200));
+    QVERIFY(CacheKeptThrough(ColourSwatchIcon, 200));
 }
 
 QTEST_MAIN(TestIcons)

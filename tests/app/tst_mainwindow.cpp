@@ -6,6 +6,7 @@
 #include "app/aboutform.h"
 
 #include <QMenuBar>
+#include <QPixmapCache>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalSpy>
@@ -33,6 +34,7 @@ private slots:
     void aboutBoxAndWebLinks();
     void everyCommandHasItsHint();
     void statusPanelColour();
+    void choosingColoursFillsNoCache();
     void resizeGrowsOnlyThePreview();
     void exitClosesTheWindow();
     void longStatusMessageIsElided();
@@ -519,6 +521,34 @@ void TestMainWindow::colourCaptionsAreNotClipped()
                      <= swatch->geometry().left(),
                  name);
     }
+}
+
+void TestMainWindow::choosingColoursFillsNoCache()
+{
+    // Each colour chosen repaints its button's swatch. Nothing of an old
+    // swatch may stay behind in Qt's process-wide pixmap cache (which keeps
+    // up to 10 MiB): over a long session that was memory growing with every
+    // colour. A picture put in a small cache before survives 200 colours.
+    WindowFixture f;
+    auto *swatch = f.find<QToolButton>("btnBackColor");
+    const int limit = QPixmapCache::cacheLimit();
+    QPixmapCache::clear();
+    QPixmapCache::setCacheLimit(64); // KiB
+    QPixmap sentinel(16, 16);
+    sentinel.fill(Qt::red);
+    QPixmapCache::insert(QStringLiteral("tst_mainwindow sentinel"), sentinel);
+    for (int i = 0; i < 200; ++i) {
+        const QColor colour = QColor::fromHsv(i % 360, 40 + i / 360, 255);
+        f.dialogs.colors.push_back(colour);
+        f.action("actBackgroundColor")->trigger();
+        QCOMPARE(f.form->Settings().BackgroundColor, FromQColor(colour));
+        swatch->repaint();
+    }
+    QPixmap found;
+    const bool kept = QPixmapCache::find(QStringLiteral("tst_mainwindow sentinel"), &found);
+    QPixmapCache::clear();
+    QPixmapCache::setCacheLimit(limit);
+    QVERIFY(kept);
 }
 
 #include "tst_mainwindow.moc"
