@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPalette>
 #include <QWidget>
+#include <unordered_map>
 
 namespace {
 
@@ -103,10 +104,39 @@ const char *const kTabOrder[] = {
     "cbErrorCorrection", "cbVersion", "cbMask", "cbCharacterSet", "cbQuietZone", "seModuleSize", "chkTransparent",
 };
 
-QWidget *Child(QWidget *window, const char *name)
-{
-    return window->findChild<QWidget *>(QString::fromLatin1(name));
-}
+// The window's controls by name, from one walk over its widgets rather than
+// a walk for each name the tables hold (a hundred of them at every start). A
+// name that more than one widget carries is left to findChild, which picks
+// one of them the way it always has.
+class NamedChildren {
+public:
+    explicit NamedChildren(QWidget *window) : m_window(window)
+    {
+        const QList<QWidget *> widgets = window->findChildren<QWidget *>();
+        m_byName.reserve(widgets.size());
+        for (QWidget *widget : widgets) {
+            const QString name = widget->objectName();
+            if (name.isEmpty())
+                continue;
+            const auto [it, added] = m_byName.try_emplace(name, widget);
+            if (!added)
+                it->second = nullptr;
+        }
+    }
+
+    QWidget *operator()(const char *name) const
+    {
+        const QString key = QString::fromLatin1(name);
+        const auto it = m_byName.find(key);
+        if (it == m_byName.end())
+            return nullptr;
+        return it->second ? it->second : m_window->findChild<QWidget *>(key);
+    }
+
+private:
+    QWidget *m_window;
+    std::unordered_map<QString, QWidget *> m_byName; ///< null: the name is not unique
+};
 
 // Captions above a control become its label for a reader (on Linux a combo
 // box's name is its current text and its label comes through this relation).
@@ -114,19 +144,19 @@ const char *const kBuddies[][2] = {
     {"Label1", "cbSymbology"},
 };
 
-void LinkCaptions(QWidget *window)
+void LinkCaptions(const NamedChildren &children)
 {
     for (const auto &pair : kBuddies) {
-        auto *caption = qobject_cast<QLabel *>(Child(window, pair[0]));
-        if (QWidget *control = Child(window, pair[1]); caption && control)
+        auto *caption = qobject_cast<QLabel *>(children(pair[0]));
+        if (QWidget *control = children(pair[1]); caption && control)
             caption->setBuddy(control);
     }
 }
 
-void NameControls(QWidget *window)
+void NameControls(const NamedChildren &children)
 {
     for (const AccessibleRow &row : kAccessibleRows) {
-        QWidget *widget = Child(window, row.ObjectName);
+        QWidget *widget = children(row.ObjectName);
         if (!widget)
             continue;
         if (row.Name)
@@ -136,11 +166,11 @@ void NameControls(QWidget *window)
     }
 }
 
-void LayTabOrder(QWidget *window)
+void LayTabOrder(const NamedChildren &children)
 {
     QWidget *previous = nullptr;
     for (const char *name : kTabOrder) {
-        QWidget *widget = Child(window, name);
+        QWidget *widget = children(name);
         if (!widget)
             continue;
         if (previous)
@@ -207,7 +237,8 @@ QString NoPreviewDescription(const QString &message)
 
 void MakeWindowReachable(QWidget *window)
 {
-    NameControls(window);
-    LinkCaptions(window);
-    LayTabOrder(window);
+    const NamedChildren children(window);
+    NameControls(children);
+    LinkCaptions(children);
+    LayTabOrder(children);
 }

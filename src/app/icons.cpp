@@ -1,6 +1,8 @@
 #include "icons.h"
 
+#include <qdrawutil.h>
 #include <QFile>
+#include <QGroupBox>
 #include <QIconEngine>
 #include <QImageReader>
 #include <QPainter>
@@ -166,7 +168,8 @@ private:
 // the tool bars' extension buttons: Qt makes them when it makes the bars and
 // reads their pictures from files whose format it does not name, which loads
 // every image plug-in, while the buttons show only when a bar is too narrow.
-// Here their pictures are asked of the style when first drawn.
+// Here their pictures are asked of the style when first drawn. Fusion's
+// group box frame likewise (below).
 class DeferredExtensionIconsStyle final : public QProxyStyle {
 public:
     using QProxyStyle::QProxyStyle;
@@ -193,6 +196,41 @@ public:
             return base ? base->standardIcon(icon, saved ? &*saved : nullptr, nullptr) : QIcon();
         }));
     }
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                       const QWidget *widget) const override
+    {
+#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
+        if (element == PE_FrameGroupBox && option && baseStyle()->name() == QLatin1String("fusion")) {
+            DrawFusionGroupBoxFrame(option, painter, widget);
+            return;
+        }
+#endif
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+
+private:
+#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
+    // Fusion's group box frame as Qt 6.4 draws it: its frame picture laid
+    // over the box below the title. Qt reads the picture with the format
+    // left to detection, which loads every image plug-in at the first paint
+    // of a group box (about a tenth of the start-up); here the same picture
+    // is read by the PNG reader alone, so the frame is drawn from the same
+    // pixels. Later Qt versions draw it differently and keep their own way.
+    void DrawFusionGroupBoxFrame(const QStyleOption *option, QPainter *painter, const QWidget *widget) const
+    {
+        constexpr int kFusionGroupBoxTopMargin = 3;
+        if (m_groupBoxFrame.isNull())
+            m_groupBoxFrame = ReadProgramPicture(QStringLiteral(":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png"));
+        int topMargin = kFusionGroupBoxTopMargin;
+        const auto *box = qobject_cast<const QGroupBox *>(widget);
+        if (!box || box->isCheckable() || !box->title().isEmpty())
+            topMargin += std::max(baseStyle()->pixelMetric(PM_ExclusiveIndicatorHeight), option->fontMetrics.height());
+        qDrawBorderPixmap(painter, option->rect.adjusted(0, topMargin, 0, 0), QMargins(6, 6, 6, 6), m_groupBoxFrame);
+    }
+
+    mutable QPixmap m_groupBoxFrame;
+#endif
 };
 
 QIcon ThemeIconOr(const char *themeName, const QIcon &fallback)

@@ -20,5 +20,7 @@ void InitProgramResources();
 QPixmap ReadProgramPicture(const QString &path);
 
 /// Gives `app` its chosen style with the menu bar's and tool bars' extension
-/// arrows made when first drawn rather than when the bars are made.
+/// arrows made when first drawn rather than when the bars are made, and
+/// Fusion's group box frame drawn from its picture read as ReadProgramPicture
+/// reads it; every pixel as the style draws them.
 void DeferExtensionIcons(QApplication &app);

@@ -18,6 +18,13 @@
 
 namespace {
 
+/// The sheet's streams by libdeflate. Measured on 2,000 labels of L7160
+/// (instructions of the deflate, file size): zlib's level 5 346 M, 570 KB;
+/// libdeflate's level 6 236 M, 521 KB; its level 2 153 M, 633 KB; level 1
+/// 92 M, 713 KB. Level 6 keeps the file smallest, and the sheet well inside
+/// its time. (The single-symbol PDF keeps PdfDeflate: its bytes stay as
+/// they were.)
+constexpr int kSheetDeflateLevel = 6;
 constexpr double kBorderMm = 0.1;
 constexpr double kCropMarkMm = 5.0;    ///< a crop mark's length
 constexpr double kCropMarkGapMm = 1.0; ///< between a crop mark and the label's edge
@@ -57,12 +64,13 @@ void AppendModulePath(QByteArray &c, const VectorSymbol &s)
     AppendPdfFill(c, outlines);
 }
 
-/// The glyphs of `text` in the font, one per code point.
-std::vector<int> GlyphsOf(const TrueTypeFont &font, const QString &text)
+/// The glyphs of `codePoints` in the font, one per code point.
+std::vector<int> GlyphsOf(const TrueTypeFont &font, const QList<uint> &codePoints)
 {
     std::vector<int> glyphs;
-    for (char32_t c : text.toUcs4())
-        glyphs.push_back(font.GlyphFor(c));
+    glyphs.reserve(std::size_t(codePoints.size()));
+    for (uint c : codePoints)
+        glyphs.push_back(font.GlyphFor(char32_t(c)));
     return glyphs;
 }
 
@@ -104,7 +112,17 @@ void LabelSheetDocument::WriteObject(int number, const QByteArray &body)
 
 void LabelSheetDocument::WriteStream(int number, const QByteArray &dictionary, const QByteArray &data)
 {
-    m_file.WriteFlateStream(number, dictionary, data);
+    m_file.WriteStream(number, dictionary, ZlibDeflate(data, kSheetDeflateLevel), "/Filter/FlateDecode");
+}
+
+const QByteArray &LabelSheetDocument::FillOperator(const QColor &colour)
+{
+    // A run's labels share a few colours: each operator is made once.
+    for (const auto &[known, op] : m_fillOperators)
+        if (known == colour)
+            return op;
+    m_fillOperators.emplace_back(colour, ColourOperator(colour, m_options.Colours, ColourSyntax::Pdf));
+    return m_fillOperators.back().second;
 }
 
 QByteArray LabelSheetDocument::PageMarks(const QColor &colour) const
@@ -204,9 +222,10 @@ LabelPlacement LabelSheetDocument::Add(const ExportPicture &label, const QString
     error.clear();
     const LabelSlot slot = SlotOf(m_options, m_count);
     const bool hasCaption = !caption.isEmpty() && m_font;
+    const QList<uint> codePoints = hasCaption ? caption.toUcs4() : QList<uint>();
     std::vector<int> glyphs;
     if (hasCaption)
-        glyphs = GlyphsOf(*m_font, caption);
+        glyphs = GlyphsOf(*m_font, codePoints);
     const double widthPt = hasCaption ? WidthPt(*m_font, glyphs, m_options.CaptionPt) : 0.0;
     const LabelPlacement place = PlaceOnLabel(slot.RectMm, QSizeF(picture.WidthMm(), picture.HeightMm()), hasCaption,
                                               m_options.CaptionPt, widthPt, m_options.FitToLabel);
@@ -226,14 +245,14 @@ LabelPlacement LabelSheetDocument::Add(const ExportPicture &label, const QString
     AppendNumbers(c, {module, 0, 0, module, place.PictureMm.x(), place.PictureMm.y()});
     c.append(" cm\n");
     if (!label.Transparent) {
-        c.append(ColourOperator(picture.Background, m_options.Colours, ColourSyntax::Pdf));
+        c.append(FillOperator(picture.Background));
         c.append("\n0 0 ");
         AppendInt(c, picture.Width);
         c.append(' ');
         AppendInt(c, picture.Height);
         c.append(" re f\n");
     }
-    c.append(ColourOperator(picture.Foreground, m_options.Colours, ColourSyntax::Pdf));
+    c.append(FillOperator(picture.Foreground));
     c.append('\n');
     AppendModulePath(c, picture);
     AppendCrossFills(c, picture, m_options.Colours, ColourSyntax::Pdf, " re f\n");
@@ -250,17 +269,17 @@ LabelPlacement LabelSheetDocument::Add(const ExportPicture &label, const QString
             AppendNumbers(c, {place.RoomMm.x(), line.y(), place.RoomMm.width(), line.height()});
             c.append(" re W n\n");
         }
-        c.append(ColourOperator(picture.Foreground, m_options.Colours, ColourSyntax::Pdf));
+        c.append(FillOperator(picture.Foreground));
         c.append("\nBT /F1 ");
         AppendLength(c, sizeMm);
         c.append(" Tf 1 0 0 -1 ");
         AppendNumbers(c, {line.x(), baseline});
         c.append(" Tm <");
-        const QList<uint> codePoints = caption.toUcs4();
         for (std::size_t i = 0; i < glyphs.size(); ++i) {
             AppendHex4(c, unsigned(glyphs[i]));
-            m_glyphs.insert(glyphs[i]);
-            if (glyphs[i] != 0)
+            // The subset and the ToUnicode map take each glyph once: a
+            // glyph already seen costs no text of its own.
+            if (m_glyphs.insert(glyphs[i]).second && glyphs[i] != 0)
                 m_unicode.emplace(glyphs[i], QString::fromUcs4(reinterpret_cast<const char32_t *>(&codePoints[qsizetype(i)]), 1));
         }
         c.append("> Tj ET\n");

@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <deque>
 #include <map>
 #include <set>
 #include <vector>
@@ -51,6 +52,8 @@ private:
     void WriteObject(int number, const QByteArray &body);
     void WriteStream(int number, const QByteArray &dictionary, const QByteArray &data);
     QByteArray PageMarks(const QColor &colour) const;
+    /// The fill colour operator of `colour` in the options' model.
+    const QByteArray &FillOperator(const QColor &colour);
     void WriteFont(int fontObject);
 
     LabelSheetOptions m_options;
@@ -64,4 +67,5 @@ private:
     QColor m_marksColour;
     std::set<int> m_glyphs;
     std::map<int, QString> m_unicode; ///< glyph to the text it stands for
+    std::deque<std::pair<QColor, QByteArray>> m_fillOperators; ///< made by FillOperator
 };

@@ -4,7 +4,9 @@
 #include "generation/moduleoutlines.h"
 #include "vectorparts.h"
 
+#include <charconv>
 #include <cstdio>
+#include <cstring>
 
 // PDF has no relative path operators; its content stream is Flate-compressed,
 // which takes what repeats in the absolute numbers.
@@ -76,45 +78,52 @@ QByteArray PdfFile::Finish(int infoObject)
     return m_out;
 }
 
-QByteArray PdfDeflate(const QByteArray &data)
+namespace {
+
+/// The longest text of one corner: two ints of 11 characters at most and
+/// "  l " round them; a rectangle's "x y w h re " is shorter than its four.
+constexpr std::size_t kCornerChars = 26;
+
+char *WriteInt(char *at, int value)
 {
-    // Measured on the path of a version 40 symbol: level 5, with zlib's
-    // shorter match searches, compresses it slightly better than 6 or 9, in
-    // about half the time of 6; on 2,000 labels of L7160, 3 was no faster and
-    // made the file 12 % larger.
-    return qCompress(data, 5).mid(4);
+    return std::to_chars(at, at + 11, value).ptr;
 }
 
-namespace {
+char *WriteText(char *at, const char *text, std::size_t size)
+{
+    std::memcpy(at, text, size);
+    return at + size;
+}
 
 /// Outline corners as absolute "x y m" / "x y l" (PDF has no relative path
 /// operators); the fill closes each subpath. A four-corner outline is a
 /// rectangle, and "re" says it in less, drawn the same way round: clockwise
 /// (y down) with a positive width, a hole's counter-clockwise one with a
-/// negative width from its right edge.
-void AppendPdfOutline(QByteArray &c, const QPoint *corners, std::size_t count)
+/// negative width from its right edge. Writes at most kCornerChars a corner
+/// at `at` and returns the end.
+char *WritePdfOutline(char *at, const QPoint *corners, std::size_t count)
 {
     if (count == 4) {
         const QPoint topLeft = corners[0];
         const QPoint bottomRight = corners[2];
         const bool clockwise = corners[1].y() == topLeft.y();
         const int width = bottomRight.x() - topLeft.x();
-        AppendInt(c, clockwise ? topLeft.x() : bottomRight.x());
-        c.append(' ');
-        AppendInt(c, topLeft.y());
-        c.append(' ');
-        AppendInt(c, clockwise ? width : -width);
-        c.append(' ');
-        AppendInt(c, bottomRight.y() - topLeft.y());
-        c.append(" re ");
-        return;
+        at = WriteInt(at, clockwise ? topLeft.x() : bottomRight.x());
+        *at++ = ' ';
+        at = WriteInt(at, topLeft.y());
+        *at++ = ' ';
+        at = WriteInt(at, clockwise ? width : -width);
+        *at++ = ' ';
+        at = WriteInt(at, bottomRight.y() - topLeft.y());
+        return WriteText(at, " re ", 4);
     }
     for (std::size_t j = 0; j < count; ++j) {
-        AppendInt(c, corners[j].x());
-        c.append(' ');
-        AppendInt(c, corners[j].y());
-        c.append(j == 0 ? " m " : " l ");
+        at = WriteInt(at, corners[j].x());
+        *at++ = ' ';
+        at = WriteInt(at, corners[j].y());
+        at = WriteText(at, j == 0 ? " m " : " l ", 3);
     }
+    return at;
 }
 
 QByteArray PdfContent(const VectorSymbol &s, const ModuleOutlines &outlines, bool transparent, ColourModel colours)
@@ -228,15 +237,23 @@ QByteArray PdfFromContent(const VectorSymbol &s, const QByteArray &content, bool
 
 void AppendPdfFill(QByteArray &c, const ModuleOutlines &outlines)
 {
+    // Written straight into the array's room for the longest text, then cut
+    // to what was written: the numbers of a large symbol's path cost less
+    // than appending them one by one.
+    const qsizetype begin = c.size();
+    c.resize(begin + qsizetype(outlines.TotalCorners() * kCornerChars + 2));
+    char *const start = c.data() + begin;
+    char *at = start;
     for (std::size_t i = 0; i < outlines.Count(); ++i) {
         if (outlines.Size(i) == 4)
-            AppendPdfOutline(c, outlines.Corners(i), 4);
+            at = WritePdfOutline(at, outlines.Corners(i), 4);
     }
     for (std::size_t i = 0; i < outlines.Count(); ++i) {
         if (outlines.Size(i) != 4)
-            AppendPdfOutline(c, outlines.Corners(i), outlines.Size(i));
+            at = WritePdfOutline(at, outlines.Corners(i), outlines.Size(i));
     }
-    c.append("f\n");
+    at = WriteText(at, "f\n", 2);
+    c.truncate(begin + qsizetype(at - start));
 }
 
 QByteArray PdfDocument(const ExportPicture &picture)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "deflate.h"
 #include "exportpicture.h"
 #include "generation/moduleoutlines.h"
 #include "generation/vectorsymbol.h"
@@ -58,7 +59,3 @@ private:
     QByteArray m_out;
     std::vector<qsizetype> m_offsets; ///< by object number - 1
 };
-
-/// A zlib stream (RFC 1950), what FlateDecode reads: qCompress's output
-/// without the 4-byte length Qt puts in front, level 5.
-QByteArray PdfDeflate(const QByteArray &data);

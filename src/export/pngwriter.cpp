@@ -1,9 +1,9 @@
 #include "pngwriter.h"
 
+#include "deflate.h"
 #include "dib.h"
 #include "exporterror.h"
 #include "exportformat.h"
-#include "rowdeflate.h"
 #include "safefile.h"
 #include "generation/transparency.h"
 
@@ -79,27 +79,6 @@ QByteArray FilteredRows(const uchar *const *rows, int height, qsizetype rowBytes
     return raw;
 }
 
-struct CompressorDeleter {
-    void operator()(libdeflate_compressor *c) const { libdeflate_free_compressor(c); }
-};
-
-QByteArray Deflated(const QByteArray &raw)
-{
-    // One compressor a thread: making one costs more than a small image.
-    thread_local std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor(
-        libdeflate_alloc_compressor(kDeflateLevel));
-    if (!compressor)
-        throw std::bad_alloc();
-    QByteArray out;
-    out.resize(qsizetype(libdeflate_zlib_compress_bound(compressor.get(), size_t(raw.size()))));
-    const size_t size = libdeflate_zlib_compress(compressor.get(), raw.constData(), size_t(raw.size()), out.data(),
-                                                 size_t(out.size()));
-    if (size == 0)
-        throw std::bad_alloc(); // the bound is always enough: nothing else fails
-    out.truncate(qsizetype(size));
-    return out;
-}
-
 /// libpng's default limit on a side (PNG_USER_WIDTH_MAX, PNG_USER_HEIGHT_MAX).
 constexpr int kPngReadableSide = 1000000;
 
@@ -149,7 +128,7 @@ QByteArray EncodeTrueColour(const QImage &pixels, int dpi)
     const QByteArray raw = FilteredRows(rows.data(), pixels.height(), rowBytes, bytesPerPixel, true, &repeated);
     const bool mostlyRepeated = 2 * repeated >= pixels.height() && pixels.height() > 1;
     return File(Header(pixels.width(), pixels.height(), 8, alpha ? 6 : 2), dpi, {}, {},
-                mostlyRepeated ? RowDeflated(raw, rowBytes + 1, bytesPerPixel) : Deflated(raw));
+                mostlyRepeated ? RowDeflated(raw, rowBytes + 1, bytesPerPixel) : ZlibDeflate(raw, kDeflateLevel));
 }
 
 /// The image as a 1-bit palette PNG, or nullopt when it has more than two
@@ -212,7 +191,7 @@ std::optional<QByteArray> EncodeTwoColours(const QImage &rgb, int dpi, bool tran
     if (transparent && !colours.empty() && colours[0] == backgroundKey)
         transparency = QByteArray(1, '\0');
     const QByteArray raw = FilteredRows(rows.data(), height, rowBytes, 1, false);
-    return File(Header(width, height, 1, 3), dpi, palette, transparency, Deflated(raw));
+    return File(Header(width, height, 1, 3), dpi, palette, transparency, ZlibDeflate(raw, kDeflateLevel));
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "rowdeflate.h"
+#include "deflate.h"
 
 #include <algorithm>
 #include <array>

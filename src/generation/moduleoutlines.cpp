@@ -24,13 +24,24 @@ inline Direction RightTurn(Direction d)
 std::vector<std::uint8_t> LeavingEdges(const VectorSymbol &s)
 {
     const int columns = s.Width + 1;
+    // The grid with a light module's margin all round, so that the four
+    // modules round every point are read without a bounds check.
+    const std::size_t padded = std::size_t(s.Width) + 2;
+    std::vector<std::uint8_t> dark(padded * (std::size_t(s.Height) + 2), 0);
+    for (int y = 0; y < s.Height; ++y)
+        for (int x = 0; x < s.Width; ++x)
+            dark[(std::size_t(y) + 1) * padded + std::size_t(x) + 1] = s.Dark[std::size_t(y) * std::size_t(s.Width) + std::size_t(x)];
     std::vector<std::uint8_t> edges(std::size_t(columns) * std::size_t(s.Height + 1), 0);
     for (int y = 0; y <= s.Height; ++y) {
+        // Module (x - 1, y - 1) of the picture is dark[y * padded + x].
+        const std::uint8_t *above = dark.data() + std::size_t(y) * padded;
+        const std::uint8_t *below = above + padded;
+        std::uint8_t *out = edges.data() + std::size_t(y) * std::size_t(columns);
         for (int x = 0; x < columns; ++x) {
-            const bool upLeft = s.IsDark(x - 1, y - 1);
-            const bool upRight = s.IsDark(x, y - 1);
-            const bool downLeft = s.IsDark(x - 1, y);
-            const bool downRight = s.IsDark(x, y);
+            const bool upLeft = above[x];
+            const bool upRight = above[x + 1];
+            const bool downLeft = below[x];
+            const bool downRight = below[x + 1];
             std::uint8_t bits = 0;
             if (downRight && !upRight)
                 bits |= Bit(Right);
@@ -40,7 +51,7 @@ std::vector<std::uint8_t> LeavingEdges(const VectorSymbol &s)
                 bits |= Bit(Left);
             if (upRight && !upLeft)
                 bits |= Bit(Up);
-            edges[std::size_t(y) * std::size_t(columns) + std::size_t(x)] = bits;
+            out[x] = bits;
         }
     }
     return edges;

@@ -1,11 +1,13 @@
 // The window's pictures as the program reads them at start-up (each file by
 // itself, only the size asked for, without Qt's image plug-ins; the menu and
 // tool bars' extension arrows when first drawn) against the same pictures as
-// Qt reads them itself: every pixel the same.
+// Qt reads them itself: every pixel the same. Fusion's group box frame, drawn
+// from its picture read the same way, against Fusion's own.
 #include "app/icons.h"
 
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QProxyStyle>
@@ -35,6 +37,8 @@ private slots:
     void windowIconAsQtScalesTheMark_data();
     void windowIconAsQtScalesTheMark();
     void extensionArrowsAsTheStyleDrawsThem();
+    void groupBoxFrameAsFusionDrawsIt_data();
+    void groupBoxFrameAsFusionDrawsIt();
 };
 
 void TestIcons::initTestCase()
@@ -124,6 +128,56 @@ void TestIcons::extensionArrowsAsTheStyleDrawsThem()
     // Only those two wait.
     QCOMPARE(Pixels(QApplication::style()->standardIcon(QStyle::SP_DialogOkButton), 16),
              Pixels(plain->standardIcon(QStyle::SP_DialogOkButton), 16));
+}
+
+void TestIcons::groupBoxFrameAsFusionDrawsIt_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("checkable");
+    QTest::addColumn<bool>("flat");
+    QTest::addColumn<int>("pointSize");
+    QTest::addRow("titled") << QStringLiteral("Colors") << false << false << 0;
+    QTest::addRow("untitled") << QString() << false << false << 0;
+    QTest::addRow("checkable") << QStringLiteral("Border") << true << false << 0;
+    QTest::addRow("checkable, untitled") << QString() << true << false << 0;
+    QTest::addRow("flat") << QStringLiteral("Input Data") << false << true << 0;
+    QTest::addRow("large title") << QStringLiteral("Input Data") << false << false << 24;
+    QTest::addRow("small title") << QStringLiteral("Input Data") << false << false << 5;
+}
+
+void TestIcons::groupBoxFrameAsFusionDrawsIt()
+{
+    QFETCH(QString, title);
+    QFETCH(bool, checkable);
+    QFETCH(bool, flat);
+    QFETCH(int, pointSize);
+    if (!qobject_cast<QProxyStyle *>(QApplication::style()))
+        DeferExtensionIcons(*qApp);
+    auto *proxy = qobject_cast<QProxyStyle *>(QApplication::style());
+    QVERIFY(proxy);
+    if (proxy->baseStyle()->name() != QLatin1String("fusion"))
+        QSKIP("the application's style is not Fusion");
+    std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("fusion")));
+    QVERIFY(fusion);
+
+    auto grab = [&](QStyle *style) {
+        QGroupBox box(title);
+        if (style)
+            box.setStyle(style);
+        box.setCheckable(checkable);
+        box.setFlat(flat);
+        if (pointSize) {
+            QFont font = box.font();
+            font.setPointSize(pointSize);
+            box.setFont(font);
+        }
+        box.resize(160, 90);
+        return box.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    };
+    const QImage ours = grab(nullptr);
+    const QImage qts = grab(fusion.get());
+    QCOMPARE(ours.size(), QSize(160, 90));
+    QCOMPARE(ours, qts);
 }
 
 QTEST_MAIN(TestIcons)

@@ -1,6 +1,7 @@
 #include "decode.h"
 #include "renderers.h"
 #include "export/exporterror.h"
+#include "export/pdfdocument.h"
 #include "generation/moduleoutlines.h"
 #include "export/vectorwriters.h"
 #include "generation/regeneration.h"
@@ -273,6 +274,8 @@ private slots:
     void unsupportedGivesEmpty();
     void outlines_data();
     void outlines();
+    void pdfFillText_data();
+    void pdfFillText();
     void svg_data() { AddRenderRows(); }
     void svg();
     void pdf_data() { AddRenderRows(); }
@@ -439,6 +442,33 @@ void TestVectorWriters::outlines()
         if (QTest::currentTestFailed())
             return;
     }
+}
+
+void TestVectorWriters::pdfFillText_data()
+{
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QByteArray>("expected");
+    // Rectangles first (a hole's from its right edge, width negative), then
+    // the other outlines as "m" and "l", in the order of their first corners.
+    QTest::newRow("module, ring with hole, L") << QStringList{"#.###", "..#.#", "..###", "##...", "#...."}
+                                              << QByteArray("0 0 1 1 re 2 0 3 3 re 4 1 -1 1 re "
+                                                            "0 3 m 2 3 l 2 4 l 1 4 l 1 5 l 0 5 l f\n");
+    // Coordinates of several digits, and one that takes the whole grid.
+    QStringList wide(12, QString(12, u'.'));
+    wide[11] = QString(12, u'#');
+    wide[10][11] = u'#';
+    QTest::newRow("wide") << wide << QByteArray("11 10 m 12 10 l 12 12 l 0 12 l 0 11 l 11 11 l f\n");
+    QTest::newRow("no dark module") << QStringList{"..", ".."} << QByteArray("f\n");
+}
+
+void TestVectorWriters::pdfFillText()
+{
+    QFETCH(QStringList, rows);
+    QFETCH(QByteArray, expected);
+    // Appended after what a content stream already holds, which stays.
+    QByteArray content("q\n");
+    AppendPdfFill(content, ModuleOutlines(Fixture(rows)));
+    QCOMPARE(content, "q\n" + expected);
 }
 
 void TestVectorWriters::svg()
