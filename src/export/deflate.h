@@ -18,3 +18,16 @@ QByteArray ZlibDeflate(const QByteArray &data, int level);
 /// level 5, with zlib's shorter match searches, compresses it slightly better
 /// than 6 or 9, in about half the time of 6.
 QByteArray PdfDeflate(const QByteArray &data);
+
+// A zlib stream (RFC 1950/1951) of a picture's filtered scanlines, made by a
+// match finder that knows the data are rows: at each position it tries the
+// byte before, the pixel before, the same place one to four rows above and
+// a short hash chain, keeps the longest match, and codes the picture in
+// dynamic-Huffman blocks with codes made for each. On a symbol's scanlines (rows that
+// repeat as all-zero Up rows, Sub rows that are zeros but at module edges)
+// this finds what a general compressor's level 6 finds for about half its
+// work. It is exact for any input; only its ratio is made for symbols.
+
+/// `raw` as a zlib stream; `rowStride` is a scanline's length with its filter
+/// byte, `bytesPerPixel` the distance of filter Sub.
+QByteArray RowDeflated(const QByteArray &raw, qsizetype rowStride, int bytesPerPixel);

@@ -23,7 +23,10 @@
 // level 6, is about four times as fast as libpng's defaults (adaptive filters,
 // zlib level 6) and about 5 % smaller. Levels above 6 gain a few per cent of
 // size for several times the time; zlib's run-length strategy is as fast but
-// half as large again. docs/performance.md has the figures.
+// half as large again. A true-colour image whose rows mostly repeat (a symbol
+// at two or more pixels a module) goes to RowDeflated instead, which looks
+// for matches where such rows have them: the same size for half the work.
+// docs/performance.md has the figures.
 
 namespace {
 
@@ -48,7 +51,9 @@ void AppendChunk(QByteArray &out, const char type[4], const QByteArray &data)
 
 /// The scanlines with their filter bytes: Up for a row equal to the one
 /// above, else Sub (`subFilter`) or None. `bytesPerPixel` is Sub's distance.
-QByteArray FilteredRows(const uchar *const *rows, int height, qsizetype rowBytes, int bytesPerPixel, bool subFilter)
+/// `repeated`, when given, counts the Up rows.
+QByteArray FilteredRows(const uchar *const *rows, int height, qsizetype rowBytes, int bytesPerPixel, bool subFilter,
+                        int *repeated = nullptr)
 {
     QByteArray raw;
     raw.resize((rowBytes + 1) * height);
@@ -56,6 +61,8 @@ QByteArray FilteredRows(const uchar *const *rows, int height, qsizetype rowBytes
     for (int y = 0; y < height; ++y) {
         const uchar *row = rows[y];
         if (y > 0 && std::memcmp(row, rows[y - 1], size_t(rowBytes)) == 0) {
+            if (repeated)
+                ++*repeated;
             *out++ = char(FilterUp);
             std::memset(out, 0, size_t(rowBytes));
         } else if (subFilter) {
@@ -86,7 +93,7 @@ QByteArray Header(int width, int height, int depth, int colourType)
 }
 
 QByteArray File(const QByteArray &ihdr, int dpi, const QByteArray &palette, const QByteArray &transparency,
-                const QByteArray &rows)
+                const QByteArray &compressedRows)
 {
     QByteArray out("\x89PNG\r\n\x1a\n", 8);
     AppendChunk(out, "IHDR", ihdr);
@@ -102,7 +109,7 @@ QByteArray File(const QByteArray &ihdr, int dpi, const QByteArray &palette, cons
         AppendChunk(out, "PLTE", palette);
     if (!transparency.isEmpty())
         AppendChunk(out, "tRNS", transparency);
-    AppendChunk(out, "IDAT", ZlibDeflate(rows, kDeflateLevel));
+    AppendChunk(out, "IDAT", compressedRows);
     AppendChunk(out, "IEND", QByteArray());
     return out;
 }
@@ -116,9 +123,12 @@ QByteArray EncodeTrueColour(const QImage &pixels, int dpi)
     std::vector<const uchar *> rows(size_t(pixels.height()));
     for (int y = 0; y < pixels.height(); ++y)
         rows[size_t(y)] = pixels.constScanLine(y);
-    const QByteArray raw = FilteredRows(rows.data(), pixels.height(), qsizetype(pixels.width()) * bytesPerPixel,
-                                        bytesPerPixel, true);
-    return File(Header(pixels.width(), pixels.height(), 8, alpha ? 6 : 2), dpi, {}, {}, raw);
+    const qsizetype rowBytes = qsizetype(pixels.width()) * bytesPerPixel;
+    int repeated = 0;
+    const QByteArray raw = FilteredRows(rows.data(), pixels.height(), rowBytes, bytesPerPixel, true, &repeated);
+    const bool mostlyRepeated = 2 * repeated >= pixels.height() && pixels.height() > 1;
+    return File(Header(pixels.width(), pixels.height(), 8, alpha ? 6 : 2), dpi, {}, {},
+                mostlyRepeated ? RowDeflated(raw, rowBytes + 1, bytesPerPixel) : ZlibDeflate(raw, kDeflateLevel));
 }
 
 /// The image as a 1-bit palette PNG, or nullopt when it has more than two
@@ -181,7 +191,7 @@ std::optional<QByteArray> EncodeTwoColours(const QImage &rgb, int dpi, bool tran
     if (transparent && !colours.empty() && colours[0] == backgroundKey)
         transparency = QByteArray(1, '\0');
     const QByteArray raw = FilteredRows(rows.data(), height, rowBytes, 1, false);
-    return File(Header(width, height, 1, 3), dpi, palette, transparency, raw);
+    return File(Header(width, height, 1, 3), dpi, palette, transparency, ZlibDeflate(raw, kDeflateLevel));
 }
 
 } // namespace

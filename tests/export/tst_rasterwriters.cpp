@@ -2,6 +2,7 @@
 #include "export/rasterwriters.h"
 #include "writertestsupport.h"
 
+#include <QRandomGenerator>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -9,6 +10,7 @@
 #include <csetjmp>
 #include <cstdlib>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include <gif_lib.h>
@@ -227,6 +229,8 @@ private slots:
     void png();
     void pngFromOtherFormats_data();
     void pngFromOtherFormats();
+    void pngRepeatedRows_data();
+    void pngRepeatedRows();
     void gif_data() { AddSymbolRows(); }
     void gif();
     void gifPalette_data();
@@ -317,6 +321,48 @@ void TestRasterWriters::pngFromOtherFormats()
     const QString path = m_dir.filePath(QStringLiteral("formats.png"));
     SaveAsPNG(path, input);
     QCOMPARE(ReadPng(path), input.convertToFormat(QImage::Format_RGB888));
+}
+
+/// Images whose rows mostly repeat take the writer's row-aware compressor;
+/// these are the cases its matches and codes must get right.
+void TestRasterWriters::pngRepeatedRows_data()
+{
+    QTest::addColumn<QImage>("image");
+    const QImage symbol = SymbolImage(58, QStringLiteral("https://example.com/repeated-rows"), 0x00203040, 0x00F0E0D0);
+    for (int scale : {2, 4, 10})
+        QTest::addRow("symbol, %d px a module", scale)
+            << symbol.scaled(symbol.size() * scale, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    // Noise: every byte a literal, more symbols than one block holds.
+    QImage noise(300, 300, QImage::Format_RGB888);
+    QRandomGenerator random(20);
+    for (int y = 0; y < noise.height(); y += 2) {
+        for (int x = 0; x < noise.width() * 3; ++x)
+            noise.scanLine(y)[x] = uchar(random.bounded(256));
+        if (y + 1 < noise.height())
+            std::memcpy(noise.scanLine(y + 1), noise.scanLine(y), size_t(noise.width()) * 3);
+    }
+    QTest::newRow("noise, rows twice") << noise;
+    // Rows longer than the match window: no match one row above.
+    QImage wide(12000, 4, QImage::Format_RGB888);
+    for (int x = 0; x < wide.width(); ++x)
+        wide.setPixel(x, 0, (x / 7) % 3 == 0 ? qRgb(0, 0, 0) : qRgb(x % 256, 255, 17));
+    for (int y = 1; y < wide.height(); ++y)
+        std::memcpy(wide.scanLine(y), wide.scanLine(0), size_t(wide.width()) * 3);
+    QTest::newRow("rows beyond the window") << wide;
+    QImage plain(50, 50, QImage::Format_RGB888);
+    plain.fill(Qt::white);
+    QTest::newRow("one colour") << plain;
+    QImage dot = plain;
+    dot.setPixel(49, 49, qRgb(0, 0, 0));
+    QTest::newRow("one colour, last pixel not") << dot;
+}
+
+void TestRasterWriters::pngRepeatedRows()
+{
+    QFETCH(QImage, image);
+    const QString path = m_dir.filePath(QStringLiteral("repeated.png"));
+    SaveAsPNG(path, image);
+    QCOMPARE(ReadPng(path), image);
 }
 
 void TestRasterWriters::gif()
