@@ -20,8 +20,9 @@ Result<> MakeSymbolFile(RegenerationCycle &cycle, const QString &text, const Exp
             return Failed{result.Message};
         if (checks.Any()) {
             // The window's scan check, on this thread: only an image that
-            // passes what was asked is written.
-            ScanRequest request = MakeScanRequest(cycle, text);
+            // passes what was asked is written. The check ends before the
+            // cycle runs again, so it may read the cycle's own image.
+            ScanRequest request = MakeScanRequest(cycle, text, FramedCopy::Shared);
             request.PrintedSize = checks.PrintedSize && checks.Grade;
             if (!checks.Grade && checks.MinGrade < 0) {
                 // --verify alone needs only the read, and measuring the grade

@@ -66,6 +66,17 @@ class RowSource {
 public:
     explicit RowSource(const QImage &image) : m_image(image), m_direct(IsDirect(image.format())) {}
 
+    /// True when row `y` (from 1) holds the same bytes as the row above, so
+    /// that its luminance is that row's: a symbol's rows repeat once per
+    /// pixel of a module's height.
+    bool SameAsAbove(int y) const
+    {
+        if (!m_direct)
+            return false;
+        const size_t bytes = size_t(m_image.width()) * size_t(m_image.depth() / 8);
+        return std::memcmp(m_image.constScanLine(y), m_image.constScanLine(y - 1), bytes) == 0;
+    }
+
     /// False when a band could not be converted (lack of memory).
     bool Row(int y, uchar *out)
     {
@@ -95,8 +106,14 @@ private:
 
 bool FillFullSize(RowSource &rows, QImage &grey)
 {
+    const size_t width = size_t(grey.width());
+    uchar *bits = grey.bits();
+    const size_t stride = size_t(grey.bytesPerLine());
     for (int y = 0; y < grey.height(); ++y) {
-        if (!rows.Row(y, grey.scanLine(y)))
+        uchar *line = bits + size_t(y) * stride;
+        if (y > 0 && rows.SameAsAbove(y))
+            std::memcpy(line, line - stride, width);
+        else if (!rows.Row(y, line))
             return false;
     }
     return true;

@@ -37,13 +37,26 @@ public:
         const int iy = int(std::floor(centre.y()));
         const int fx = std::clamp(int((centre.x() - ix) * kSubpixel), 0, kSubpixel - 1);
         const int fy = std::clamp(int((centre.y() - iy) * kSubpixel), 0, kSubpixel - 1);
+        return Aperture(ix, iy, fx, fy);
+    }
+
+    /// The aperture mean at a centre in pixel (ix, iy), (fx, fy) / kSubpixel
+    /// into it, 0 to 1.
+    /// `uniform`, when given, receives the value of the pixels of the
+    /// aperture's box (ApertureBox) where all have one, else -1.
+    double Aperture(int ix, int iy, int fx, int fy, int *uniform = nullptr)
+    {
         Kernel &kernel = KernelFor(fx, fy);
+        if (uniform)
+            *uniform = -1;
         if (m_sampling == GradeSampling::Fast) {
             // Most apertures lie wholly on pixels of one value (a module
             // drawn in whole pixels): their mean depends on that value
             // alone, worked out once, as the sum below would.
             const int value = Pixel(ix + kernel.Taps[0].Dx, iy + kernel.Taps[0].Dy);
             if (Uniform(ix + kernel.Left, iy + kernel.Top, kernel.Width, kernel.Height, value)) {
+                if (uniform)
+                    *uniform = value;
                 double &mean = kernel.Uniform[size_t(value)];
                 if (std::isnan(mean)) {
                     double sum = 0;
@@ -227,6 +240,51 @@ public:
         return true;
     }
 
+    /// The box of pixels WalkPixels reads for a walk from `a` to `b`.
+    struct Box {
+        int Left;
+        int Top;
+        int Width;
+        int Height;
+    };
+    static Box WalkBox(QPointF a, QPointF b)
+    {
+        const int left = int(std::floor(std::min(a.x(), b.x()) - 0.5));
+        const int right = int(std::floor(std::max(a.x(), b.x()) - 0.5)) + 1;
+        const int top = int(std::floor(std::min(a.y(), b.y()) - 0.5));
+        const int bottom = int(std::floor(std::max(a.y(), b.y()) - 0.5)) + 1;
+        return {left, top, right - left + 1, bottom - top + 1};
+    }
+
+    /// The box of pixels the aperture of a centre (fx, fy) / kSubpixel into
+    /// a pixel reads, relative to that pixel.
+    Box ApertureBox(int fx, int fy)
+    {
+        const Kernel &kernel = KernelFor(fx, fy);
+        return {kernel.Left, kernel.Top, kernel.Width, kernel.Height};
+    }
+
+    /// The pixels of a box at most 8 wide and kPackedRows high, a row to a
+    /// word (the bytes beyond the width zero), read straight from memory;
+    /// false where the box is not wholly in the image or a word would read
+    /// past the line's end.
+    static constexpr int kPackedRows = 24;
+    using Packed = std::array<std::uint64_t, kPackedRows>;
+    bool PackBox(int left, int top, int width, int height, Packed &packed) const
+    {
+        if (left < 0 || top < 0 || left + width > m_width || top + height > m_height || width > 8
+            || height > kPackedRows || size_t(left) + 8 > m_stride)
+            return false;
+        const std::uint64_t mask = width == 8 ? ~std::uint64_t(0) : (std::uint64_t(1) << (8 * width)) - 1;
+        const uchar *p = m_bits + size_t(top) * m_stride + size_t(left);
+        for (int y = 0; y < height; ++y, p += m_stride) {
+            std::uint64_t row;
+            std::memcpy(&row, p, sizeof row);
+            packed[size_t(y)] = row & mask;
+        }
+        return true;
+    }
+
 private:
     int Pixel(int x, int y) const
     {
@@ -240,8 +298,11 @@ private:
     Kernel &KernelFor(int fx, int fy)
     {
         std::optional<Kernel> &slot = m_kernels[size_t(fy * kSubpixel + fx)];
-        if (slot)
-            return *slot;
+        return slot ? *slot : MakeKernel(slot, fx, fy);
+    }
+
+    Kernel &MakeKernel(std::optional<Kernel> &slot, int fx, int fy)
+    {
         std::vector<Tap> taps;
         const double cx = (fx + 0.5) / kSubpixel;
         const double cy = (fy + 0.5) / kSubpixel;
@@ -365,8 +426,19 @@ bool WholePixelGrid(const ModuleGrid &grid)
            && whole(grid.RowStep.y()) && fine(grid.Origin.x()) && fine(grid.Origin.y());
 }
 
+/// What the aperture pass learnt of a whole-pixel grid's modules: where all
+/// pixels of a module's aperture box have one value, and which.
+struct UniformModules {
+    const std::vector<std::int16_t> *Values = nullptr; ///< per sample (Samples' order), -1 where not
+    int Quiet = 0;
+    int Side = 0;
+    int OriginX = 0; ///< the pixel under module (0, 0)'s centre
+    int OriginY = 0;
+    Reflectance::Box Aperture{0, 0, 0, 0}; ///< relative to a centre's pixel
+};
+
 AxisFit FitEdges(const Reflectance &reflectance, const ModuleMatrix &ideal, const ModuleGrid &grid,
-                 double threshold, bool columns, GradeSampling sampling)
+                 double threshold, bool columns, GradeSampling sampling, const UniformModules &uniform)
 {
     // Along the line between two unlike neighbours' centres, the first
     // crossing of the threshold in 1/16 steps, linearly interpolated; the
@@ -383,6 +455,33 @@ AxisFit FitEdges(const Reflectance &reflectance, const ModuleMatrix &ideal, cons
     std::vector<std::pair<Reflectance::Band, double>> firstKinds;
     std::unordered_map<std::string, double> crossings;
     Reflectance::Band band;
+    // On such a grid each walk's box of pixels is the first walk's moved by
+    // whole pixels (the steps), so it is found by integers alone; where it
+    // is at most 8 pixels wide its rows are compared as words in place.
+    const QPointF stepJ = columns ? grid.RowStep : grid.ColumnStep;
+    const QPointF stepK = columns ? grid.ColumnStep : grid.RowStep;
+    const int jx = int(stepJ.x()), jy = int(stepJ.y()), kx = int(stepK.x()), ky = int(stepK.y());
+    const Reflectance::Box box0 = Reflectance::WalkBox(grid.Centre(0, 0), grid.Centre(columns ? 0 : 1, columns ? 1 : 0));
+    // Where the walk's box lies within the two modules' aperture boxes and
+    // both hold pixels of one value, its pixels follow from those two
+    // values: the crossing is remembered by them.
+    bool byValues = remember && uniform.Values;
+    if (byValues) {
+        const Reflectance::Box &ap = uniform.Aperture;
+        auto inBox = [&](int x, int y, int left, int top) {
+            return x >= left + ap.Left && x < left + ap.Left + ap.Width && y >= top + ap.Top
+                   && y < top + ap.Top + ap.Height;
+        };
+        for (int y = box0.Top; byValues && y < box0.Top + box0.Height; ++y)
+            for (int x = box0.Left; byValues && x < box0.Left + box0.Width; ++x)
+                byValues = inBox(x, y, uniform.OriginX, uniform.OriginY)
+                           || inBox(x, y, uniform.OriginX + kx, uniform.OriginY + ky);
+    }
+    std::vector<std::pair<int, double>> valueKinds;
+    std::unordered_map<int, double> valueCrossings;
+    std::vector<std::pair<Reflectance::Packed, double>> packedKinds;
+    std::unordered_map<std::string, double> packedCrossings;
+    Reflectance::Packed packed;
     std::vector<double> ks;
     std::vector<double> places;
     for (int k = 1; k < size; ++k) {
@@ -395,9 +494,69 @@ AxisFit FitEdges(const Reflectance &reflectance, const ModuleMatrix &ideal, cons
             const int c1 = columns ? k : j;
             if (ideal.At(r0, c0) == ideal.At(r1, c1))
                 continue;
+            double crossing;
+            if (byValues) {
+                const std::vector<std::int16_t> &values = *uniform.Values;
+                const int from = values[size_t(r0 + uniform.Quiet) * size_t(uniform.Side) + size_t(c0 + uniform.Quiet)];
+                const int to = values[size_t(r1 + uniform.Quiet) * size_t(uniform.Side) + size_t(c1 + uniform.Quiet)];
+                if (from >= 0 && to >= 0) {
+                    const int key = from * 256 + to;
+                    auto first = std::find_if(valueKinds.begin(), valueKinds.end(),
+                                              [&](const auto &kind) { return kind.first == key; });
+                    if (first != valueKinds.end()) {
+                        crossing = first->second;
+                    } else if (const auto known = valueCrossings.find(key); known != valueCrossings.end()) {
+                        crossing = known->second;
+                    } else {
+                        crossing = reflectance.Crossing(grid.Centre(r0, c0), grid.Centre(r1, c1), threshold, kSteps,
+                                                        sampling);
+                        if (valueKinds.size() < kFirstKinds)
+                            valueKinds.emplace_back(key, crossing);
+                        else if (valueCrossings.size() < kRemembered)
+                            valueCrossings.emplace(key, crossing);
+                    }
+                    if (crossing >= 0) {
+                        sum += crossing;
+                        ++count;
+                    }
+                    continue;
+                }
+            }
+            if (remember
+                && reflectance.PackBox(box0.Left + j * jx + (k - 1) * kx, box0.Top + j * jy + (k - 1) * ky,
+                                       box0.Width, box0.Height, packed)) {
+                const size_t rows = size_t(box0.Height);
+                auto same = [&](const Reflectance::Packed &kind) {
+                    for (size_t y = 0; y < rows; ++y)
+                        if (kind[y] != packed[y])
+                            return false;
+                    return true;
+                };
+                auto first = std::find_if(packedKinds.begin(), packedKinds.end(),
+                                          [&](const auto &kind) { return same(kind.first); });
+                if (first != packedKinds.end()) {
+                    crossing = first->second;
+                } else {
+                    const std::string key(reinterpret_cast<const char *>(packed.data()), rows * sizeof packed[0]);
+                    if (const auto known = packedCrossings.find(key); known != packedCrossings.end()) {
+                        crossing = known->second;
+                    } else {
+                        crossing = reflectance.Crossing(grid.Centre(r0, c0), grid.Centre(r1, c1), threshold, kSteps,
+                                                        sampling);
+                        if (packedKinds.size() < kFirstKinds)
+                            packedKinds.emplace_back(packed, crossing);
+                        else if (packedCrossings.size() < kRemembered)
+                            packedCrossings.emplace(key, crossing);
+                    }
+                }
+                if (crossing >= 0) {
+                    sum += crossing;
+                    ++count;
+                }
+                continue;
+            }
             const QPointF a = grid.Centre(r0, c0);
             const QPointF b = grid.Centre(r1, c1);
-            double crossing;
             if (remember && reflectance.WalkPixels(a, b, band)) {
                 // The kinds seen first are checked before the map: on a
                 // clean image they are all there is.
@@ -595,10 +754,30 @@ PrintGrade MeasurePrintGrade(const QImage &grey, int outside, const ModuleMatrix
     double rmin = 1, rmax = 0;
     double darkSum = 0, lightSum = 0;
     int darkCount = 0, lightCount = 0;
+    // On a grid of whole-pixel steps every centre lies at the same fraction
+    // of its pixel, and its pixel follows by integers.
+    const bool whole = sampling == GradeSampling::Fast && WholePixelGrid(grid);
+    const QPointF corner = grid.Centre(-quiet, -quiet);
+    const int cornerX = int(std::floor(corner.x()));
+    const int cornerY = int(std::floor(corner.y()));
+    const int fractionX = std::clamp(int((corner.x() - cornerX) * kSubpixel), 0, kSubpixel - 1);
+    const int fractionY = std::clamp(int((corner.y() - cornerY) * kSubpixel), 0, kSubpixel - 1);
+    const int columnX = int(grid.ColumnStep.x()), columnY = int(grid.ColumnStep.y());
+    const int rowX = int(grid.RowStep.x()), rowY = int(grid.RowStep.y());
+    std::vector<std::int16_t> uniformValues;
+    if (whole)
+        uniformValues.resize(samples.R.size());
     for (int row = -quiet; row < size + quiet; ++row)
         for (int column = -quiet; column < size + quiet; ++column) {
-            const double r = reflectance.Aperture(grid.Centre(row, column));
+            int uniform = -1;
+            const double r = whole ? reflectance.Aperture(cornerX + (column + quiet) * columnX + (row + quiet) * rowX,
+                                                          cornerY + (column + quiet) * columnY + (row + quiet) * rowY,
+                                                          fractionX, fractionY, &uniform)
+                                   : reflectance.Aperture(grid.Centre(row, column));
             samples.At(row, column) = r;
+            if (whole)
+                uniformValues[size_t(row + quiet) * size_t(size + 2 * quiet) + size_t(column + quiet)] =
+                    std::int16_t(uniform);
             // The symbol's own modules set the contrast and the threshold:
             // a page around a symbol of no contrast must not lend it one.
             if (row >= 0 && column >= 0 && row < size && column < size) {
@@ -623,34 +802,30 @@ PrintGrade MeasurePrintGrade(const QImage &grey, int outside, const ModuleMatrix
     grade.Reversed = darkCount && lightCount && darkSum / darkCount > lightSum / lightCount;
     grade[GradeParameter::SymbolContrast] = {GradeAtLeast(contrast, kSymbolContrastGrades), contrast};
 
-    // Per module: on the right side of the threshold, and by how much
-    // (modulation 2 |R - GT| / SC); one on the wrong side has none, the
-    // reflectance margin's rule.
-    auto meantDark = [&](int row, int column) {
-        const bool inSymbol = row >= 0 && column >= 0 && row < size && column < size;
-        return (inSymbol && ideal.At(row, column)) != grade.Reversed;
-    };
-    auto wrongSide = [&](int row, int column) {
-        return (samples.At(row, column) < threshold) != meantDark(row, column);
-    };
-    auto moduleGrade = [&](int row, int column) {
-        if (contrast <= 0 || wrongSide(row, column))
-            return 0;
-        return GradeAtLeast(2 * std::abs(samples.At(row, column) - threshold) / contrast, kModulationGrades);
-    };
-
+    // Per module: on the right side of the threshold (the side of the
+    // modules meant to be dark, or of the light ones where reversed; the
+    // quiet zone is meant light), and by how much (modulation
+    // 2 |R - GT| / SC); one on the wrong side has none, the reflectance
+    // margin's rule.
     // Each module's grade once, the quiet zone's included (fixed pattern
     // damage asks again for the finders, timing, format information and
     // quiet zone).
     const int side = size + 2 * quiet;
     std::vector<std::uint8_t> sampleGrades(samples.R.size());
     std::vector<std::uint8_t> sampleWrong(samples.R.size());
-    for (int row = -quiet; row < size + quiet; ++row)
-        for (int column = -quiet; column < size + quiet; ++column) {
-            const size_t at = size_t(row + quiet) * size_t(side) + size_t(column + quiet);
-            sampleWrong[at] = wrongSide(row, column) ? 1 : 0;
-            sampleGrades[at] = std::uint8_t(moduleGrade(row, column));
+    for (int row = -quiet, at = 0; row < size + quiet; ++row) {
+        const bool rowInSymbol = row >= 0 && row < size;
+        const std::uint8_t *dark = rowInSymbol ? ideal.Dark.data() + size_t(row) * size_t(size) : nullptr;
+        for (int column = -quiet; column < size + quiet; ++column, ++at) {
+            const double r = samples.R[size_t(at)];
+            const bool inSymbol = rowInSymbol && column >= 0 && column < size;
+            const bool meant = (inSymbol && dark[column] != 0) != grade.Reversed;
+            const bool wrong = (r < threshold) != meant;
+            sampleWrong[size_t(at)] = wrong ? 1 : 0;
+            sampleGrades[size_t(at)] = std::uint8_t(
+                contrast <= 0 || wrong ? 0 : GradeAtLeast(2 * std::abs(r - threshold) / contrast, kModulationGrades));
         }
+    }
     auto sampleAt = [&](int row, int column) { return size_t(row + quiet) * size_t(side) + size_t(column + quiet); };
 
     // Unused error correction counts the codewords with a module on the
@@ -740,8 +915,17 @@ PrintGrade MeasurePrintGrade(const QImage &grey, int outside, const ModuleMatrix
     grade[GradeParameter::FixedPatternDamage] = {fixed, double(4 - fixed)};
 
     // Axial and grid non-uniformity from where the module edges really are.
-    const AxisFit across = FitEdges(reflectance, ideal, grid, threshold, true, sampling);
-    const AxisFit down = FitEdges(reflectance, ideal, grid, threshold, false, sampling);
+    UniformModules uniform;
+    if (whole) {
+        uniform.Values = &uniformValues;
+        uniform.Quiet = quiet;
+        uniform.Side = side;
+        uniform.OriginX = cornerX + quiet * (columnX + rowX);
+        uniform.OriginY = cornerY + quiet * (columnY + rowY);
+        uniform.Aperture = reflectance.ApertureBox(fractionX, fractionY);
+    }
+    const AxisFit across = FitEdges(reflectance, ideal, grid, threshold, true, sampling, uniform);
+    const AxisFit down = FitEdges(reflectance, ideal, grid, threshold, false, sampling, uniform);
     const double axial = std::abs(across.Pitch - down.Pitch) / ((across.Pitch + down.Pitch) / 2);
     // ISO's grid non-uniformity, the edges' largest deviation from a regular
     // grid, stays small when modules alternate 1 and 2 pixels (at 1.5

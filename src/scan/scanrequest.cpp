@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-ScanRequest MakeScanRequest(const RegenerationCycle &cycle, const QString &text)
+ScanRequest MakeScanRequest(const RegenerationCycle &cycle, const QString &text, FramedCopy framed)
 {
     ScanRequest request;
     // A deep copy, not a share of the cycle's image: the cycle writes its
@@ -16,7 +16,7 @@ ScanRequest MakeScanRequest(const RegenerationCycle &cycle, const QString &text)
     // a copy of its own the worker shares no pixel with the GUI thread at
     // all (a framed symbol is at most a few megabytes; the check decodes it
     // several times over).
-    request.Framed = cycle.FramedImage().copy();
+    request.Framed = framed == FramedCopy::Deep ? cycle.FramedImage().copy() : cycle.FramedImage();
     request.Settings = cycle.Settings;
     request.Text = text;
     request.Expected = cycle.Last().Bytes;

@@ -34,11 +34,18 @@ struct ScanRequest {
     std::shared_ptr<const std::atomic<bool>> Abandoned;
 };
 
+/// How the request holds the cycle's framed image.
+enum class FramedCopy {
+    Deep,   ///< pixels of its own: the cycle may write its buffer again at once, on any thread
+    Shared, ///< the cycle's own, implicitly shared: only for a check run and ended on the
+            ///< cycle's thread before the cycle runs again (the command line's)
+};
+
 /// The request for the cycle's last successful run of `text`. The cycle must
-/// hold an encoded symbol (a success); the framed image is copied, so the
-/// cycle may write its buffer again at once, and the expected bytes are the
-/// run's own (RegenerationResult::Bytes).
-ScanRequest MakeScanRequest(const RegenerationCycle &cycle, const QString &text);
+/// hold an encoded symbol (a success); the framed image is held as `framed`
+/// says, and the expected bytes are the run's own (RegenerationResult::Bytes).
+ScanRequest MakeScanRequest(const RegenerationCycle &cycle, const QString &text,
+                            FramedCopy framed = FramedCopy::Deep);
 
 /// Runs the check of `request`, its grade included, and, with PrintedSize,
 /// after a read, the printed model: its words join the check's text
