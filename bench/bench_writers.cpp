@@ -20,6 +20,7 @@
 #include "generation/symbolgenerator.h"
 
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -330,8 +331,20 @@ void CompareFiles(benchmark::State &state, const WriterCase &w)
         return; // the other one has not run yet
     const QByteArray a = ours.readAll();
     const QByteArray b = bare.readAll();
-    state.SetLabel(a == b ? "same bytes"
-                          : QStringLiteral("DIFFERENT bytes (%1 vs %2)").arg(a.size()).arg(b.size()).toStdString());
+    if (a == b) {
+        state.SetLabel("same bytes");
+        return;
+    }
+    // PNG: the same pixels are what is asked (see above), read back by Qt.
+    if (std::strcmp(w.Extension, ".png") == 0) {
+        const QImage x = QImage::fromData(a).convertToFormat(QImage::Format_RGB32);
+        const QImage y = QImage::fromData(b).convertToFormat(QImage::Format_RGB32);
+        if (!x.isNull() && x == y) {
+            state.SetLabel("same pixels");
+            return;
+        }
+    }
+    state.SetLabel(QStringLiteral("DIFFERENT bytes (%1 vs %2)").arg(a.size()).arg(b.size()).toStdString());
 }
 
 void BM_Writer(benchmark::State &state, const WriterCase &w)
