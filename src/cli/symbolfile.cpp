@@ -34,7 +34,7 @@ Result<> MakeSymbolFile(RegenerationCycle &cycle, const QString &text, const Exp
                 readOnly.Context.Ideal = ModuleMatrix();
                 const ScanCheck quick = RunScanRequest(readOnly);
                 if (quick.Verdict == ScanVerdict::Decodes && quick.Reason == ScanReason::None) {
-                    WriteExport(target, ExportPictureOf(cycle));
+                    WriteExport(target, ExportPictureOf(cycle, target.Draws));
                     return Done{};
                 }
             }
@@ -51,7 +51,7 @@ Result<> MakeSymbolFile(RegenerationCycle &cycle, const QString &text, const Exp
                                   .arg(GradeText(check.Grade.Overall), QChar::fromLatin1(GradeLetter(checks.MinGrade)),
                                        check.Text)};
         }
-        WriteExport(target, ExportPictureOf(cycle));
+        WriteExport(target, ExportPictureOf(cycle, target.Draws));
         return Done{};
     } catch (const TargetExistsError &) {
         // Another writer took the name after the early check (see

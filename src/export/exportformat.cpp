@@ -28,6 +28,7 @@ ExportTarget ExportTargetFor(ExportFormat format, const QString &path)
 {
     const ExportFormatInfo &row = ExportFormatOf(format);
     ExportTarget target{CompletedTarget(row, path), row.Write};
+    target.Draws = row.Draws;
     if (EndsInVariant(row, target.Path))
         target.Write = row.Variant.Write;
     return target;
@@ -40,9 +41,9 @@ Result<ExportTarget> ExportTargetFor(const NamedFormat &format, const QString &p
         return ExportTargetFor(format.Format, path);
     const QLatin1String wanted(row.Variant.Extension);
     if (ExtensionOf(path).isEmpty())
-        return ExportTarget{path + wanted, row.Variant.Write};
+        return ExportTarget{path + wanted, row.Variant.Write, FlushPolicy::EachFile, row.Draws};
     if (EndsInVariant(row, path))
-        return ExportTarget{path, row.Variant.Write};
+        return ExportTarget{path, row.Variant.Write, FlushPolicy::EachFile, row.Draws};
     return Failed{QStringLiteral("%1: the format %2 needs a name ending in %3")
                        .arg(path, QLatin1String(row.Variant.Name), wanted)};
 }
@@ -50,7 +51,7 @@ Result<ExportTarget> ExportTargetFor(const NamedFormat &format, const QString &p
 ExportTarget ExportTargetAsGiven(const NamedFormat &format, const QString &path)
 {
     const ExportFormatInfo &row = ExportFormatOf(format.Format);
-    return ExportTarget{path, format.Variant ? row.Variant.Write : row.Write};
+    return ExportTarget{path, format.Variant ? row.Variant.Write : row.Write, FlushPolicy::EachFile, row.Draws};
 }
 
 void WriteExport(const ExportTarget &target, const ExportPicture &picture)

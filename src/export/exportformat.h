@@ -15,10 +15,6 @@
 /// kExportFormats.
 enum class ExportFormat { BMP, JPG, PNG, GIF, TIFF, EMF, SVG, PDF, EPS };
 
-/// What a format's writer draws from the ExportPicture: the framed image's
-/// pixels or the module grid at its print size.
-enum class PictureSource { FramedImage, ModuleGrid };
-
 /// A second form of a format, chosen by the completed path's extension (any
 /// case): the Windows metafile beside the enhanced one.
 struct FormatVariant {

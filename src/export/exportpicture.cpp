@@ -24,7 +24,7 @@ VectorSymbol PrintVectorOf(const GenerationSettings &settings, const zint_symbol
     return vector;
 }
 
-ExportPicture ExportPictureOf(const RegenerationCycle &cycle)
+ExportPicture ExportPictureOf(const RegenerationCycle &cycle, PictureSource draws)
 {
     const GenerationSettings &settings = cycle.Settings;
     ExportPicture picture;
@@ -34,7 +34,8 @@ ExportPicture ExportPictureOf(const RegenerationCycle &cycle)
     if (settings.PixelsPerModule > 0 && cycle.Succeeded() && !picture.Framed.isNull())
         picture.Framed = picture.Framed.copy(2, 2, picture.Framed.width() - 4, picture.Framed.height() - 4);
     if (cycle.Succeeded()) {
-        picture.Vector = PrintVectorOf(settings, *cycle.Symbol());
+        if (draws == PictureSource::ModuleGrid)
+            picture.Vector = PrintVectorOf(settings, *cycle.Symbol());
         picture.Styled = cycle.Styled();
     }
     picture.Colours = settings.ColourModel;

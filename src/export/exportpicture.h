@@ -42,6 +42,10 @@ struct ExportPicture {
     std::shared_ptr<const StyledSymbol> Styled;
 };
 
+/// What a format's writer draws from the ExportPicture: the framed image's
+/// pixels or the module grid at its print size.
+enum class PictureSource { FramedImage, ModuleGrid };
+
 /// The printed edge of one module of `encoded`: Rules.SymbolMm over the
 /// symbol's modules across when the content's rules fix the symbol's size,
 /// else ModuleMillimetres.
@@ -58,7 +62,9 @@ VectorSymbol PrintVectorOf(const GenerationSettings &settings, const zint_symbol
 /// Swiss cross when the rules ask for it, SvgStyle and BleedMillimetres, and
 /// TransparentBackground, BackgroundColor and ColourModel from the settings. After a
 /// failed run the framed image is the last good one and Vector is empty.
-ExportPicture ExportPictureOf(const RegenerationCycle &cycle);
+/// For a writer that draws only the framed image (`draws`), Vector is left
+/// empty: the module grid costs more than the raster's own writing.
+ExportPicture ExportPictureOf(const RegenerationCycle &cycle, PictureSource draws = PictureSource::ModuleGrid);
 
 struct ExportTarget;
 
@@ -76,4 +82,6 @@ struct ExportTarget {
     QString Path;
     FormatWriter Write = nullptr;
     FlushPolicy Flush = FlushPolicy::EachFile;
+    /// What `Write` draws (the format table's Draws).
+    PictureSource Draws = PictureSource::ModuleGrid;
 };
