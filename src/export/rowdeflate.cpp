@@ -218,6 +218,11 @@ public:
         auto tryDistance = [&](size_t d) {
             if (d > i || d > kWindow)
                 return;
+            // A match that differs at the best length's byte is shorter than
+            // the best, so it can win only as an equal one that is nearer:
+            // one byte tells without comparing the whole run.
+            if (best != 0 && d > distance && (best == longest || m_data[i + best] != m_data[i + best - d]))
+                return;
             const size_t length = MatchLength(m_data + i, m_data + i - d, longest);
             if (length >= kMinMatch && (length > best || (length == best && d < distance))) {
                 best = length;
