@@ -322,14 +322,19 @@ private:
 
 } // namespace
 
-QIcon ColourSwatchIcon(const QColor &colour)
+QPixmap ColourSwatchPicture(const QColor &colour)
 {
     QImage glyph(16, 16, QImage::Format_RGB888);
     glyph.fill(QColor(0xF2, 0xF2, 0xF2));
     QPainter painter(&glyph);
     painter.fillRect(QRect(1, 1, 14, 14), colour);
     painter.end();
-    return QIcon(new ColourSwatchEngine(QPixmap::fromImage(glyph)));
+    return QPixmap::fromImage(glyph);
+}
+
+QIcon ColourSwatchIcon(const QColor &colour)
+{
+    return QIcon(new ColourSwatchEngine(ColourSwatchPicture(colour)));
 }
 
 void DeferExtensionIcons(QApplication &app)

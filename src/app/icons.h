@@ -19,6 +19,9 @@ QIcon ProgramWindowIcon();
 /// replaced, and that cache keeps them until it holds 10 MiB.
 QIcon ColourSwatchIcon(const QColor &colour);
 
+/// The swatch's 16-pixel picture: `colour` inside a light grey edge.
+QPixmap ColourSwatchPicture(const QColor &colour);
+
 /// Makes the compiled-in pictures (":/icons/...") available; idempotent.
 void InitProgramResources();
 

@@ -33,12 +33,7 @@ QImage Pixels(const QIcon &icon, int size, QIcon::Mode mode = QIcon::Normal)
 /// The swatch as a plain Qt icon of its picture.
 QIcon QtSwatch(const QColor &colour)
 {
-    QImage glyph(16, 16, QImage::Format_RGB888);
-    glyph.fill(QColor(0xF2, 0xF2, 0xF2));
-    QPainter painter(&glyph);
-    painter.fillRect(QRect(1, 1, 14, 14), colour);
-    painter.end();
-    return QIcon(QPixmap::fromImage(glyph));
+    return QIcon(ColourSwatchPicture(colour));
 }
 
 /// Asks `makeIcon` for `count` swatches of different colours and draws each,
