@@ -19,7 +19,8 @@
 #    systemd's users, is listed, not failed), then the package with its Depends only (no
 #    Recommends), and Xvfb, xauth and zbar-tools for this step alone: the
 #    window opens and is painted under xvfb-run, and the PNG of the command
-#    line decodes (zbarimg) to the text it was given.
+#    line decodes (zbarimg) to the text it was given; the program's own
+#    modules are found: its reader reads that PNG, and a TIFF file it writes.
 set -euo pipefail
 
 section() {
@@ -130,6 +131,14 @@ if check_command_line; then
   decoded="$(tessaly --read "$png")" || die "tessaly --read $png failed"
   [ "$decoded" = "$text" ] || die "tessaly --read $png printed '$decoded', not '$text'"
   echo "tessaly --read reads '$decoded' from the PNG"
+  # The image codecs' module alike: a TIFF file is written through it and
+  # read back.
+  tif=/tmp/tessaly-check.tif
+  tessaly --output "$tif" "$text" || die "tessaly --output $tif failed"
+  decoded="$(tessaly --read "$tif")" || die "tessaly --read $tif failed"
+  [ "$decoded" = "$text" ] || die "tessaly --read $tif printed '$decoded', not '$text'"
+  rm -f "$tif"
+  echo "tessaly --output wrote a TIFF file that tessaly --read reads"
 fi
 shown="$(TESSALY_EXIT_AFTER_SHOW=1 timeout 120 xvfb-run -a tessaly 2>&1)" ||
   die "the window did not start under xvfb-run: $shown"

@@ -1,6 +1,7 @@
 #include "dialogs.h"
 
 #include "printing.h"
+#include "printsupport.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -79,7 +80,13 @@ int QtDialogs::Exec(QDialog &dialog)
 
 bool QtDialogs::Print(QWidget *parent, PrintJob &job)
 {
-    return ShowPrintPreview(parent, job);
+    try {
+        return ShowPrintPreview(parent, job);
+    } catch (const PrintSupportUnavailable &e) {
+        // An installation without the module says which file.
+        ShowError(parent, QStringLiteral("Cannot print: %1.").arg(QString::fromLocal8Bit(e.what())));
+        return false;
+    }
 }
 
 void QtDialogs::OpenUrl(const QUrl &url)

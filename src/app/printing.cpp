@@ -2,15 +2,17 @@
 
 #include "dialogs.h"
 #include "generation/stylerenderer.h"
+#include "printsupport.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
+#include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
-#include <QPrinter>
+#include <optional>
 
 namespace {
 
@@ -20,7 +22,7 @@ constexpr double kMmPerInch = 25.4;
 
 PrintJob::PrintJob(ExportPicture picture, PrintOptions options) : Options(options), m_picture(std::move(picture)) {}
 
-PrintLayout PrintJob::LayoutFor(const QPrinter &printer) const
+PrintLayout PrintJob::LayoutFor(const QPagedPaintDevice &printer) const
 {
     const QRectF area = printer.pageLayout().paintRect(QPageLayout::Millimeter);
     const QSizeF size = m_picture.Styled ? QSizeF(m_picture.Styled->WidthMm(), m_picture.Styled->HeightMm())
@@ -28,12 +30,14 @@ PrintLayout PrintJob::LayoutFor(const QPrinter &printer) const
     return LayOutPrint(area.size(), size, Options);
 }
 
-bool PrintJob::PrintOn(QPrinter &printer)
+bool PrintJob::Gray() const
+{
+    return m_picture.Colours == ColourModel::Gray;
+}
+
+bool PrintJob::PrintOn(QPagedPaintDevice &printer)
 {
     const PrintLayout layout = LayoutFor(printer);
-    // Gray goes to the printer as gray, so that it prints with black alone.
-    if (m_picture.Colours == ColourModel::Gray)
-        printer.setColorMode(QPrinter::GrayScale);
     QPainter painter;
     if (!painter.begin(&printer)) {
         m_failed = true;
@@ -41,7 +45,8 @@ bool PrintJob::PrintOn(QPrinter &printer)
     }
     // The painter's origin is the printable area's top-left corner (the
     // printer is not in full-page mode); one unit becomes one millimetre.
-    const double dotsPerMm = printer.resolution() / kMmPerInch;
+    // A printer's dots per inch are its resolution.
+    const double dotsPerMm = printer.logicalDpiX() / kMmPerInch;
     painter.scale(dotsPerMm, dotsPerMm);
     painter.setRenderHint(QPainter::Antialiasing);
     if (m_picture.Styled) {
@@ -60,9 +65,9 @@ namespace {
 /// bar's overflow cannot hide them.
 class PreviewOptions {
 public:
-    PreviewOptions(QPrintPreviewDialog &dialog, PrintJob &job) : m_job(job)
+    PreviewOptions(QDialog &dialog, std::function<void()> repaint, PrintJob &job)
+        : m_job(job), m_repaint(std::move(repaint))
     {
-        m_preview = dialog.findChild<QPrintPreviewWidget *>();
         m_fit = new QCheckBox(QStringLiteral("&Fit to page"), &dialog);
         m_fit->setObjectName(QStringLiteral("chkFitToPage"));
         m_fit->setToolTip(QStringLiteral("Scale the symbol to fill the page. Off: it prints at its print size."));
@@ -95,7 +100,7 @@ public:
     }
 
     /// Paints the preview's or the real printer's page and shows its count.
-    void Paint(QPrinter &printer)
+    void Paint(QPagedPaintDevice &printer)
     {
         m_count->setText(PrintCountText(m_job.LayoutFor(printer), m_job.Symbol().ModuleMm));
         m_job.PrintOn(printer);
@@ -107,12 +112,11 @@ private:
         m_job.Options.FitToPage = m_fit->isChecked();
         m_job.Options.Copies = PrintCopies(m_copies->currentData().toInt());
         m_copies->setEnabled(!m_job.Options.FitToPage);
-        if (m_preview)
-            m_preview->updatePreview();
+        m_repaint();
     }
 
     PrintJob &m_job;
-    QPrintPreviewWidget *m_preview = nullptr;
+    std::function<void()> m_repaint;
     QCheckBox *m_fit = nullptr;
     QComboBox *m_copies = nullptr;
     QLabel *m_count = nullptr;
@@ -122,14 +126,16 @@ private:
 
 bool ShowPrintPreview(QWidget *parent, PrintJob &job)
 {
-    QPrinter printer(QPrinter::HighResolution);
-    QPrintPreviewDialog dialog(&printer, parent);
-    dialog.setObjectName(QStringLiteral("printPreview"));
-    PreviewOptions options(dialog, job);
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                     [&options](QPrinter *target) { options.Paint(*target); });
+    const PrintSupportTable &support = PrintSupport();
+    std::optional<PreviewOptions> options;
+    PrintPreviewHooks hooks;
+    hooks.Decorate = [&options, &job](QDialog &dialog, const std::function<void()> &repaint) {
+        options.emplace(dialog, repaint, job);
+    };
+    hooks.Paint = [&options](QPagedPaintDevice &printer) { options->Paint(printer); };
+    hooks.Gray = job.Gray();
     // The dialog is accepted only once its print button has printed.
-    return dialog.exec() == QDialog::Accepted && !job.Failed();
+    return support.ShowPrintPreview(parent, hooks) && !job.Failed();
 }
 
 void PrintPicture(const ExportPicture &picture, bool generationError, PrintOptions &options, Dialogs &dialogs,

@@ -4,7 +4,7 @@
 #include "export/printlayout.h"
 
 class Dialogs;
-class QPrinter;
+class QPagedPaintDevice;
 class QWidget;
 
 /// One print of a symbol's picture (its module grid, see-through when the
@@ -20,13 +20,18 @@ public:
 
     /// The copies of one page of `printer`'s printable area (its page layout's
     /// paint rectangle) with Options.
-    PrintLayout LayoutFor(const QPrinter &printer) const;
+    PrintLayout LayoutFor(const QPagedPaintDevice &printer) const;
 
-    /// Paints one page on `printer`: the layout's copies as vectors, each at
-    /// its size on paper whatever the printer's resolution. False, and
-    /// Failed() true, when the printer cannot be painted on (an output file
-    /// that cannot be opened, a printer that is gone).
-    bool PrintOn(QPrinter &printer);
+    /// True when the picture is gray: it goes to the printer as gray, so
+    /// that it prints with black alone. Whoever owns the printer (the print
+    /// preview) sets it so before each page.
+    bool Gray() const;
+
+    /// Paints one page on `printer` (a QPrinter): the layout's copies as
+    /// vectors, each at its size on paper whatever the printer's resolution.
+    /// False, and Failed() true, when the printer cannot be painted on (an
+    /// output file that cannot be opened, a printer that is gone).
+    bool PrintOn(QPagedPaintDevice &printer);
     bool Failed() const { return m_failed; }
 
 private:
@@ -37,7 +42,9 @@ private:
 /// Qt's print preview of `job` with the options beside its tools (Fit to
 /// page; Copies: one / fill the page) and the count of copies the page
 /// holds; its print button opens Qt's print dialog. True when the job was
-/// printed. `job.Options` keeps the last choice, also when cancelled.
+/// printed. `job.Options` keeps the last choice, also when cancelled. Opens
+/// the print support (printsupport.h) on the first call: throws
+/// PrintSupportUnavailable when it cannot.
 bool ShowPrintPreview(QWidget *parent, PrintJob &job);
 
 /// The print command: refuses with "No image!" while `generationError` is

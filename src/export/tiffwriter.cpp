@@ -1,5 +1,6 @@
 #include "tiffwriter.h"
 
+#include "codecmodule.h"
 #include "colourmodel.h"
 #include "dib.h"
 #include "exporterror.h"
@@ -17,71 +18,10 @@
 #include <memory>
 #include <vector>
 
-#include <tiffio.h>
+// The tag and type numbers only: libtiff itself is in the codecs' module.
+#include <tiff.h>
 
 namespace {
-
-using TiffPtr = std::unique_ptr<TIFF, decltype(&TIFFClose)>;
-
-/// `alpha`: one more sample per pixel, unassociated alpha (the colour
-/// samples are not multiplied by it). `model`: RGB, a gray level
-/// (MinIsBlack) or CMYK inks (Separated, InkSet CMYK).
-void SetTags(TIFF *tif, int width, int height, bool alpha, ColourModel model, int dpi)
-{
-    char pageName[32];
-    std::snprintf(pageName, sizeof pageName, "Page %d", 1);
-    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(width));
-    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, uint32_t(height));
-    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
-    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, SamplesOf(model) + (alpha ? 1 : 0));
-    if (alpha) {
-        const uint16_t extra[] = {EXTRASAMPLE_UNASSALPHA};
-        TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, extra);
-    }
-    TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_PACKBITS);
-    TIFFSetField(tif, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
-    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, uint32_t(0xFFFFFFFF));
-    switch (model) {
-    case ColourModel::Rgb:
-        TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
-        break;
-    case ColourModel::Gray:
-        TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
-        break;
-    case ColourModel::Cmyk:
-        TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_SEPARATED);
-        TIFFSetField(tif, TIFFTAG_INKSET, INKSET_CMYK);
-        break;
-    }
-    TIFFSetField(tif, TIFFTAG_FILLORDER, FILLORDER_MSB2LSB);
-    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
-    const double resolution = dpi > 0 ? double(dpi) : 100.0;
-    TIFFSetField(tif, TIFFTAG_XRESOLUTION, resolution);
-    TIFFSetField(tif, TIFFTAG_YRESOLUTION, resolution);
-    TIFFSetField(tif, TIFFTAG_SUBFILETYPE, uint32_t(FILETYPE_PAGE));
-    TIFFSetField(tif, TIFFTAG_PAGENUMBER, 1, 1);
-    TIFFSetField(tif, TIFFTAG_PAGENAME, pageName);
-}
-
-/// `pixels` is Format_RGB888 or Format_RGBA8888.
-void WriteRows(TIFF *tif, const QImage &pixels, ColourModel model)
-{
-    // Both formats already hold red, green, blue (and alpha) in the order
-    // TIFF wants; the copy is there because libtiff may use the buffer it is
-    // given as scratch space.
-    const bool alpha = pixels.format() == QImage::Format_RGBA8888;
-    const size_t samples = size_t(SamplesOf(model) + (alpha ? 1 : 0));
-    std::vector<unsigned char> row(size_t(pixels.width()) * samples);
-    for (int y = 0; y < pixels.height(); ++y) {
-        if (model == ColourModel::Rgb)
-            std::memcpy(row.data(), pixels.constScanLine(y), row.size());
-        else
-            ConvertRow(pixels.constScanLine(y), pixels.width(), alpha, model, row.data());
-        if (TIFFWriteScanline(tif, row.data(), uint32_t(y), 0) == -1)
-            throw ExportError(QStringLiteral("Complete or error."));
-    }
-}
 
 quint32 ReadU32(const uchar *p, bool bigEndian)
 {
@@ -141,6 +81,7 @@ void SaveAsTIFF(const QString &path, const QImage &image)
 void WriteTIFF(const ExportTarget &to, const ExportPicture &picture)
 {
     const QString &target = to.Path;
+    const CodecTable &codecs = Codecs(target);
     const QImage rgb = Rgb888ForWriting(picture.Framed, target);
     const QImage pixels = picture.Transparent ? WithTransparentBackground(rgb, picture.Background) : rgb;
     const QString cannotOpen = QStringLiteral("Could not open %1 for writing.").arg(target);
@@ -152,13 +93,30 @@ void WriteTIFF(const ExportTarget &to, const ExportPicture &picture)
     SiblingTempFile temp(target);
     if (!temp.Create())
         throw ExportError(WithReason(cannotOpen, temp.ErrorString()));
-    {
-        errno = 0;
-        TiffPtr tif(TIFFOpen(QFile::encodeName(temp.FileName()).constData(), "w"), &TIFFClose);
-        if (!tif)
-            throw ExportError(WithReason(cannotOpen, qt_error_string(errno ? errno : EIO)));
-        SetTags(tif.get(), pixels.width(), pixels.height(), picture.Transparent, picture.Colours, picture.Dpi);
-        WriteRows(tif.get(), pixels, picture.Colours);
+    // With a see-through background each pixel gets a fourth sample,
+    // unassociated alpha.
+    const TiffPage page{pixels.width(), pixels.height(), picture.Colours,
+                        SamplesOf(picture.Colours) + (picture.Transparent ? 1 : 0), picture.Transparent, picture.Dpi};
+    // `pixels` is Format_RGB888 or Format_RGBA8888: both already hold red,
+    // green, blue (and alpha) in the order TIFF wants; the copy is there
+    // because libtiff may use the buffer it is given as scratch space.
+    const bool alpha = pixels.format() == QImage::Format_RGBA8888;
+    std::vector<unsigned char> row(size_t(pixels.width()) * size_t(SamplesOf(picture.Colours) + (alpha ? 1 : 0)));
+    const auto rowOf = [&](int y) {
+        if (picture.Colours == ColourModel::Rgb)
+            std::memcpy(row.data(), pixels.constScanLine(y), row.size());
+        else
+            ConvertRow(pixels.constScanLine(y), pixels.width(), alpha, picture.Colours, row.data());
+        return row.data();
+    };
+    int openError = 0;
+    switch (codecs.WriteTiff(QFile::encodeName(temp.FileName()).constData(), page, rowOf, openError)) {
+    case TiffOutcome::Written:
+        break;
+    case TiffOutcome::CannotOpen:
+        throw ExportError(WithReason(cannotOpen, qt_error_string(openError ? openError : EIO)));
+    case TiffOutcome::RowRefused:
+        throw ExportError(QStringLiteral("Complete or error."));
     }
     if (!IsCompleteTiff(temp.FileName()))
         throw ExportError(WriteErrorMessage(target, QStringLiteral("the file could not be completed")));

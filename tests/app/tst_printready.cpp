@@ -1,17 +1,21 @@
 // Print-ready output through the real window: the vector formats of the
 // export table, the print size and the transparent background of the Symbol
-// page, the SVG on the clipboard, and printing into a PDF file through
-// QPrinter. What is written is rendered by independent programs (rsvg-convert,
+// page, the SVG on the clipboard, printing into a PDF file through QPrinter,
+// and Qt's print preview, opened from the print support's module. What is written is rendered by independent programs (rsvg-convert,
 // pdftoppm, Ghostscript), measured and decoded with ZXing-C++.
 #include "decode.h"
 #include "renderers.h"
 #include "windowfixture.h"
 
 #include "../export/writertestsupport.h"
+#include "app/dialogs.h"
 #include "export/rasterwriters.h"
 #include "preview/previewimage.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QFile>
+#include <QLabel>
 #include <QDoubleSpinBox>
 #include <QMenu>
 #include <QMimeData>
@@ -19,6 +23,7 @@
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QXmlStreamReader>
 
 #include <cmath>
@@ -89,6 +94,13 @@ bool Near(double a, double b, double slack)
     return std::abs(a - b) <= slack;
 }
 
+/// Whether the process has mapped a file whose name ends with `name`.
+bool Mapped(const QString &name)
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && QString::fromLocal8Bit(maps.readAll()).contains(u'/' + name + u'\n');
+}
+
 } // namespace
 
 class TestPrintReady : public QObject {
@@ -105,6 +117,7 @@ private slots:
     void printsAtItsSize_data();
     void printsAtItsSize();
     void printRefusedOrCancelled();
+    void previewFromThePrintModule();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -345,6 +358,59 @@ void TestPrintReady::printRefusedOrCancelled()
     f.dialogs.prints.push_back(ScriptedDialogs::PrintChoice{path(QStringLiteral("no/such/folder/x.pdf")), {}});
     f.action("actPrint")->trigger();
     QCOMPARE(f.dialogs.errors, QStringList{QStringLiteral("Could not print.")});
+}
+
+void TestPrintReady::previewFromThePrintModule()
+{
+    WindowFixture f;
+    SetUp(f);
+    // Qt Print Support's side is a module of its own, opened on the first print.
+    const QString module = QStringLiteral("tessaly-printing.so");
+    QVERIFY(!Mapped(module));
+
+    // The real preview, as the user sees it: its copy count, then Fit to
+    // page, which paints the preview anew; then closed without printing.
+    QStringList counts;
+    std::optional<PrintOptions> kept;
+    f.dialogs.onPrint = [&](QWidget *parent, PrintJob &job) {
+        QTimer::singleShot(0, parent, [&counts] {
+            QLabel *count = nullptr;
+            const bool shown = QTest::qWaitFor([&count] {
+                QWidget *modal = QApplication::activeModalWidget();
+                count = modal && modal->objectName() == QLatin1String("printPreview")
+                            ? modal->findChild<QLabel *>(QStringLiteral("lblCopyCount"))
+                            : nullptr;
+                return count && !count->text().isEmpty();
+            });
+            if (shown) {
+                counts << count->text();
+                count->window()->findChild<QCheckBox *>(QStringLiteral("chkFitToPage"))->click();
+                if (QTest::qWaitFor([&] { return count->text() != counts.front(); }))
+                    counts << count->text();
+            }
+            // Whatever is open (an error box when the module failed) is closed.
+            if (QWidget *modal = QApplication::activeModalWidget())
+                modal->close();
+        });
+        const bool printed = QtDialogs().Print(parent, job);
+        kept = job.Options;
+        return printed;
+    };
+    f.action("actPrint")->trigger();
+    QVERIFY(Mapped(module));
+    QVERIFY2(f.dialogs.errors.isEmpty(), qPrintable(f.dialogs.errors.join(u'\n')));
+
+    // The preview's page is the printer's default one, as a QPrinter of the
+    // test's own has it.
+    QPrinter printer(QPrinter::HighResolution);
+    const QSizeF area = printer.pageLayout().paintRect(QPageLayout::Millimeter).size();
+    const QSize modules = PictureModules(f);
+    const QSizeF picture(modules.width() * kModuleMm, modules.height() * kModuleMm);
+    QCOMPARE(counts, QStringList({PrintCountText(LayOutPrint(area, picture, PrintOptions{}), kModuleMm),
+                                  PrintCountText(LayOutPrint(area, picture, PrintOptions{true, PrintCopies::One}),
+                                                 kModuleMm)}));
+    // The last choice is kept, also when the preview is closed without printing.
+    QVERIFY(kept && kept->FitToPage);
 }
 
 QTEST_MAIN(TestPrintReady)

@@ -1,12 +1,15 @@
 // What the programs load, seen from outside: real processes with the dynamic
-// loader's own report (LD_DEBUG=files). The barcode decoders (a module of
-// their own, and ZXing-C++ and zbar with it) load only when a symbol is read;
-// an installed program finds its module beside it, and one that cannot says
-// which file is missing.
+// loader's own report (LD_DEBUG=files). The program's own modules load only
+// when needed: the barcode decoders (and ZXing-C++ and zbar with them) when a
+// symbol is read, the image codecs (libtiff, giflib, libjpeg) when a TIFF,
+// GIF or JPEG file is written, Qt Print Support (the window's print module)
+// when the window prints. An installed program finds its modules beside it,
+// and one that cannot says which file is missing.
 #include "decode.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -56,13 +59,36 @@ Loaded Run(const QString &program, const QStringList &arguments, const QString &
     return loaded;
 }
 
-bool LoadsDecoders(const Loaded &loaded)
+/// Whether an object whose file name starts with one of `names` was opened.
+bool LoadsAny(const Loaded &loaded, const QStringList &names)
 {
     for (const QString &object : loaded.Objects)
-        if (object == QLatin1String("tessaly-decoders.so") || object.startsWith(QLatin1String("libZXing"))
-            || object.startsWith(QLatin1String("libzbar")))
-            return true;
+        for (const QString &name : names)
+            if (object.startsWith(name))
+                return true;
     return false;
+}
+
+bool LoadsDecoders(const Loaded &loaded)
+{
+    return LoadsAny(loaded, {"tessaly-decoders.so", "libZXing", "libzbar"});
+}
+
+bool LoadsCodecs(const Loaded &loaded)
+{
+    return LoadsAny(loaded, {"tessaly-codecs.so"});
+}
+
+/// The libraries of the codecs' module: the decoders bring libjpeg too (zbar
+/// needs it) and a read may bring the others (Qt's image plug-ins).
+bool LoadsCodecLibraries(const Loaded &loaded)
+{
+    return LoadsAny(loaded, {"libtiff", "libgif", "libjpeg"});
+}
+
+bool LoadsPrintSupport(const Loaded &loaded)
+{
+    return LoadsAny(loaded, {"tessaly-printing.so", "libQt6PrintSupport"});
 }
 
 } // namespace
@@ -71,9 +97,9 @@ class TestLoading : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
-    void decodersOnlyWhenReading_data();
-    void decodersOnlyWhenReading();
-    void installedProgramsFindTheirDecoders();
+    void modulesOnlyWhenNeeded_data();
+    void modulesOnlyWhenNeeded();
+    void installedProgramsFindTheirModules();
 
 private:
     QTemporaryDir m_dir;
@@ -89,35 +115,45 @@ void TestLoading::initTestCase()
     batch.write("first\nsecond\n");
 }
 
-void TestLoading::decodersOnlyWhenReading_data()
+void TestLoading::modulesOnlyWhenNeeded_data()
 {
     QTest::addColumn<QString>("program");
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<bool>("decoders");
+    QTest::addColumn<bool>("codecs");
     const QString cli = QStringLiteral(TESSALY_CLI);
     const QString window = QStringLiteral(TESSALY_WINDOW);
-    QTest::newRow("one symbol") << cli << QStringList{"-o", "a.png", "one"} << false;
-    QTest::newRow("a batch") << cli << QStringList{"--batch", "in.txt", "--name", "{n}.png"} << false;
-    QTest::newRow("--verify") << cli << QStringList{"--verify", "-o", "b.png", "two"} << true;
-    QTest::newRow("--grade") << cli << QStringList{"--grade", "-o", "c.png", "three"} << true;
-    QTest::newRow("--read") << cli << QStringList{"--read", "made.png"} << true;
-    QTest::newRow("window's command line") << window << QStringList{"-o", "d.png", "four"} << false;
-    QTest::newRow("window up to its first show") << window << QStringList{} << false;
+    QTest::newRow("one symbol") << cli << QStringList{"-o", "a.png", "one"} << false << false;
+    QTest::newRow("a batch") << cli << QStringList{"--batch", "in.txt", "--name", "{n}.png"} << false << false;
+    QTest::newRow("--verify") << cli << QStringList{"--verify", "-o", "b.png", "two"} << true << false;
+    QTest::newRow("--grade") << cli << QStringList{"--grade", "-o", "c.png", "three"} << true << false;
+    QTest::newRow("--read") << cli << QStringList{"--read", "made.png"} << true << false;
+    QTest::newRow("a TIFF file") << cli << QStringList{"-o", "a.tif", "tiff"} << false << true;
+    QTest::newRow("a GIF file") << cli << QStringList{"-o", "a.gif", "gif"} << false << true;
+    QTest::newRow("a JPEG file") << cli << QStringList{"-o", "a.jpg", "jpeg"} << false << true;
+    QTest::newRow("window's command line") << window << QStringList{"-o", "d.png", "four"} << false << false;
+    QTest::newRow("window up to its first show") << window << QStringList{} << false << false;
 }
 
-void TestLoading::decodersOnlyWhenReading()
+void TestLoading::modulesOnlyWhenNeeded()
 {
     QFETCH(QString, program);
     QFETCH(QStringList, arguments);
     QFETCH(bool, decoders);
+    QFETCH(bool, codecs);
     const Loaded loaded = Run(program, arguments, m_dir.path());
     QVERIFY2(loaded.Status == 0, qPrintable(loaded.Err));
     // Something was loaded at all: the report is there to be read.
     QVERIFY(loaded.Objects.contains(QStringLiteral("libQt6Core.so.6")));
     QCOMPARE(LoadsDecoders(loaded), decoders);
+    QCOMPARE(LoadsCodecs(loaded), codecs);
+    if (!decoders)
+        QCOMPARE(LoadsCodecLibraries(loaded), codecs);
+    // Nothing here prints.
+    QVERIFY(!LoadsPrintSupport(loaded));
 }
 
-void TestLoading::installedProgramsFindTheirDecoders()
+void TestLoading::installedProgramsFindTheirModules()
 {
     // The programs as `cmake --install` lays them out, away from the build
     // tree: the decoders are found beside them, relative to the program.
@@ -139,6 +175,8 @@ void TestLoading::installedProgramsFindTheirDecoders()
     QVERIFY(find.waitForFinished());
     const QString module = QString::fromUtf8(find.readAllStandardOutput()).trimmed();
     QVERIFY2(module.endsWith(QLatin1String("/tessaly/tessaly-decoders.so")), qPrintable(module));
+    // The window's print module lies beside it.
+    QVERIFY(QFile::exists(QFileInfo(module).dir().filePath(QStringLiteral("tessaly-printing.so"))));
     QVERIFY(QFile::remove(module));
     read = Run(cli, {"--read", "made.png"}, m_dir.path());
     QCOMPARE(read.Status, 1);
@@ -148,6 +186,20 @@ void TestLoading::installedProgramsFindTheirDecoders()
     const Loaded made = Run(cli, {"-o", "e.png", "still made"}, m_dir.path());
     QCOMPARE(made.Status, 0);
     QCOMPARE(DecodeSymbol(QImage(m_dir.filePath("e.png"))).Text, QStringLiteral("still made"));
+
+    // The image codecs alike: found, then missing, and then a TIFF file
+    // fails naming the module, and leaves no file.
+    const QString codecs = QFileInfo(module).dir().filePath(QStringLiteral("tessaly-codecs.so"));
+    Loaded tiff = Run(cli, {"-o", "f.tif", "codecs"}, m_dir.path());
+    QVERIFY2(tiff.Status == 0, qPrintable(tiff.Err));
+    QVERIFY(LoadsCodecs(tiff));
+    QCOMPARE(DecodeSymbol(QImage(m_dir.filePath("f.tif"))).Text, QStringLiteral("codecs"));
+    QVERIFY(QFile::remove(codecs));
+    tiff = Run(cli, {"-o", "g.tif", "no codecs"}, m_dir.path());
+    QCOMPARE(tiff.Status, 1);
+    QVERIFY2(tiff.Err.contains(QStringLiteral("cannot open the image codecs: %1 is missing").arg(codecs)),
+             qPrintable(tiff.Err));
+    QVERIFY(!QFile::exists(m_dir.filePath("g.tif")));
 }
 
 QTEST_GUILESS_MAIN(TestLoading)

@@ -32,6 +32,9 @@ public:
         QPageSize Page = QPageSize(QPageSize::A4);
     };
     std::deque<std::optional<PrintChoice>> prints; ///< nullopt: the preview is closed without printing
+    /// Runs instead of the scripted prints when set (a test that drives the
+    /// real print preview through QtDialogs).
+    std::function<bool(QWidget *, PrintJob &)> onPrint;
 
     QStringList errors;     ///< texts of error boxes, in order
     QStringList messages;   ///< texts of plain boxes
@@ -74,8 +77,10 @@ public:
     {
         return onExec ? onExec(dialog) : int(QDialog::Rejected);
     }
-    bool Print(QWidget *, PrintJob &job) override
+    bool Print(QWidget *parent, PrintJob &job) override
     {
+        if (onPrint)
+            return onPrint(parent, job);
         const std::optional<PrintChoice> choice = take(prints, std::optional<PrintChoice>());
         if (!choice)
             return false;
@@ -84,6 +89,8 @@ public:
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(choice->PdfFile);
         printer.setPageSize(choice->Page);
+        if (job.Gray())
+            printer.setColorMode(QPrinter::GrayScale);
         printCounts << PrintCountText(job.LayoutFor(printer), job.Symbol().ModuleMm);
         return job.PrintOn(printer);
     }
