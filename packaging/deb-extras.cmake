@@ -9,7 +9,7 @@
 #   usr/share/man/*/*.N.gz                     manual pages, compressed
 #   usr/share/lintian/overrides/tessaly        packaging/lintian-overrides
 # and takes the compiler's .comment section out of the programs and the
-# decoders' module, as dh_strip
+# program's modules, as dh_strip
 # does (CPack's plain `strip` keeps it).
 # Fails the package when the metainfo has no release for this version, so a
 # version bump cannot ship without its release entry.
@@ -65,7 +65,7 @@ file(COPY "${CPACK_TESSALY_PACKAGING_DIR}/lintian-overrides" DESTINATION "${usr}
      FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 file(RENAME "${usr}/share/lintian/overrides/lintian-overrides" "${usr}/share/lintian/overrides/${CPACK_PACKAGE_NAME}")
 
-# The programs and the decoders' module (usr/lib/<triplet>/tessaly).
+# The programs and their modules (usr/lib/<triplet>/tessaly).
 file(GLOB programs "${usr}/bin/*")
 file(GLOB_RECURSE modules "${usr}/lib/*/tessaly/*.so" "${usr}/lib/tessaly/*.so")
 foreach(program IN LISTS programs modules)

@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <new>
 
@@ -16,7 +15,8 @@
 #include <jpeglib.h>
 #include <jerror.h>
 
-static_assert(sizeof(GifColour) == sizeof(GifColorType), "a palette entry is giflib's");
+static_assert(sizeof(GifColour) == sizeof(GifColorType) && alignof(GifColour) == alignof(GifColorType),
+              "a palette entry is giflib's");
 
 namespace {
 
@@ -178,10 +178,9 @@ int PutTransparentIndex(GifFileType *gif, int index)
 
 bool EncodeGif(const GifPicture &picture, QByteArray &bytes, QString &error)
 {
-    std::vector<GifColorType> palette(picture.Palette.size());
-    std::memcpy(palette.data(), picture.Palette.data(), palette.size() * sizeof(GifColorType));
     const std::unique_ptr<ColorMapObject, decltype(&GifFreeMapObject)> map(
-        GifMakeMapObject(int(palette.size()), palette.data()), &GifFreeMapObject);
+        GifMakeMapObject(int(picture.Palette.size()), reinterpret_cast<const GifColorType *>(picture.Palette.data())),
+        &GifFreeMapObject);
     if (!map)
         throw std::bad_alloc();
 
