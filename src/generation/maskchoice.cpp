@@ -63,14 +63,14 @@ Row<W> operator~(const Row<W> &a)
 }
 
 /// Bit c of the result is bit c + k of `a` (1 <= k < 64): the module k to
-/// the right; 0 past the last word.
+/// the right; `fill` past the last word.
 template <int W>
-Row<W> Right(const Row<W> &a, int k)
+Row<W> Right(const Row<W> &a, int k, bool fill = false)
 {
     Row<W> r;
     for (int i = 0; i < W - 1; ++i)
         r.Word[i] = a.Word[i] >> k | a.Word[i + 1] << (64 - k);
-    r.Word[W - 1] = a.Word[W - 1] >> k;
+    r.Word[W - 1] = a.Word[W - 1] >> k | (fill ? ~std::uint64_t(0) << (64 - k) : 0);
     return r;
 }
 
@@ -162,13 +162,14 @@ int Penalty(const Row<W> *m, int size)
         const Row<W> five = same & Right(same, 1) & Right(same, 2) & Right(same, 3);
         runs += Count(five) + 2 * Count(five & ~Left(same, 1, false));
 
-        // Beyond the last column ~a is 1: light, as zint counts the edge.
+        // Beyond the last column ~a is 1, and so is what is shifted in past
+        // the last word: light, as zint counts the edge.
         const Row<W> light = ~a;
         const Row<W> pattern = a & Right(light, 1) & Right(a, 2) & Right(a, 3) & Right(a, 4) & Right(light, 5)
                                & Right(a, 6);
         const Row<W> before =
             Left(light, 1, true) & Left(light, 2, true) & Left(light, 3, true) & Left(light, 4, true);
-        const Row<W> after = Right(light, 7) & Right(light, 8) & Right(light, 9) & Right(light, 10);
+        const Row<W> after = Right(light, 7, true) & Right(light, 8, true) & Right(light, 9, true) & Right(light, 10, true);
         patterns += Count(pattern & (before | after));
 
         if (y + 1 < size)

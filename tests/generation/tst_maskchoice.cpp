@@ -76,7 +76,7 @@ void TestMaskChoice::sameMatrixAsZint()
     // Every version and level, the content a little or well inside its capacity.
     for (int version = 1; version <= 40; ++version)
         for (ErrorCorrection level : {ErrorCorrection::L, ErrorCorrection::M, ErrorCorrection::Q, ErrorCorrection::H})
-            for (int length : {1, 3 * version}) {
+            for (int length : {1, 3 * version, level == ErrorCorrection::L ? 12 * version : 2 * version}) {
                 GenerationSettings settings;
                 settings.Symbology = Symbology::QrCode;
                 settings.Version = version;
@@ -95,7 +95,7 @@ void TestMaskChoice::sameMatrixAsZint()
     // Every mask won somewhere, so each was compared.
     for (int mask = 0; mask < 8; ++mask)
         QVERIFY2(chosen[mask] > 0, qPrintable(QString::number(mask)));
-    QVERIFY(cases > 400);
+    QVERIFY(cases > 500);
 }
 
 void TestMaskChoice::fixedMaskAndMicroQrLeftToZint()
