@@ -1,5 +1,6 @@
 #include "symbolgenerator.h"
 
+#include "maskchoice.h"
 #include "swisscross.h"
 
 #include <QPainter>
@@ -251,9 +252,19 @@ bool EncodeBytes(ZintSymbolPtr &symbol, const GenerationSettings &settings, cons
         message = *refusal;
         return false;
     }
+    // A mask left to the encoder is chosen here, the same one zint would
+    // choose, at a fraction of the cost (maskchoice.h).
+    const bool choosesMask = ChoosesQrMask(settings);
+    if (choosesMask)
+        symbol->option_3 = (kProvisionalQrMask + 1) << 8;
     const bool ok = ZintAccepted(ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char *>(bytes.constData()),
                                              int(bytes.size())));
     message = QString::fromLocal8Bit(symbol->errtxt);
+    if (choosesMask) {
+        symbol->option_3 = 0;
+        if (ok)
+            ChooseQrMask(*symbol);
+    }
     if (ok) {
         if (const auto refusal = EncodedRulesRefusal(settings, *symbol)) {
             message = *refusal;
