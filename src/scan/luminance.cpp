@@ -104,12 +104,10 @@ private:
     int m_bandTop = 0;
 };
 
-bool FillFullSize(RowSource &rows, QImage &grey)
+/// The rows' luminance, `width` by `height`, into `bits` (lines `stride` apart).
+bool FillFullSize(RowSource &rows, uchar *bits, size_t stride, size_t width, int height)
 {
-    const size_t width = size_t(grey.width());
-    uchar *bits = grey.bits();
-    const size_t stride = size_t(grey.bytesPerLine());
-    for (int y = 0; y < grey.height(); ++y) {
+    for (int y = 0; y < height; ++y) {
         uchar *line = bits + size_t(y) * stride;
         if (y > 0 && rows.SameAsAbove(y))
             std::memcpy(line, line - stride, width);
@@ -218,8 +216,20 @@ QImage ToLuminance(const QImage &image, int factor)
         return grey;
     }
     RowSource rows(image);
-    const bool ok = factor == 1 ? FillFullSize(rows, grey) : FillBoxAveraged(rows, image.width(), factor, grey);
+    const bool ok = factor == 1 ? FillFullSize(rows, grey.bits(), size_t(grey.bytesPerLine()), size_t(width), height)
+                                : FillBoxAveraged(rows, image.width(), factor, grey);
     return ok ? grey : QImage();
+}
+
+bool ToLuminanceAt(const QImage &image, QImage &grey, int left, int top)
+{
+    if (image.isNull() || grey.format() != QImage::Format_Grayscale8 || left < 0 || top < 0
+        || left + image.width() > grey.width() || top + image.height() > grey.height())
+        return false;
+    RowSource rows(image);
+    const size_t stride = size_t(grey.bytesPerLine());
+    return FillFullSize(rows, grey.bits() + size_t(top) * stride + size_t(left), stride, size_t(image.width()),
+                        image.height());
 }
 
 QImage InvertedLuminance(const QImage &grey)

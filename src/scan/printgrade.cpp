@@ -28,6 +28,19 @@ public:
         : m_sampling(sampling), m_bits(grey.constBits()), m_stride(size_t(grey.bytesPerLine())), m_width(grey.width()),
           m_height(grey.height()), m_outside(outside), m_radius(kApertureModules * modulePixels / 2)
     {
+        if (sampling == GradeSampling::Fast && m_height > 0) {
+            // A module's rows of pixels repeat (a whole-pixel zoom draws each
+            // row of modules as rows of the same pixels), so the uniform test
+            // compares one row of each run of equal ones.
+            m_nextDistinct.resize(size_t(m_height));
+            m_nextDistinct.back() = m_height;
+            const size_t width = size_t(m_width);
+            for (int y = m_height - 2; y >= 0; --y) {
+                const uchar *line = m_bits + size_t(y) * m_stride;
+                m_nextDistinct[size_t(y)] =
+                    std::memcmp(line, line + m_stride, width) == 0 ? m_nextDistinct[size_t(y) + 1] : y + 1;
+            }
+        }
     }
 
     /// The aperture mean at `centre`, 0 to 1.
@@ -145,7 +158,7 @@ private:
             // Eight pixels a row at once (the line's padding may be read, not used).
             const std::uint64_t mask = width == 8 ? ~std::uint64_t(0) : (std::uint64_t(1) << (8 * width)) - 1;
             const std::uint64_t wanted = (std::uint64_t(value) * 0x0101010101010101u) & mask;
-            for (int y = top; y < top + height; ++y) {
+            for (int y = top; y < top + height; y = m_nextDistinct[size_t(y)]) {
                 std::uint64_t row;
                 std::memcpy(&row, m_bits + size_t(y) * m_stride + size_t(left), sizeof row);
                 if ((row & mask) != wanted)
@@ -153,7 +166,7 @@ private:
             }
             return true;
         }
-        for (int y = top; y < top + height; ++y) {
+        for (int y = top; y < top + height; y = m_nextDistinct[size_t(y)]) {
             const uchar *p = m_bits + size_t(y) * m_stride + size_t(left);
             for (int x = 0; x < width; ++x)
                 if (p[x] != value)
@@ -352,6 +365,9 @@ private:
     int m_outside;
     double m_radius;
     std::optional<Kernel> m_kernels[kSubpixel * kSubpixel];
+    /// Fast sampling: for each row, the next one that differs from it (the
+    /// height past the last).
+    std::vector<int> m_nextDistinct;
 };
 
 // ============================================================ grades
@@ -484,23 +500,45 @@ AxisFit FitEdges(const Reflectance &reflectance, const ModuleMatrix &ideal, cons
     Reflectance::Packed packed;
     std::vector<double> ks;
     std::vector<double> places;
+    // The two modules either side of edge k at place j, in the ideal and in
+    // the aperture pass's values: k steps across the edges, j along one.
+    const size_t idealJ = columns ? size_t(size) : 1;
+    const size_t idealK = columns ? 1 : size_t(size);
+    const size_t valueJ = columns ? size_t(uniform.Side) : 1;
+    const size_t valueK = columns ? 1 : size_t(uniform.Side);
+    // Neighbouring walks mostly cross alike: the last kind is tried first.
+    int lastKey = -1;
+    double lastCrossing = 0;
     for (int k = 1; k < size; ++k) {
         double sum = 0;
         int count = 0;
+        const std::uint8_t *darkBefore = ideal.Dark.data() + size_t(k - 1) * idealK;
+        const std::int16_t *valueBefore =
+            byValues ? uniform.Values->data() + size_t(uniform.Quiet) * size_t(uniform.Side) + size_t(uniform.Quiet)
+                           + size_t(k - 1) * valueK
+                     : nullptr;
         for (int j = 0; j < size; ++j) {
+            const std::uint8_t *dark = darkBefore + size_t(j) * idealJ;
+            if ((dark[0] != 0) == (dark[idealK] != 0))
+                continue;
             const int r0 = columns ? j : k - 1;
             const int c0 = columns ? k - 1 : j;
             const int r1 = columns ? j : k;
             const int c1 = columns ? k : j;
-            if (ideal.At(r0, c0) == ideal.At(r1, c1))
-                continue;
             double crossing;
             if (byValues) {
-                const std::vector<std::int16_t> &values = *uniform.Values;
-                const int from = values[size_t(r0 + uniform.Quiet) * size_t(uniform.Side) + size_t(c0 + uniform.Quiet)];
-                const int to = values[size_t(r1 + uniform.Quiet) * size_t(uniform.Side) + size_t(c1 + uniform.Quiet)];
+                const std::int16_t *value = valueBefore + size_t(j) * valueJ;
+                const int from = value[0];
+                const int to = value[valueK];
                 if (from >= 0 && to >= 0) {
                     const int key = from * 256 + to;
+                    if (key == lastKey) {
+                        if (lastCrossing >= 0) {
+                            sum += lastCrossing;
+                            ++count;
+                        }
+                        continue;
+                    }
                     auto first = std::find_if(valueKinds.begin(), valueKinds.end(),
                                               [&](const auto &kind) { return kind.first == key; });
                     if (first != valueKinds.end()) {
@@ -515,6 +553,8 @@ AxisFit FitEdges(const Reflectance &reflectance, const ModuleMatrix &ideal, cons
                         else if (valueCrossings.size() < kRemembered)
                             valueCrossings.emplace(key, crossing);
                     }
+                    lastKey = key;
+                    lastCrossing = crossing;
                     if (crossing >= 0) {
                         sum += crossing;
                         ++count;
