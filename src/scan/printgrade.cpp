@@ -66,8 +66,10 @@ public:
             // Most apertures lie wholly on pixels of one value (a module
             // drawn in whole pixels): their mean depends on that value
             // alone, worked out once, as the sum below would.
-            const int value = Pixel(ix + kernel.Taps[0].Dx, iy + kernel.Taps[0].Dy);
-            if (Uniform(ix + kernel.Left, iy + kernel.Top, kernel.Width, kernel.Height, value)) {
+            if (UniformBox(ix + kernel.Left, iy + kernel.Top, kernel, ix + kernel.Taps[0].Dx,
+                           iy + kernel.Taps[0].Dy)) {
+                // The box lies in the image: its first tap's pixel is read straight.
+                const int value = m_bits[size_t(iy + kernel.Taps[0].Dy) * m_stride + size_t(ix + kernel.Taps[0].Dx)];
                 if (uniform)
                     *uniform = value;
                 double &mean = kernel.Uniform[size_t(value)];
@@ -145,18 +147,24 @@ private:
         int Top;
         int Width;
         int Height;
+        /// The bytes of a row of the box in a 64-bit word; 0 for a box wider than 8.
+        std::uint64_t RowMask;
         /// The mean over pixels all of value v, once worked out; NaN before.
         std::vector<double> Uniform;
     };
 
-    /// True when the box of pixels lies in the image and all hold `value`.
-    bool Uniform(int left, int top, int width, int height, int value) const
+    /// True when the kernel's box of pixels, its top-left at (left, top),
+    /// lies in the image and all hold the value of pixel (tapX, tapY), one of them.
+    bool UniformBox(int left, int top, const Kernel &kernel, int tapX, int tapY) const
     {
-        if (left < 0 || top < 0 || left + width > m_width || top + height > m_height)
+        if (left < 0 || top < 0 || left + kernel.Width > m_width || top + kernel.Height > m_height)
             return false;
-        if (width <= 8 && size_t(left) + 8 <= m_stride) {
+        const int value = m_bits[size_t(tapY) * m_stride + size_t(tapX)];
+        const int width = kernel.Width;
+        const int height = kernel.Height;
+        if (kernel.RowMask && size_t(left) + 8 <= m_stride) {
             // Eight pixels a row at once (the line's padding may be read, not used).
-            const std::uint64_t mask = width == 8 ? ~std::uint64_t(0) : (std::uint64_t(1) << (8 * width)) - 1;
+            const std::uint64_t mask = kernel.RowMask;
             const std::uint64_t wanted = (std::uint64_t(value) * 0x0101010101010101u) & mask;
             for (int y = top; y < top + height; y = m_nextDistinct[size_t(y)]) {
                 std::uint64_t row;
@@ -352,6 +360,9 @@ private:
         }
         slot->Width = right - slot->Left + 1;
         slot->Height = bottom - slot->Top + 1;
+        slot->RowMask = slot->Width > 8    ? 0
+                        : slot->Width == 8 ? ~std::uint64_t(0)
+                                           : (std::uint64_t(1) << (8 * slot->Width)) - 1;
         slot->Taps = std::move(taps);
         slot->Uniform.assign(256, std::numeric_limits<double>::quiet_NaN());
         return *slot;
@@ -411,12 +422,7 @@ int GradeQuietZone(double share)
 struct Samples {
     int Size = 0;
     int Quiet = 0;
-    std::vector<double> R;
-
-    double &At(int row, int column)
-    {
-        return R[size_t(row + Quiet) * size_t(Size + 2 * Quiet) + size_t(column + Quiet)];
-    }
+    std::vector<double> R; ///< row by row, the quiet zone's modules included
 };
 
 /// Where the edges between module columns (or rows) lie, fitted to a
@@ -807,31 +813,40 @@ PrintGrade MeasurePrintGrade(const QImage &grey, int outside, const ModuleMatrix
     std::vector<std::int16_t> uniformValues;
     if (whole)
         uniformValues.resize(samples.R.size());
-    for (int row = -quiet; row < size + quiet; ++row)
-        for (int column = -quiet; column < size + quiet; ++column) {
-            int uniform = -1;
-            const double r = whole ? reflectance.Aperture(cornerX + (column + quiet) * columnX + (row + quiet) * rowX,
-                                                          cornerY + (column + quiet) * columnY + (row + quiet) * rowY,
-                                                          fractionX, fractionY, &uniform)
-                                   : reflectance.Aperture(grid.Centre(row, column));
-            samples.At(row, column) = r;
-            if (whole)
-                uniformValues[size_t(row + quiet) * size_t(size + 2 * quiet) + size_t(column + quiet)] =
-                    std::int16_t(uniform);
-            // The symbol's own modules set the contrast and the threshold:
-            // a page around a symbol of no contrast must not lend it one.
-            if (row >= 0 && column >= 0 && row < size && column < size) {
-                rmin = std::min(rmin, r);
-                rmax = std::max(rmax, r);
-                if (ideal.At(row, column)) {
-                    darkSum += r;
-                    ++darkCount;
-                } else {
-                    lightSum += r;
-                    ++lightCount;
-                }
+    const int side = size + 2 * quiet;
+    for (int row = -quiet, at = 0; row < size + quiet; ++row) {
+        // On a whole-pixel grid the centre's pixel steps by whole pixels.
+        int ix = cornerX + (row + quiet) * rowX;
+        int iy = cornerY + (row + quiet) * rowY;
+        for (int column = -quiet; column < size + quiet; ++column, ++at) {
+            if (whole) {
+                int uniform = -1;
+                samples.R[size_t(at)] = reflectance.Aperture(ix, iy, fractionX, fractionY, &uniform);
+                uniformValues[size_t(at)] = std::int16_t(uniform);
+                ix += columnX;
+                iy += columnY;
+            } else {
+                samples.R[size_t(at)] = reflectance.Aperture(grid.Centre(row, column));
             }
         }
+    }
+    // The symbol's own modules set the contrast and the threshold: a page
+    // around a symbol of no contrast must not lend it one.
+    for (int row = 0; row < size; ++row) {
+        const double *r = samples.R.data() + size_t(row + quiet) * size_t(side) + size_t(quiet);
+        const std::uint8_t *dark = ideal.Dark.data() + size_t(row) * size_t(size);
+        for (int column = 0; column < size; ++column) {
+            rmin = std::min(rmin, r[column]);
+            rmax = std::max(rmax, r[column]);
+            if (dark[column]) {
+                darkSum += r[column];
+                ++darkCount;
+            } else {
+                lightSum += r[column];
+                ++lightCount;
+            }
+        }
+    }
     grade.Measured = true;
     grade.Rmin = rmin;
     grade.Rmax = rmax;
@@ -850,20 +865,31 @@ PrintGrade MeasurePrintGrade(const QImage &grey, int outside, const ModuleMatrix
     // Each module's grade once, the quiet zone's included (fixed pattern
     // damage asks again for the finders, timing, format information and
     // quiet zone).
-    const int side = size + 2 * quiet;
     std::vector<std::uint8_t> sampleGrades(samples.R.size());
     std::vector<std::uint8_t> sampleWrong(samples.R.size());
+    // Modules drawn alike have the same reflectance: each module's verdict
+    // is its neighbour's when both agree in reflectance and intent.
+    double lastR = std::numeric_limits<double>::quiet_NaN();
+    bool lastMeant = false;
+    std::uint8_t lastWrong = 0, lastGrade = 0;
     for (int row = -quiet, at = 0; row < size + quiet; ++row) {
         const bool rowInSymbol = row >= 0 && row < size;
         const std::uint8_t *dark = rowInSymbol ? ideal.Dark.data() + size_t(row) * size_t(size) : nullptr;
         for (int column = -quiet; column < size + quiet; ++column, ++at) {
             const double r = samples.R[size_t(at)];
-            const bool inSymbol = rowInSymbol && column >= 0 && column < size;
+            const bool inSymbol = rowInSymbol && unsigned(column) < unsigned(size);
             const bool meant = (inSymbol && dark[column] != 0) != grade.Reversed;
-            const bool wrong = (r < threshold) != meant;
-            sampleWrong[size_t(at)] = wrong ? 1 : 0;
-            sampleGrades[size_t(at)] = std::uint8_t(
-                contrast <= 0 || wrong ? 0 : GradeAtLeast(2 * std::abs(r - threshold) / contrast, kModulationGrades));
+            if (!(r == lastR && meant == lastMeant)) {
+                const bool wrong = (r < threshold) != meant;
+                lastR = r;
+                lastMeant = meant;
+                lastWrong = wrong ? 1 : 0;
+                lastGrade = std::uint8_t(contrast <= 0 || wrong
+                                             ? 0
+                                             : GradeAtLeast(2 * std::abs(r - threshold) / contrast, kModulationGrades));
+            }
+            sampleWrong[size_t(at)] = lastWrong;
+            sampleGrades[size_t(at)] = lastGrade;
         }
     }
     auto sampleAt = [&](int row, int column) { return size_t(row + quiet) * size_t(side) + size_t(column + quiet); };
@@ -892,12 +918,25 @@ PrintGrade MeasurePrintGrade(const QImage &grey, int outside, const ModuleMatrix
         modulation = std::max(modulation, std::min(level, GradeAtLeast(left, kUnusedCorrectionGrades)));
     }
     double lowestMargin = 1;
-    for (int row = 0; row < size; ++row)
+    double marginOf = std::numeric_limits<double>::quiet_NaN(); // the last module's reflectance and margin
+    double margin = 0;
+    for (int row = 0; row < size; ++row) {
+        const int *codeword = layout.Codeword.data() + size_t(row) * size_t(size);
         for (int column = 0; column < size; ++column)
-            if (layout.CodewordAt(row, column) >= 0)
-                lowestMargin = std::min(lowestMargin, contrast > 0 && !sampleWrong[sampleAt(row, column)]
-                                                          ? 2 * std::abs(samples.At(row, column) - threshold) / contrast
-                                                          : 0.0);
+            if (codeword[column] >= 0) {
+                const size_t at = sampleAt(row, column);
+                if (contrast > 0 && !sampleWrong[at]) {
+                    const double r = samples.R[at];
+                    if (!(r == marginOf)) {
+                        marginOf = r;
+                        margin = 2 * std::abs(r - threshold) / contrast;
+                    }
+                    lowestMargin = std::min(lowestMargin, margin);
+                } else {
+                    lowestMargin = std::min(lowestMargin, 0.0);
+                }
+            }
+    }
     grade[GradeParameter::Modulation] = {modulation, lowestMargin};
 
     // Fixed pattern damage: a module is damaged on the wrong side of the
@@ -917,12 +956,14 @@ PrintGrade MeasurePrintGrade(const QImage &grey, int outside, const ModuleMatrix
                 ++timingErrors;
         }
     int quietErrors = 0, quietModules = 0;
-    for (int row = -quiet; row < size + quiet; ++row)
-        for (int column = -quiet; column < size + quiet; ++column)
-            if (row < 0 || column < 0 || row >= size || column >= size) {
-                ++quietModules;
-                quietErrors += damaged(row, column) ? 1 : 0;
-            }
+    for (int row = -quiet; row < size + quiet; ++row) {
+        // Within the symbol's rows only the bands either side are quiet zone.
+        const bool band = row < 0 || row >= size;
+        for (int column = -quiet; column < size + quiet; column = band || column != -1 ? column + 1 : size) {
+            ++quietModules;
+            quietErrors += damaged(row, column) ? 1 : 0;
+        }
+    }
     auto bestCopy = [&](const std::vector<std::vector<std::pair<int, int>>> &copies) {
         int best = 0;
         for (const auto &copy : copies) {
