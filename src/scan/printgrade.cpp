@@ -72,20 +72,46 @@ public:
                 const int value = m_bits[size_t(iy + kernel.Taps[0].Dy) * m_stride + size_t(ix + kernel.Taps[0].Dx)];
                 if (uniform)
                     *uniform = value;
-                double &mean = kernel.Uniform[size_t(value)];
-                if (std::isnan(mean)) {
-                    double sum = 0;
-                    for (const Tap &tap : kernel.Taps)
-                        sum += tap.Weight * value;
-                    mean = sum / 255.0;
-                }
-                return mean;
+                return UniformMean(kernel, value);
             }
         }
         double sum = 0;
         for (const Tap &tap : kernel.Taps)
             sum += tap.Weight * Pixel(ix + tap.Dx, iy + tap.Dy);
         return sum / 255.0;
+    }
+
+    /// Aperture(ix + i * stepX, iy, fx, fy, uniform + i) into r[i] for i
+    /// from 0 to count - 1: a row of centres along the image's row, the
+    /// case of an upright or half-turned whole-pixel grid. Where the
+    /// aperture's rows of pixels are all one row repeated, each box is
+    /// tested on that row alone, eight pixels at once.
+    void ApertureRow(int ix, int iy, int stepX, int fx, int fy, int count, double *r, std::int16_t *uniform)
+    {
+        Kernel &kernel = KernelFor(fx, fy);
+        const int top = iy + kernel.Top;
+        const bool oneRow = m_sampling == GradeSampling::Fast && kernel.RowMask && top >= 0
+                            && top + kernel.Height <= m_height && m_nextDistinct[size_t(top)] >= top + kernel.Height;
+        const uchar *line = oneRow ? m_bits + size_t(top) * m_stride : nullptr;
+        const int tapX = kernel.Taps[0].Dx;
+        for (int i = 0; i < count; ++i, ix += stepX) {
+            const int left = ix + kernel.Left;
+            if (oneRow && left >= 0 && left + kernel.Width <= m_width && size_t(left) + 8 <= m_stride) {
+                // Every row of the box is this one: the first tap's pixel
+                // lies in it, and so does the whole box.
+                const int value = line[ix + tapX];
+                std::uint64_t word;
+                std::memcpy(&word, line + left, sizeof word);
+                if ((word & kernel.RowMask) == ((std::uint64_t(value) * 0x0101010101010101u) & kernel.RowMask)) {
+                    uniform[i] = std::int16_t(value);
+                    r[i] = UniformMean(kernel, value);
+                    continue;
+                }
+            }
+            int u = -1;
+            r[i] = Aperture(ix, iy, fx, fy, &u);
+            uniform[i] = std::int16_t(u);
+        }
     }
 
     /// Bilinear reflectance at a point (pixel centres at half-integers), 0 to 1.
@@ -152,6 +178,20 @@ private:
         /// The mean over pixels all of value v, once worked out; NaN before.
         std::vector<double> Uniform;
     };
+
+    /// The kernel's mean over pixels all of `value`, worked out once, as
+    /// the sum over its taps would.
+    static double UniformMean(Kernel &kernel, int value)
+    {
+        double &mean = kernel.Uniform[size_t(value)];
+        if (std::isnan(mean)) {
+            double sum = 0;
+            for (const Tap &tap : kernel.Taps)
+                sum += tap.Weight * value;
+            mean = sum / 255.0;
+        }
+        return mean;
+    }
 
     /// True when the kernel's box of pixels, its top-left at (left, top),
     /// lies in the image and all hold the value of pixel (tapX, tapY), one of them.
@@ -818,6 +858,12 @@ PrintGrade MeasurePrintGrade(const QImage &grey, int outside, const ModuleMatrix
         // On a whole-pixel grid the centre's pixel steps by whole pixels.
         int ix = cornerX + (row + quiet) * rowX;
         int iy = cornerY + (row + quiet) * rowY;
+        if (whole && columnY == 0) {
+            reflectance.ApertureRow(ix, iy, columnX, fractionX, fractionY, side, samples.R.data() + at,
+                                    uniformValues.data() + at);
+            at += side;
+            continue;
+        }
         for (int column = -quiet; column < size + quiet; ++column, ++at) {
             if (whole) {
                 int uniform = -1;
@@ -1077,12 +1123,15 @@ QString ParameterValueText(const PrintGrade &grade, GradeParameter parameter)
 QString GradeTable(const PrintGrade &grade)
 {
     QString table;
+    table.reserve(kGradeParameterCount * 48 + 16);
     for (int p = 0; p < kGradeParameterCount; ++p) {
         const GradeParameter parameter = GradeParameter(p);
-        table += QStringLiteral("%1 %2 %3\n")
-                     .arg(ParameterName(parameter), -24)
-                     .arg(ParameterValueText(grade, parameter), -20)
-                     .arg(QChar::fromLatin1(GradeLetter(grade[parameter].Grade)));
+        table += ParameterName(parameter).leftJustified(24);
+        table += QLatin1Char(' ');
+        table += ParameterValueText(grade, parameter).leftJustified(20);
+        table += QLatin1Char(' ');
+        table += QChar::fromLatin1(GradeLetter(grade[parameter].Grade));
+        table += QLatin1Char('\n');
     }
     table += QStringLiteral("grade: ") + GradeText(grade.Overall) + QLatin1Char('\n');
     return table;
