@@ -546,10 +546,29 @@ AxisFit FitEdges(const Reflectance &reflectance, const ModuleMatrix &ideal, cons
     Reflectance::Packed packed;
     std::vector<double> ks;
     std::vector<double> places;
-    // The two modules either side of edge k at place j, in the ideal and in
-    // the aperture pass's values: k steps across the edges, j along one.
-    const size_t idealJ = columns ? size_t(size) : 1;
-    const size_t idealK = columns ? 1 : size_t(size);
+    // Which pairs of modules either side of edge k (1 to size - 1) at place
+    // j along it differ in the ideal: 1 at differs[(k - 1) * size + j], the
+    // rest 0, with a word's room past the end. The walks then go through
+    // the ones only, eight places a word.
+    std::vector<std::uint8_t> differs(size_t(std::max(0, size - 1)) * size_t(size) + 8, 0);
+    const std::uint8_t *dark = ideal.Dark.data();
+    if (columns) {
+        for (int j = 0; j < size; ++j) {
+            const std::uint8_t *row = dark + size_t(j) * size_t(size);
+            for (int k = 1; k < size; ++k)
+                differs[size_t(k - 1) * size_t(size) + size_t(j)] = (row[k - 1] != 0) != (row[k] != 0) ? 1 : 0;
+        }
+    } else {
+        for (int k = 1; k < size; ++k) {
+            const std::uint8_t *above = dark + size_t(k - 1) * size_t(size);
+            const std::uint8_t *below = above + size;
+            std::uint8_t *edge = differs.data() + size_t(k - 1) * size_t(size);
+            for (int j = 0; j < size; ++j)
+                edge[j] = (above[j] != 0) != (below[j] != 0) ? 1 : 0;
+        }
+    }
+    // The two modules either side of edge k at place j in the aperture
+    // pass's values: k steps across the edges, j along one.
     const size_t valueJ = columns ? size_t(uniform.Side) : 1;
     const size_t valueK = columns ? 1 : size_t(uniform.Side);
     // Neighbouring walks mostly cross alike: the last kind is tried first.
@@ -558,15 +577,24 @@ AxisFit FitEdges(const Reflectance &reflectance, const ModuleMatrix &ideal, cons
     for (int k = 1; k < size; ++k) {
         double sum = 0;
         int count = 0;
-        const std::uint8_t *darkBefore = ideal.Dark.data() + size_t(k - 1) * idealK;
+        const std::uint8_t *edge = differs.data() + size_t(k - 1) * size_t(size);
         const std::int16_t *valueBefore =
             byValues ? uniform.Values->data() + size_t(uniform.Quiet) * size_t(uniform.Side) + size_t(uniform.Quiet)
                            + size_t(k - 1) * valueK
                      : nullptr;
-        for (int j = 0; j < size; ++j) {
-            const std::uint8_t *dark = darkBefore + size_t(j) * idealJ;
-            if ((dark[0] != 0) == (dark[idealK] != 0))
-                continue;
+        std::uint64_t word = 0;
+        for (int base = 0;;) {
+            // The next place, in increasing j, where the two modules differ.
+            while (!word && base < size) {
+                std::memcpy(&word, edge + base, sizeof word);
+                if (size - base < 8)
+                    word &= (std::uint64_t(1) << (8 * (size - base))) - 1;
+                base += 8;
+            }
+            if (!word)
+                break;
+            const int j = base - 8 + __builtin_ctzll(word) / 8;
+            word &= word - 1;
             const int r0 = columns ? j : k - 1;
             const int c0 = columns ? k - 1 : j;
             const int r1 = columns ? j : k;
