@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -40,10 +41,30 @@ void LumaRow(const QImage &image, int y, uchar *out)
     case QImage::Format_Grayscale8:
         std::memcpy(out, line, size_t(width));
         return;
-    case QImage::Format_RGB888:
-        for (int x = 0; x < width; ++x, line += 3)
+    case QImage::Format_RGB888: {
+        // A pixel like the one before it (modules are runs of them) takes its
+        // luminance; a pixel's three bytes are read as one word, masked,
+        // except the last pixel's, whose word would reach past the row.
+        const uchar ownBytes[4] = {0xFF, 0xFF, 0xFF, 0}; // the word's first three bytes, in any byte order
+        std::uint32_t own;
+        std::memcpy(&own, ownBytes, sizeof own);
+        std::uint32_t previous = ~own;
+        uchar luma = 0;
+        int x = 0;
+        for (; x + 1 < width; ++x, line += 3) {
+            std::uint32_t pixel;
+            std::memcpy(&pixel, line, sizeof pixel);
+            pixel &= own;
+            if (pixel != previous) {
+                previous = pixel;
+                luma = Luma(line[0], line[1], line[2]);
+            }
+            out[x] = luma;
+        }
+        if (x < width)
             out[x] = Luma(line[0], line[1], line[2]);
         return;
+    }
     case QImage::Format_RGB32: {
         const auto *px = reinterpret_cast<const QRgb *>(line);
         for (int x = 0; x < width; ++x)
