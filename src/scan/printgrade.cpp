@@ -94,9 +94,24 @@ public:
                             && top + kernel.Height <= m_height && m_nextDistinct[size_t(top)] >= top + kernel.Height;
         const uchar *line = oneRow ? m_bits + size_t(top) * m_stride : nullptr;
         const int tapX = kernel.Taps[0].Dx;
+        // The boxes from `first` to `last` lie in the row, with a word's room
+        // (the boxes step evenly, so those that do are one run).
+        int first = count, last = count - 1;
+        if (oneRow) {
+            const int within = std::min(m_width - kernel.Width, int(m_stride) - 8);
+            auto inside = [&](int i) {
+                const int left = ix + kernel.Left + i * stepX;
+                return left >= 0 && left <= within;
+            };
+            first = 0;
+            while (first < count && !inside(first))
+                ++first;
+            while (last >= first && !inside(last))
+                --last;
+        }
         for (int i = 0; i < count; ++i, ix += stepX) {
             const int left = ix + kernel.Left;
-            if (oneRow && left >= 0 && left + kernel.Width <= m_width && size_t(left) + 8 <= m_stride) {
+            if (i >= first && i <= last) {
                 // Every row of the box is this one: the first tap's pixel
                 // lies in it, and so does the whole box.
                 const int value = line[ix + tapX];
@@ -546,6 +561,8 @@ AxisFit FitEdges(const Reflectance &reflectance, const ModuleMatrix &ideal, cons
     Reflectance::Packed packed;
     std::vector<double> ks;
     std::vector<double> places;
+    ks.reserve(size_t(std::max(0, size - 1)));
+    places.reserve(size_t(std::max(0, size - 1)));
     // Which pairs of modules either side of edge k (1 to size - 1) at place
     // j along it differ in the ideal: 1 at differs[(k - 1) * size + j], the
     // rest 0, with a word's room past the end. The walks then go through
@@ -571,9 +588,10 @@ AxisFit FitEdges(const Reflectance &reflectance, const ModuleMatrix &ideal, cons
     // pass's values: k steps across the edges, j along one.
     const size_t valueJ = columns ? size_t(uniform.Side) : 1;
     const size_t valueK = columns ? 1 : size_t(uniform.Side);
-    // Neighbouring walks mostly cross alike: the last kind is tried first.
-    int lastKey = -1;
-    double lastCrossing = 0;
+    // Walks along an edge alternate between few kinds (dark to light, light
+    // to dark): the last two are tried first.
+    int lastKey = -1, otherKey = -1;
+    double lastCrossing = 0, otherCrossing = 0;
     for (int k = 1; k < size; ++k) {
         double sum = 0;
         int count = 0;
@@ -606,6 +624,10 @@ AxisFit FitEdges(const Reflectance &reflectance, const ModuleMatrix &ideal, cons
                 const int to = value[valueK];
                 if (from >= 0 && to >= 0) {
                     const int key = from * 256 + to;
+                    if (key == otherKey) {
+                        std::swap(lastKey, otherKey);
+                        std::swap(lastCrossing, otherCrossing);
+                    }
                     if (key == lastKey) {
                         if (lastCrossing >= 0) {
                             sum += lastCrossing;
@@ -627,6 +649,8 @@ AxisFit FitEdges(const Reflectance &reflectance, const ModuleMatrix &ideal, cons
                         else if (valueCrossings.size() < kRemembered)
                             valueCrossings.emplace(key, crossing);
                     }
+                    otherKey = lastKey;
+                    otherCrossing = lastCrossing;
                     lastKey = key;
                     lastCrossing = crossing;
                     if (crossing >= 0) {
