@@ -592,6 +592,90 @@ AxisFit FitEdges(const Reflectance &reflectance, const ModuleMatrix &ideal, cons
     // to dark): the last two are tried first.
     int lastKey = -1, otherKey = -1;
     double lastCrossing = 0, otherCrossing = 0;
+    // The walk between the modules either side of edge k at place j:
+    // where its crossing is not known by the two modules' values.
+    auto walkCrossing = [&](int j, int k) {
+        const int r0 = columns ? j : k - 1;
+        const int c0 = columns ? k - 1 : j;
+        const int r1 = columns ? j : k;
+        const int c1 = columns ? k : j;
+        double crossing;
+        if (remember
+            && reflectance.PackBox(box0.Left + j * jx + (k - 1) * kx, box0.Top + j * jy + (k - 1) * ky,
+                                   box0.Width, box0.Height, packed)) {
+            const size_t rows = size_t(box0.Height);
+            auto same = [&](const Reflectance::Packed &kind) {
+                for (size_t y = 0; y < rows; ++y)
+                    if (kind[y] != packed[y])
+                        return false;
+                return true;
+            };
+            auto first = std::find_if(packedKinds.begin(), packedKinds.end(),
+                                      [&](const auto &kind) { return same(kind.first); });
+            if (first != packedKinds.end()) {
+                crossing = first->second;
+            } else {
+                const std::string key(reinterpret_cast<const char *>(packed.data()), rows * sizeof packed[0]);
+                if (const auto known = packedCrossings.find(key); known != packedCrossings.end()) {
+                    crossing = known->second;
+                } else {
+                    crossing = reflectance.Crossing(grid.Centre(r0, c0), grid.Centre(r1, c1), threshold, kSteps,
+                                                    sampling);
+                    if (packedKinds.size() < kFirstKinds)
+                        packedKinds.emplace_back(packed, crossing);
+                    else if (packedCrossings.size() < kRemembered)
+                        packedCrossings.emplace(key, crossing);
+                }
+            }
+            return crossing;
+        }
+        const QPointF a = grid.Centre(r0, c0);
+        const QPointF b = grid.Centre(r1, c1);
+        if (remember && reflectance.WalkPixels(a, b, band)) {
+            // The kinds seen first are checked before the map: on a
+            // clean image they are all there is.
+            auto first = std::find_if(firstKinds.begin(), firstKinds.end(),
+                                      [&](const auto &kind) { return kind.first == band; });
+            if (first != firstKinds.end()) {
+                crossing = first->second;
+            } else if (const auto known = crossings.find(band.Text()); known != crossings.end()) {
+                crossing = known->second;
+            } else {
+                crossing = reflectance.Crossing(a, b, threshold, kSteps, sampling);
+                if (firstKinds.size() < kFirstKinds)
+                    firstKinds.emplace_back(band, crossing);
+                else if (crossings.size() < kRemembered)
+                    crossings.emplace(band.Text(), crossing);
+            }
+        } else {
+            crossing = reflectance.Crossing(a, b, threshold, kSteps, sampling);
+        }
+        return crossing;
+    };
+    // A walk between modules of the uniform values `key` stands for, the
+    // first of its kind in the last two.
+    auto valuesCrossing = [&](int key, int j, int k) {
+        const int r0 = columns ? j : k - 1;
+        const int c0 = columns ? k - 1 : j;
+        const int r1 = columns ? j : k;
+        const int c1 = columns ? k : j;
+        double crossing;
+        auto first = std::find_if(valueKinds.begin(), valueKinds.end(),
+                                  [&](const auto &kind) { return kind.first == key; });
+        if (first != valueKinds.end()) {
+            crossing = first->second;
+        } else if (const auto known = valueCrossings.find(key); known != valueCrossings.end()) {
+            crossing = known->second;
+        } else {
+            crossing = reflectance.Crossing(grid.Centre(r0, c0), grid.Centre(r1, c1), threshold, kSteps,
+                                            sampling);
+            if (valueKinds.size() < kFirstKinds)
+                valueKinds.emplace_back(key, crossing);
+            else if (valueCrossings.size() < kRemembered)
+                valueCrossings.emplace(key, crossing);
+        }
+        return crossing;
+    };
     for (int k = 1; k < size; ++k) {
         double sum = 0;
         int count = 0;
@@ -613,107 +697,32 @@ AxisFit FitEdges(const Reflectance &reflectance, const ModuleMatrix &ideal, cons
                 break;
             const int j = base - 8 + __builtin_ctzll(word) / 8;
             word &= word - 1;
-            const int r0 = columns ? j : k - 1;
-            const int c0 = columns ? k - 1 : j;
-            const int r1 = columns ? j : k;
-            const int c1 = columns ? k : j;
-            double crossing;
             if (byValues) {
                 const std::int16_t *value = valueBefore + size_t(j) * valueJ;
                 const int from = value[0];
                 const int to = value[valueK];
                 if (from >= 0 && to >= 0) {
                     const int key = from * 256 + to;
-                    if (key == otherKey) {
-                        std::swap(lastKey, otherKey);
-                        std::swap(lastCrossing, otherCrossing);
-                    }
-                    if (key == lastKey) {
-                        if (lastCrossing >= 0) {
-                            sum += lastCrossing;
-                            ++count;
+                    if (key != lastKey) {
+                        if (key == otherKey) {
+                            std::swap(lastKey, otherKey);
+                            std::swap(lastCrossing, otherCrossing);
+                        } else {
+                            const double crossing = valuesCrossing(key, j, k);
+                            otherKey = lastKey;
+                            otherCrossing = lastCrossing;
+                            lastKey = key;
+                            lastCrossing = crossing;
                         }
-                        continue;
                     }
-                    auto first = std::find_if(valueKinds.begin(), valueKinds.end(),
-                                              [&](const auto &kind) { return kind.first == key; });
-                    if (first != valueKinds.end()) {
-                        crossing = first->second;
-                    } else if (const auto known = valueCrossings.find(key); known != valueCrossings.end()) {
-                        crossing = known->second;
-                    } else {
-                        crossing = reflectance.Crossing(grid.Centre(r0, c0), grid.Centre(r1, c1), threshold, kSteps,
-                                                        sampling);
-                        if (valueKinds.size() < kFirstKinds)
-                            valueKinds.emplace_back(key, crossing);
-                        else if (valueCrossings.size() < kRemembered)
-                            valueCrossings.emplace(key, crossing);
-                    }
-                    otherKey = lastKey;
-                    otherCrossing = lastCrossing;
-                    lastKey = key;
-                    lastCrossing = crossing;
-                    if (crossing >= 0) {
-                        sum += crossing;
+                    if (lastCrossing >= 0) {
+                        sum += lastCrossing;
                         ++count;
                     }
                     continue;
                 }
             }
-            if (remember
-                && reflectance.PackBox(box0.Left + j * jx + (k - 1) * kx, box0.Top + j * jy + (k - 1) * ky,
-                                       box0.Width, box0.Height, packed)) {
-                const size_t rows = size_t(box0.Height);
-                auto same = [&](const Reflectance::Packed &kind) {
-                    for (size_t y = 0; y < rows; ++y)
-                        if (kind[y] != packed[y])
-                            return false;
-                    return true;
-                };
-                auto first = std::find_if(packedKinds.begin(), packedKinds.end(),
-                                          [&](const auto &kind) { return same(kind.first); });
-                if (first != packedKinds.end()) {
-                    crossing = first->second;
-                } else {
-                    const std::string key(reinterpret_cast<const char *>(packed.data()), rows * sizeof packed[0]);
-                    if (const auto known = packedCrossings.find(key); known != packedCrossings.end()) {
-                        crossing = known->second;
-                    } else {
-                        crossing = reflectance.Crossing(grid.Centre(r0, c0), grid.Centre(r1, c1), threshold, kSteps,
-                                                        sampling);
-                        if (packedKinds.size() < kFirstKinds)
-                            packedKinds.emplace_back(packed, crossing);
-                        else if (packedCrossings.size() < kRemembered)
-                            packedCrossings.emplace(key, crossing);
-                    }
-                }
-                if (crossing >= 0) {
-                    sum += crossing;
-                    ++count;
-                }
-                continue;
-            }
-            const QPointF a = grid.Centre(r0, c0);
-            const QPointF b = grid.Centre(r1, c1);
-            if (remember && reflectance.WalkPixels(a, b, band)) {
-                // The kinds seen first are checked before the map: on a
-                // clean image they are all there is.
-                auto first = std::find_if(firstKinds.begin(), firstKinds.end(),
-                                          [&](const auto &kind) { return kind.first == band; });
-                if (first != firstKinds.end()) {
-                    crossing = first->second;
-                } else if (const auto known = crossings.find(band.Text()); known != crossings.end()) {
-                    crossing = known->second;
-                } else {
-                    crossing = reflectance.Crossing(a, b, threshold, kSteps, sampling);
-                    if (firstKinds.size() < kFirstKinds)
-                        firstKinds.emplace_back(band, crossing);
-                    else if (crossings.size() < kRemembered)
-                        crossings.emplace(band.Text(), crossing);
-                }
-            } else {
-                crossing = reflectance.Crossing(a, b, threshold, kSteps, sampling);
-            }
+            const double crossing = walkCrossing(j, k);
             if (crossing >= 0) {
                 sum += crossing;
                 ++count;
