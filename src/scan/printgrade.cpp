@@ -588,10 +588,22 @@ AxisFit FitEdges(const Reflectance &reflectance, const ModuleMatrix &ideal, cons
     // pass's values: k steps across the edges, j along one.
     const size_t valueJ = columns ? size_t(uniform.Side) : 1;
     const size_t valueK = columns ? 1 : size_t(uniform.Side);
-    // Walks along an edge alternate between few kinds (dark to light, light
-    // to dark): the last two are tried first.
-    int lastKey = -1, otherKey = -1;
-    double lastCrossing = 0, otherCrossing = 0;
+    // Walks between modules of uniform values are of few kinds (dark to
+    // light, light to dark), in no order a branch could foresee: each kind's
+    // crossing is looked up in a small table, by the two values' places in
+    // the order they were first met (up to kTabled values).
+    constexpr int kTabled = 16;
+    std::array<std::uint8_t, 256> valuePlace;
+    valuePlace.fill(0xFF);
+    int placed = 0;
+    std::array<double, kTabled * kTabled> tabled;
+    tabled.fill(std::numeric_limits<double>::quiet_NaN());
+    auto placeOf = [&](int value) {
+        std::uint8_t &place = valuePlace[size_t(value)];
+        if (place == 0xFF && placed < kTabled)
+            place = std::uint8_t(placed++);
+        return int(place);
+    };
     // The walk between the modules either side of edge k at place j:
     // where its crossing is not known by the two modules' values.
     auto walkCrossing = [&](int j, int k) {
@@ -702,21 +714,19 @@ AxisFit FitEdges(const Reflectance &reflectance, const ModuleMatrix &ideal, cons
                 const int from = value[0];
                 const int to = value[valueK];
                 if (from >= 0 && to >= 0) {
-                    const int key = from * 256 + to;
-                    if (key != lastKey) {
-                        if (key == otherKey) {
-                            std::swap(lastKey, otherKey);
-                            std::swap(lastCrossing, otherCrossing);
-                        } else {
-                            const double crossing = valuesCrossing(key, j, k);
-                            otherKey = lastKey;
-                            otherCrossing = lastCrossing;
-                            lastKey = key;
-                            lastCrossing = crossing;
-                        }
+                    const int fromPlace = placeOf(from);
+                    const int toPlace = placeOf(to);
+                    double crossing;
+                    if (fromPlace < kTabled && toPlace < kTabled) {
+                        double &known = tabled[size_t(fromPlace * kTabled + toPlace)];
+                        if (std::isnan(known))
+                            known = valuesCrossing(from * 256 + to, j, k);
+                        crossing = known;
+                    } else {
+                        crossing = valuesCrossing(from * 256 + to, j, k);
                     }
-                    if (lastCrossing >= 0) {
-                        sum += lastCrossing;
+                    if (crossing >= 0) {
+                        sum += crossing;
                         ++count;
                     }
                     continue;
@@ -943,15 +953,15 @@ PrintGrade MeasurePrintGrade(const QImage &grey, int outside, const ModuleMatrix
         const double *r = samples.R.data() + size_t(row + quiet) * size_t(side) + size_t(quiet);
         const std::uint8_t *dark = ideal.Dark.data() + size_t(row) * size_t(size);
         for (int column = 0; column < size; ++column) {
+            // Without a branch on the module's colour (a symbol's are as good
+            // as random): adding 0 leaves a sum of reflectances as it is.
+            const bool isDark = dark[column] != 0;
             rmin = std::min(rmin, r[column]);
             rmax = std::max(rmax, r[column]);
-            if (dark[column]) {
-                darkSum += r[column];
-                ++darkCount;
-            } else {
-                lightSum += r[column];
-                ++lightCount;
-            }
+            darkSum += isDark ? r[column] : 0.0;
+            lightSum += isDark ? 0.0 : r[column];
+            darkCount += isDark ? 1 : 0;
+            lightCount += isDark ? 0 : 1;
         }
     }
     grade.Measured = true;
@@ -974,11 +984,17 @@ PrintGrade MeasurePrintGrade(const QImage &grey, int outside, const ModuleMatrix
     // quiet zone).
     std::vector<std::uint8_t> sampleGrades(samples.R.size());
     std::vector<std::uint8_t> sampleWrong(samples.R.size());
-    // Modules drawn alike have the same reflectance: each module's verdict
-    // is its neighbour's when both agree in reflectance and intent.
-    double lastR = std::numeric_limits<double>::quiet_NaN();
-    bool lastMeant = false;
-    std::uint8_t lastWrong = 0, lastGrade = 0;
+    // A module whose aperture saw pixels of one value has that value's
+    // reflectance: its verdict is worked out once per value and intent.
+    auto verdict = [&](double r, bool meant) {
+        const bool wrong = (r < threshold) != meant;
+        const int grade = contrast <= 0 || wrong
+                              ? 0
+                              : GradeAtLeast(2 * std::abs(r - threshold) / contrast, kModulationGrades);
+        return std::int16_t((wrong ? 0x100 : 0) | grade);
+    };
+    std::array<std::int16_t, 512> verdicts;
+    verdicts.fill(-1);
     for (int row = -quiet, at = 0; row < size + quiet; ++row) {
         const bool rowInSymbol = row >= 0 && row < size;
         const std::uint8_t *dark = rowInSymbol ? ideal.Dark.data() + size_t(row) * size_t(size) : nullptr;
@@ -986,17 +1002,18 @@ PrintGrade MeasurePrintGrade(const QImage &grey, int outside, const ModuleMatrix
             const double r = samples.R[size_t(at)];
             const bool inSymbol = rowInSymbol && unsigned(column) < unsigned(size);
             const bool meant = (inSymbol && dark[column] != 0) != grade.Reversed;
-            if (!(r == lastR && meant == lastMeant)) {
-                const bool wrong = (r < threshold) != meant;
-                lastR = r;
-                lastMeant = meant;
-                lastWrong = wrong ? 1 : 0;
-                lastGrade = std::uint8_t(contrast <= 0 || wrong
-                                             ? 0
-                                             : GradeAtLeast(2 * std::abs(r - threshold) / contrast, kModulationGrades));
+            const int value = whole ? uniformValues[size_t(at)] : -1;
+            std::int16_t both;
+            if (value >= 0) {
+                std::int16_t &known = verdicts[size_t(value) * 2 + (meant ? 1 : 0)];
+                if (known < 0)
+                    known = verdict(r, meant);
+                both = known;
+            } else {
+                both = verdict(r, meant);
             }
-            sampleWrong[size_t(at)] = lastWrong;
-            sampleGrades[size_t(at)] = lastGrade;
+            sampleWrong[size_t(at)] = std::uint8_t(both >> 8);
+            sampleGrades[size_t(at)] = std::uint8_t(both & 0xFF);
         }
     }
     auto sampleAt = [&](int row, int column) { return size_t(row + quiet) * size_t(side) + size_t(column + quiet); };
@@ -1024,26 +1041,24 @@ PrintGrade MeasurePrintGrade(const QImage &grey, int outside, const ModuleMatrix
         const double left = budget.Correctable ? budget.Unused : 0;
         modulation = std::max(modulation, std::min(level, GradeAtLeast(left, kUnusedCorrectionGrades)));
     }
-    double lowestMargin = 1;
-    double marginOf = std::numeric_limits<double>::quiet_NaN(); // the last module's reflectance and margin
-    double margin = 0;
+    // The least margin of a data module, 2 |R - GT| / SC, none for one on
+    // the wrong side: the margin grows with |R - GT|, so it is the nearest
+    // module's, worked out once.
+    double nearest = std::numeric_limits<double>::infinity();
+    bool none = false;
     for (int row = 0; row < size; ++row) {
         const int *codeword = layout.Codeword.data() + size_t(row) * size_t(size);
         for (int column = 0; column < size; ++column)
             if (codeword[column] >= 0) {
                 const size_t at = sampleAt(row, column);
-                if (contrast > 0 && !sampleWrong[at]) {
-                    const double r = samples.R[at];
-                    if (!(r == marginOf)) {
-                        marginOf = r;
-                        margin = 2 * std::abs(r - threshold) / contrast;
-                    }
-                    lowestMargin = std::min(lowestMargin, margin);
-                } else {
-                    lowestMargin = std::min(lowestMargin, 0.0);
-                }
+                const bool counts = contrast > 0 && !sampleWrong[at];
+                none = none || !counts;
+                nearest = std::min(nearest, counts ? std::abs(samples.R[at] - threshold)
+                                                   : std::numeric_limits<double>::infinity());
             }
     }
+    const double lowestMargin =
+        none ? 0.0 : std::isinf(nearest) ? 1.0 : std::min(1.0, 2 * nearest / contrast);
     grade[GradeParameter::Modulation] = {modulation, lowestMargin};
 
     // Fixed pattern damage: a module is damaged on the wrong side of the
