@@ -296,6 +296,7 @@ const SymbolLayout *CachedLayout(const ScanContext &context)
     if (!made)
         return nullptr;
     if (kept.size() < kKept) {
+        kept.reserve(kKept); // the layouts never move: a pointer given out stays good
         kept.push_back(std::move(*made));
         return &kept.back();
     }
