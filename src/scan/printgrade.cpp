@@ -954,14 +954,15 @@ PrintGrade MeasurePrintGrade(const QImage &grey, int outside, const ModuleMatrix
         const std::uint8_t *dark = ideal.Dark.data() + size_t(row) * size_t(size);
         for (int column = 0; column < size; ++column) {
             // Without a branch on the module's colour (a symbol's are as good
-            // as random): adding 0 leaves a sum of reflectances as it is.
-            const bool isDark = dark[column] != 0;
+            // as random to a branch predictor): a reflectance times 1 or 0,
+            // and adding 0 leaves a sum of reflectances as it is.
+            const int isDark = dark[column] != 0 ? 1 : 0;
             rmin = std::min(rmin, r[column]);
             rmax = std::max(rmax, r[column]);
-            darkSum += isDark ? r[column] : 0.0;
-            lightSum += isDark ? 0.0 : r[column];
-            darkCount += isDark ? 1 : 0;
-            lightCount += isDark ? 0 : 1;
+            darkSum += r[column] * double(isDark);
+            lightSum += r[column] * double(1 - isDark);
+            darkCount += isDark;
+            lightCount += 1 - isDark;
         }
     }
     grade.Measured = true;
