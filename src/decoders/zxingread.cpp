@@ -26,7 +26,7 @@ ZXing::DecodeHints HintsFor(ZxingSearch search, int maxSymbols)
 
 } // namespace
 
-std::vector<DecodedSymbol> ReadZxing(const LuminanceView &image, ZxingSearch search, int maxSymbols)
+std::vector<DecodedSymbol> ReadZxing(const LuminanceView &image, ZxingSearch search, int maxSymbols, bool withText)
 {
     const ZXing::ImageView view(image.Pixels, image.Width, image.Height, ZXing::ImageFormat::Lum, image.BytesPerLine);
     std::vector<DecodedSymbol> symbols;
@@ -37,7 +37,8 @@ std::vector<DecodedSymbol> ReadZxing(const LuminanceView &image, ZxingSearch sea
         symbol.Micro = result.format() == ZXing::BarcodeFormat::MicroQRCode;
         const ZXing::ByteArray &bytes = result.bytes();
         symbol.Bytes.assign(reinterpret_cast<const char *>(bytes.data()), bytes.size());
-        symbol.Text = result.text();
+        if (withText)
+            symbol.Text = result.text();
         for (size_t i = 0; i < symbol.Corners.size(); ++i)
             symbol.Corners[i] = {result.position()[int(i)].x, result.position()[int(i)].y};
         symbol.EcLevel = result.ecLevel();

@@ -50,15 +50,17 @@ enum class ZxingSearch {
 struct DecoderTable {
     int Version;
     /// ZXing-C++ on `image`, QR Code and Micro QR Code, the valid symbols in
-    /// the decoder's order, searched for as `search` says. Throws what the
-    /// decoder throws (std::bad_alloc).
-    std::vector<DecodedSymbol> (*ReadZxing)(const LuminanceView &image, ZxingSearch search, int maxSymbols);
+    /// the decoder's order, searched for as `search` says; with `withText`
+    /// false each Text is left empty (the decoder's text conversion is
+    /// skipped). Throws what the decoder throws (std::bad_alloc).
+    std::vector<DecodedSymbol> (*ReadZxing)(const LuminanceView &image, ZxingSearch search, int maxSymbols,
+                                            bool withText);
     /// zbar on `image` (dark on light), the bytes of each QR Code it finds.
     std::vector<std::string> (*ReadZbar)(const LuminanceView &image);
 };
 
 /// Changes whenever DecoderTable or the structures above change.
-inline constexpr int kDecoderTableVersion = 2;
+inline constexpr int kDecoderTableVersion = 3;
 
 /// The exported function of the module that gives its table.
 inline constexpr char kDecoderTableSymbol[] = "tessaly_decoder_table";

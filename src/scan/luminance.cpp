@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -40,10 +41,30 @@ void LumaRow(const QImage &image, int y, uchar *out)
     case QImage::Format_Grayscale8:
         std::memcpy(out, line, size_t(width));
         return;
-    case QImage::Format_RGB888:
-        for (int x = 0; x < width; ++x, line += 3)
+    case QImage::Format_RGB888: {
+        // A pixel like the one before it (modules are runs of them) takes its
+        // luminance; a pixel's three bytes are read as one word, masked,
+        // except the last pixel's, whose word would reach past the row.
+        const uchar ownBytes[4] = {0xFF, 0xFF, 0xFF, 0}; // the word's first three bytes, in any byte order
+        std::uint32_t own;
+        std::memcpy(&own, ownBytes, sizeof own);
+        std::uint32_t previous = ~own;
+        uchar luma = 0;
+        int x = 0;
+        for (; x + 1 < width; ++x, line += 3) {
+            std::uint32_t pixel;
+            std::memcpy(&pixel, line, sizeof pixel);
+            pixel &= own;
+            if (pixel != previous) {
+                previous = pixel;
+                luma = Luma(line[0], line[1], line[2]);
+            }
+            out[x] = luma;
+        }
+        if (x < width)
             out[x] = Luma(line[0], line[1], line[2]);
         return;
+    }
     case QImage::Format_RGB32: {
         const auto *px = reinterpret_cast<const QRgb *>(line);
         for (int x = 0; x < width; ++x)
@@ -104,12 +125,10 @@ private:
     int m_bandTop = 0;
 };
 
-bool FillFullSize(RowSource &rows, QImage &grey)
+/// The rows' luminance, `width` by `height`, into `bits` (lines `stride` apart).
+bool FillFullSize(RowSource &rows, uchar *bits, size_t stride, size_t width, int height)
 {
-    const size_t width = size_t(grey.width());
-    uchar *bits = grey.bits();
-    const size_t stride = size_t(grey.bytesPerLine());
-    for (int y = 0; y < grey.height(); ++y) {
+    for (int y = 0; y < height; ++y) {
         uchar *line = bits + size_t(y) * stride;
         if (y > 0 && rows.SameAsAbove(y))
             std::memcpy(line, line - stride, width);
@@ -218,8 +237,20 @@ QImage ToLuminance(const QImage &image, int factor)
         return grey;
     }
     RowSource rows(image);
-    const bool ok = factor == 1 ? FillFullSize(rows, grey) : FillBoxAveraged(rows, image.width(), factor, grey);
+    const bool ok = factor == 1 ? FillFullSize(rows, grey.bits(), size_t(grey.bytesPerLine()), size_t(width), height)
+                                : FillBoxAveraged(rows, image.width(), factor, grey);
     return ok ? grey : QImage();
+}
+
+bool ToLuminanceAt(const QImage &image, QImage &grey, int left, int top)
+{
+    if (image.isNull() || grey.format() != QImage::Format_Grayscale8 || left < 0 || top < 0
+        || left + image.width() > grey.width() || top + image.height() > grey.height())
+        return false;
+    RowSource rows(image);
+    const size_t stride = size_t(grey.bytesPerLine());
+    return FillFullSize(rows, grey.bits() + size_t(top) * stride + size_t(left), stride, size_t(image.width()),
+                        image.height());
 }
 
 QImage InvertedLuminance(const QImage &grey)

@@ -19,6 +19,11 @@ int LumaOf(const QColor &colour);
 /// result of no pixels gives a null image; so does lack of memory.
 QImage ToLuminance(const QImage &image, int factor = 1);
 
+/// ToLuminance(image) written into `grey` (Format_Grayscale8) with its
+/// top-left pixel at (left, top), the rest of `grey` left as it is. False
+/// where it does not fit, for a null image, or on lack of memory.
+bool ToLuminanceAt(const QImage &image, QImage &grey, int left, int top);
+
 /// 255 - v for every pixel of a Format_Grayscale8 image: light on dark becomes
 /// dark on light.
 QImage InvertedLuminance(const QImage &grey);

@@ -28,6 +28,19 @@ public:
         : m_sampling(sampling), m_bits(grey.constBits()), m_stride(size_t(grey.bytesPerLine())), m_width(grey.width()),
           m_height(grey.height()), m_outside(outside), m_radius(kApertureModules * modulePixels / 2)
     {
+        if (sampling == GradeSampling::Fast && m_height > 0) {
+            // A module's rows of pixels repeat (a whole-pixel zoom draws each
+            // row of modules as rows of the same pixels), so the uniform test
+            // compares one row of each run of equal ones.
+            m_nextDistinct.resize(size_t(m_height));
+            m_nextDistinct.back() = m_height;
+            const size_t width = size_t(m_width);
+            for (int y = m_height - 2; y >= 0; --y) {
+                const uchar *line = m_bits + size_t(y) * m_stride;
+                m_nextDistinct[size_t(y)] =
+                    std::memcmp(line, line + m_stride, width) == 0 ? m_nextDistinct[size_t(y) + 1] : y + 1;
+            }
+        }
     }
 
     /// The aperture mean at `centre`, 0 to 1.
@@ -53,24 +66,67 @@ public:
             // Most apertures lie wholly on pixels of one value (a module
             // drawn in whole pixels): their mean depends on that value
             // alone, worked out once, as the sum below would.
-            const int value = Pixel(ix + kernel.Taps[0].Dx, iy + kernel.Taps[0].Dy);
-            if (Uniform(ix + kernel.Left, iy + kernel.Top, kernel.Width, kernel.Height, value)) {
+            if (UniformBox(ix + kernel.Left, iy + kernel.Top, kernel, ix + kernel.Taps[0].Dx,
+                           iy + kernel.Taps[0].Dy)) {
+                // The box lies in the image: its first tap's pixel is read straight.
+                const int value = m_bits[size_t(iy + kernel.Taps[0].Dy) * m_stride + size_t(ix + kernel.Taps[0].Dx)];
                 if (uniform)
                     *uniform = value;
-                double &mean = kernel.Uniform[size_t(value)];
-                if (std::isnan(mean)) {
-                    double sum = 0;
-                    for (const Tap &tap : kernel.Taps)
-                        sum += tap.Weight * value;
-                    mean = sum / 255.0;
-                }
-                return mean;
+                return UniformMean(kernel, value);
             }
         }
         double sum = 0;
         for (const Tap &tap : kernel.Taps)
             sum += tap.Weight * Pixel(ix + tap.Dx, iy + tap.Dy);
         return sum / 255.0;
+    }
+
+    /// Aperture(ix + i * stepX, iy, fx, fy, uniform + i) into r[i] for i
+    /// from 0 to count - 1: a row of centres along the image's row, the
+    /// case of an upright or half-turned whole-pixel grid. Where the
+    /// aperture's rows of pixels are all one row repeated, each box is
+    /// tested on that row alone, eight pixels at once.
+    void ApertureRow(int ix, int iy, int stepX, int fx, int fy, int count, double *r, std::int16_t *uniform)
+    {
+        Kernel &kernel = KernelFor(fx, fy);
+        const int top = iy + kernel.Top;
+        const bool oneRow = m_sampling == GradeSampling::Fast && kernel.RowMask && top >= 0
+                            && top + kernel.Height <= m_height && m_nextDistinct[size_t(top)] >= top + kernel.Height;
+        const uchar *line = oneRow ? m_bits + size_t(top) * m_stride : nullptr;
+        const int tapX = kernel.Taps[0].Dx;
+        // The boxes from `first` to `last` lie in the row, with a word's room
+        // (the boxes step evenly, so those that do are one run).
+        int first = count, last = count - 1;
+        if (oneRow) {
+            const int within = std::min(m_width - kernel.Width, int(m_stride) - 8);
+            auto inside = [&](int i) {
+                const int left = ix + kernel.Left + i * stepX;
+                return left >= 0 && left <= within;
+            };
+            first = 0;
+            while (first < count && !inside(first))
+                ++first;
+            while (last >= first && !inside(last))
+                --last;
+        }
+        for (int i = 0; i < count; ++i, ix += stepX) {
+            const int left = ix + kernel.Left;
+            if (i >= first && i <= last) {
+                // Every row of the box is this one: the first tap's pixel
+                // lies in it, and so does the whole box.
+                const int value = line[ix + tapX];
+                std::uint64_t word;
+                std::memcpy(&word, line + left, sizeof word);
+                if ((word & kernel.RowMask) == ((std::uint64_t(value) * 0x0101010101010101u) & kernel.RowMask)) {
+                    uniform[i] = std::int16_t(value);
+                    r[i] = UniformMean(kernel, value);
+                    continue;
+                }
+            }
+            int u = -1;
+            r[i] = Aperture(ix, iy, fx, fy, &u);
+            uniform[i] = std::int16_t(u);
+        }
     }
 
     /// Bilinear reflectance at a point (pixel centres at half-integers), 0 to 1.
@@ -132,20 +188,40 @@ private:
         int Top;
         int Width;
         int Height;
+        /// The bytes of a row of the box in a 64-bit word; 0 for a box wider than 8.
+        std::uint64_t RowMask;
         /// The mean over pixels all of value v, once worked out; NaN before.
         std::vector<double> Uniform;
     };
 
-    /// True when the box of pixels lies in the image and all hold `value`.
-    bool Uniform(int left, int top, int width, int height, int value) const
+    /// The kernel's mean over pixels all of `value`, worked out once, as
+    /// the sum over its taps would.
+    static double UniformMean(Kernel &kernel, int value)
     {
-        if (left < 0 || top < 0 || left + width > m_width || top + height > m_height)
+        double &mean = kernel.Uniform[size_t(value)];
+        if (std::isnan(mean)) {
+            double sum = 0;
+            for (const Tap &tap : kernel.Taps)
+                sum += tap.Weight * value;
+            mean = sum / 255.0;
+        }
+        return mean;
+    }
+
+    /// True when the kernel's box of pixels, its top-left at (left, top),
+    /// lies in the image and all hold the value of pixel (tapX, tapY), one of them.
+    bool UniformBox(int left, int top, const Kernel &kernel, int tapX, int tapY) const
+    {
+        if (left < 0 || top < 0 || left + kernel.Width > m_width || top + kernel.Height > m_height)
             return false;
-        if (width <= 8 && size_t(left) + 8 <= m_stride) {
+        const int value = m_bits[size_t(tapY) * m_stride + size_t(tapX)];
+        const int width = kernel.Width;
+        const int height = kernel.Height;
+        if (kernel.RowMask && size_t(left) + 8 <= m_stride) {
             // Eight pixels a row at once (the line's padding may be read, not used).
-            const std::uint64_t mask = width == 8 ? ~std::uint64_t(0) : (std::uint64_t(1) << (8 * width)) - 1;
+            const std::uint64_t mask = kernel.RowMask;
             const std::uint64_t wanted = (std::uint64_t(value) * 0x0101010101010101u) & mask;
-            for (int y = top; y < top + height; ++y) {
+            for (int y = top; y < top + height; y = m_nextDistinct[size_t(y)]) {
                 std::uint64_t row;
                 std::memcpy(&row, m_bits + size_t(y) * m_stride + size_t(left), sizeof row);
                 if ((row & mask) != wanted)
@@ -153,7 +229,7 @@ private:
             }
             return true;
         }
-        for (int y = top; y < top + height; ++y) {
+        for (int y = top; y < top + height; y = m_nextDistinct[size_t(y)]) {
             const uchar *p = m_bits + size_t(y) * m_stride + size_t(left);
             for (int x = 0; x < width; ++x)
                 if (p[x] != value)
@@ -339,6 +415,9 @@ private:
         }
         slot->Width = right - slot->Left + 1;
         slot->Height = bottom - slot->Top + 1;
+        slot->RowMask = slot->Width > 8    ? 0
+                        : slot->Width == 8 ? ~std::uint64_t(0)
+                                           : (std::uint64_t(1) << (8 * slot->Width)) - 1;
         slot->Taps = std::move(taps);
         slot->Uniform.assign(256, std::numeric_limits<double>::quiet_NaN());
         return *slot;
@@ -352,6 +431,9 @@ private:
     int m_outside;
     double m_radius;
     std::optional<Kernel> m_kernels[kSubpixel * kSubpixel];
+    /// Fast sampling: for each row, the next one that differs from it (the
+    /// height past the last).
+    std::vector<int> m_nextDistinct;
 };
 
 // ============================================================ grades
@@ -395,12 +477,7 @@ int GradeQuietZone(double share)
 struct Samples {
     int Size = 0;
     int Quiet = 0;
-    std::vector<double> R;
-
-    double &At(int row, int column)
-    {
-        return R[size_t(row + Quiet) * size_t(Size + 2 * Quiet) + size_t(column + Quiet)];
-    }
+    std::vector<double> R; ///< row by row, the quiet zone's modules included
 };
 
 /// Where the edges between module columns (or rows) lie, fitted to a
@@ -484,36 +561,169 @@ AxisFit FitEdges(const Reflectance &reflectance, const ModuleMatrix &ideal, cons
     Reflectance::Packed packed;
     std::vector<double> ks;
     std::vector<double> places;
+    ks.reserve(size_t(std::max(0, size - 1)));
+    places.reserve(size_t(std::max(0, size - 1)));
+    // Which pairs of modules either side of edge k (1 to size - 1) at place
+    // j along it differ in the ideal: 1 at differs[(k - 1) * size + j], the
+    // rest 0, with a word's room past the end. The walks then go through
+    // the ones only, eight places a word.
+    std::vector<std::uint8_t> differs(size_t(std::max(0, size - 1)) * size_t(size) + 8, 0);
+    const std::uint8_t *dark = ideal.Dark.data();
+    if (columns) {
+        for (int j = 0; j < size; ++j) {
+            const std::uint8_t *row = dark + size_t(j) * size_t(size);
+            for (int k = 1; k < size; ++k)
+                differs[size_t(k - 1) * size_t(size) + size_t(j)] = (row[k - 1] != 0) != (row[k] != 0) ? 1 : 0;
+        }
+    } else {
+        for (int k = 1; k < size; ++k) {
+            const std::uint8_t *above = dark + size_t(k - 1) * size_t(size);
+            const std::uint8_t *below = above + size;
+            std::uint8_t *edge = differs.data() + size_t(k - 1) * size_t(size);
+            for (int j = 0; j < size; ++j)
+                edge[j] = (above[j] != 0) != (below[j] != 0) ? 1 : 0;
+        }
+    }
+    // The two modules either side of edge k at place j in the aperture
+    // pass's values: k steps across the edges, j along one.
+    const size_t valueJ = columns ? size_t(uniform.Side) : 1;
+    const size_t valueK = columns ? 1 : size_t(uniform.Side);
+    // Walks between modules of uniform values are of few kinds (dark to
+    // light, light to dark), in no order a branch could foresee: each kind's
+    // crossing is looked up in a small table, by the two values' places in
+    // the order they were first met (up to kTabled values).
+    constexpr int kTabled = 16;
+    std::array<std::uint8_t, 256> valuePlace;
+    valuePlace.fill(0xFF);
+    int placed = 0;
+    std::array<double, kTabled * kTabled> tabled;
+    tabled.fill(std::numeric_limits<double>::quiet_NaN());
+    auto placeOf = [&](int value) {
+        std::uint8_t &place = valuePlace[size_t(value)];
+        if (place == 0xFF && placed < kTabled)
+            place = std::uint8_t(placed++);
+        return int(place);
+    };
+    // The walk between the modules either side of edge k at place j:
+    // where its crossing is not known by the two modules' values.
+    auto walkCrossing = [&](int j, int k) {
+        const int r0 = columns ? j : k - 1;
+        const int c0 = columns ? k - 1 : j;
+        const int r1 = columns ? j : k;
+        const int c1 = columns ? k : j;
+        double crossing;
+        if (remember
+            && reflectance.PackBox(box0.Left + j * jx + (k - 1) * kx, box0.Top + j * jy + (k - 1) * ky,
+                                   box0.Width, box0.Height, packed)) {
+            const size_t rows = size_t(box0.Height);
+            auto same = [&](const Reflectance::Packed &kind) {
+                for (size_t y = 0; y < rows; ++y)
+                    if (kind[y] != packed[y])
+                        return false;
+                return true;
+            };
+            auto first = std::find_if(packedKinds.begin(), packedKinds.end(),
+                                      [&](const auto &kind) { return same(kind.first); });
+            if (first != packedKinds.end()) {
+                crossing = first->second;
+            } else {
+                const std::string key(reinterpret_cast<const char *>(packed.data()), rows * sizeof packed[0]);
+                if (const auto known = packedCrossings.find(key); known != packedCrossings.end()) {
+                    crossing = known->second;
+                } else {
+                    crossing = reflectance.Crossing(grid.Centre(r0, c0), grid.Centre(r1, c1), threshold, kSteps,
+                                                    sampling);
+                    if (packedKinds.size() < kFirstKinds)
+                        packedKinds.emplace_back(packed, crossing);
+                    else if (packedCrossings.size() < kRemembered)
+                        packedCrossings.emplace(key, crossing);
+                }
+            }
+            return crossing;
+        }
+        const QPointF a = grid.Centre(r0, c0);
+        const QPointF b = grid.Centre(r1, c1);
+        if (remember && reflectance.WalkPixels(a, b, band)) {
+            // The kinds seen first are checked before the map: on a
+            // clean image they are all there is.
+            auto first = std::find_if(firstKinds.begin(), firstKinds.end(),
+                                      [&](const auto &kind) { return kind.first == band; });
+            if (first != firstKinds.end()) {
+                crossing = first->second;
+            } else if (const auto known = crossings.find(band.Text()); known != crossings.end()) {
+                crossing = known->second;
+            } else {
+                crossing = reflectance.Crossing(a, b, threshold, kSteps, sampling);
+                if (firstKinds.size() < kFirstKinds)
+                    firstKinds.emplace_back(band, crossing);
+                else if (crossings.size() < kRemembered)
+                    crossings.emplace(band.Text(), crossing);
+            }
+        } else {
+            crossing = reflectance.Crossing(a, b, threshold, kSteps, sampling);
+        }
+        return crossing;
+    };
+    // A walk between modules of the uniform values `key` stands for, the
+    // first of its kind in the last two.
+    auto valuesCrossing = [&](int key, int j, int k) {
+        const int r0 = columns ? j : k - 1;
+        const int c0 = columns ? k - 1 : j;
+        const int r1 = columns ? j : k;
+        const int c1 = columns ? k : j;
+        double crossing;
+        auto first = std::find_if(valueKinds.begin(), valueKinds.end(),
+                                  [&](const auto &kind) { return kind.first == key; });
+        if (first != valueKinds.end()) {
+            crossing = first->second;
+        } else if (const auto known = valueCrossings.find(key); known != valueCrossings.end()) {
+            crossing = known->second;
+        } else {
+            crossing = reflectance.Crossing(grid.Centre(r0, c0), grid.Centre(r1, c1), threshold, kSteps,
+                                            sampling);
+            if (valueKinds.size() < kFirstKinds)
+                valueKinds.emplace_back(key, crossing);
+            else if (valueCrossings.size() < kRemembered)
+                valueCrossings.emplace(key, crossing);
+        }
+        return crossing;
+    };
     for (int k = 1; k < size; ++k) {
         double sum = 0;
         int count = 0;
-        for (int j = 0; j < size; ++j) {
-            const int r0 = columns ? j : k - 1;
-            const int c0 = columns ? k - 1 : j;
-            const int r1 = columns ? j : k;
-            const int c1 = columns ? k : j;
-            if (ideal.At(r0, c0) == ideal.At(r1, c1))
-                continue;
-            double crossing;
+        const std::uint8_t *edge = differs.data() + size_t(k - 1) * size_t(size);
+        const std::int16_t *valueBefore =
+            byValues ? uniform.Values->data() + size_t(uniform.Quiet) * size_t(uniform.Side) + size_t(uniform.Quiet)
+                           + size_t(k - 1) * valueK
+                     : nullptr;
+        std::uint64_t word = 0;
+        for (int base = 0;;) {
+            // The next place, in increasing j, where the two modules differ.
+            while (!word && base < size) {
+                std::memcpy(&word, edge + base, sizeof word);
+                if (size - base < 8)
+                    word &= (std::uint64_t(1) << (8 * (size - base))) - 1;
+                base += 8;
+            }
+            if (!word)
+                break;
+            const int j = base - 8 + __builtin_ctzll(word) / 8;
+            word &= word - 1;
             if (byValues) {
-                const std::vector<std::int16_t> &values = *uniform.Values;
-                const int from = values[size_t(r0 + uniform.Quiet) * size_t(uniform.Side) + size_t(c0 + uniform.Quiet)];
-                const int to = values[size_t(r1 + uniform.Quiet) * size_t(uniform.Side) + size_t(c1 + uniform.Quiet)];
+                const std::int16_t *value = valueBefore + size_t(j) * valueJ;
+                const int from = value[0];
+                const int to = value[valueK];
                 if (from >= 0 && to >= 0) {
-                    const int key = from * 256 + to;
-                    auto first = std::find_if(valueKinds.begin(), valueKinds.end(),
-                                              [&](const auto &kind) { return kind.first == key; });
-                    if (first != valueKinds.end()) {
-                        crossing = first->second;
-                    } else if (const auto known = valueCrossings.find(key); known != valueCrossings.end()) {
-                        crossing = known->second;
+                    const int fromPlace = placeOf(from);
+                    const int toPlace = placeOf(to);
+                    double crossing;
+                    if (fromPlace < kTabled && toPlace < kTabled) {
+                        double &known = tabled[size_t(fromPlace * kTabled + toPlace)];
+                        if (std::isnan(known))
+                            known = valuesCrossing(from * 256 + to, j, k);
+                        crossing = known;
                     } else {
-                        crossing = reflectance.Crossing(grid.Centre(r0, c0), grid.Centre(r1, c1), threshold, kSteps,
-                                                        sampling);
-                        if (valueKinds.size() < kFirstKinds)
-                            valueKinds.emplace_back(key, crossing);
-                        else if (valueCrossings.size() < kRemembered)
-                            valueCrossings.emplace(key, crossing);
+                        crossing = valuesCrossing(from * 256 + to, j, k);
                     }
                     if (crossing >= 0) {
                         sum += crossing;
@@ -522,60 +732,7 @@ AxisFit FitEdges(const Reflectance &reflectance, const ModuleMatrix &ideal, cons
                     continue;
                 }
             }
-            if (remember
-                && reflectance.PackBox(box0.Left + j * jx + (k - 1) * kx, box0.Top + j * jy + (k - 1) * ky,
-                                       box0.Width, box0.Height, packed)) {
-                const size_t rows = size_t(box0.Height);
-                auto same = [&](const Reflectance::Packed &kind) {
-                    for (size_t y = 0; y < rows; ++y)
-                        if (kind[y] != packed[y])
-                            return false;
-                    return true;
-                };
-                auto first = std::find_if(packedKinds.begin(), packedKinds.end(),
-                                          [&](const auto &kind) { return same(kind.first); });
-                if (first != packedKinds.end()) {
-                    crossing = first->second;
-                } else {
-                    const std::string key(reinterpret_cast<const char *>(packed.data()), rows * sizeof packed[0]);
-                    if (const auto known = packedCrossings.find(key); known != packedCrossings.end()) {
-                        crossing = known->second;
-                    } else {
-                        crossing = reflectance.Crossing(grid.Centre(r0, c0), grid.Centre(r1, c1), threshold, kSteps,
-                                                        sampling);
-                        if (packedKinds.size() < kFirstKinds)
-                            packedKinds.emplace_back(packed, crossing);
-                        else if (packedCrossings.size() < kRemembered)
-                            packedCrossings.emplace(key, crossing);
-                    }
-                }
-                if (crossing >= 0) {
-                    sum += crossing;
-                    ++count;
-                }
-                continue;
-            }
-            const QPointF a = grid.Centre(r0, c0);
-            const QPointF b = grid.Centre(r1, c1);
-            if (remember && reflectance.WalkPixels(a, b, band)) {
-                // The kinds seen first are checked before the map: on a
-                // clean image they are all there is.
-                auto first = std::find_if(firstKinds.begin(), firstKinds.end(),
-                                          [&](const auto &kind) { return kind.first == band; });
-                if (first != firstKinds.end()) {
-                    crossing = first->second;
-                } else if (const auto known = crossings.find(band.Text()); known != crossings.end()) {
-                    crossing = known->second;
-                } else {
-                    crossing = reflectance.Crossing(a, b, threshold, kSteps, sampling);
-                    if (firstKinds.size() < kFirstKinds)
-                        firstKinds.emplace_back(band, crossing);
-                    else if (crossings.size() < kRemembered)
-                        crossings.emplace(band.Text(), crossing);
-                }
-            } else {
-                crossing = reflectance.Crossing(a, b, threshold, kSteps, sampling);
-            }
+            const double crossing = walkCrossing(j, k);
             if (crossing >= 0) {
                 sum += crossing;
                 ++count;
@@ -767,31 +924,47 @@ PrintGrade MeasurePrintGrade(const QImage &grey, int outside, const ModuleMatrix
     std::vector<std::int16_t> uniformValues;
     if (whole)
         uniformValues.resize(samples.R.size());
-    for (int row = -quiet; row < size + quiet; ++row)
-        for (int column = -quiet; column < size + quiet; ++column) {
-            int uniform = -1;
-            const double r = whole ? reflectance.Aperture(cornerX + (column + quiet) * columnX + (row + quiet) * rowX,
-                                                          cornerY + (column + quiet) * columnY + (row + quiet) * rowY,
-                                                          fractionX, fractionY, &uniform)
-                                   : reflectance.Aperture(grid.Centre(row, column));
-            samples.At(row, column) = r;
-            if (whole)
-                uniformValues[size_t(row + quiet) * size_t(size + 2 * quiet) + size_t(column + quiet)] =
-                    std::int16_t(uniform);
-            // The symbol's own modules set the contrast and the threshold:
-            // a page around a symbol of no contrast must not lend it one.
-            if (row >= 0 && column >= 0 && row < size && column < size) {
-                rmin = std::min(rmin, r);
-                rmax = std::max(rmax, r);
-                if (ideal.At(row, column)) {
-                    darkSum += r;
-                    ++darkCount;
-                } else {
-                    lightSum += r;
-                    ++lightCount;
-                }
+    const int side = size + 2 * quiet;
+    for (int row = -quiet, at = 0; row < size + quiet; ++row) {
+        // On a whole-pixel grid the centre's pixel steps by whole pixels.
+        int ix = cornerX + (row + quiet) * rowX;
+        int iy = cornerY + (row + quiet) * rowY;
+        if (whole && columnY == 0) {
+            reflectance.ApertureRow(ix, iy, columnX, fractionX, fractionY, side, samples.R.data() + at,
+                                    uniformValues.data() + at);
+            at += side;
+            continue;
+        }
+        for (int column = -quiet; column < size + quiet; ++column, ++at) {
+            if (whole) {
+                int uniform = -1;
+                samples.R[size_t(at)] = reflectance.Aperture(ix, iy, fractionX, fractionY, &uniform);
+                uniformValues[size_t(at)] = std::int16_t(uniform);
+                ix += columnX;
+                iy += columnY;
+            } else {
+                samples.R[size_t(at)] = reflectance.Aperture(grid.Centre(row, column));
             }
         }
+    }
+    // The symbol's own modules set the contrast and the threshold: a page
+    // around a symbol of no contrast must not lend it one.
+    for (int row = 0; row < size; ++row) {
+        const double *r = samples.R.data() + size_t(row + quiet) * size_t(side) + size_t(quiet);
+        const std::uint8_t *dark = ideal.Dark.data() + size_t(row) * size_t(size);
+        for (int column = 0; column < size; ++column) {
+            // Without a branch on the module's colour (a symbol's are as good
+            // as random to a branch predictor): a reflectance times 1 or 0,
+            // and adding 0 leaves a sum of reflectances as it is.
+            const int isDark = dark[column] != 0 ? 1 : 0;
+            rmin = std::min(rmin, r[column]);
+            rmax = std::max(rmax, r[column]);
+            darkSum += r[column] * double(isDark);
+            lightSum += r[column] * double(1 - isDark);
+            darkCount += isDark;
+            lightCount += 1 - isDark;
+        }
+    }
     grade.Measured = true;
     grade.Rmin = rmin;
     grade.Rmax = rmax;
@@ -810,20 +983,38 @@ PrintGrade MeasurePrintGrade(const QImage &grey, int outside, const ModuleMatrix
     // Each module's grade once, the quiet zone's included (fixed pattern
     // damage asks again for the finders, timing, format information and
     // quiet zone).
-    const int side = size + 2 * quiet;
     std::vector<std::uint8_t> sampleGrades(samples.R.size());
     std::vector<std::uint8_t> sampleWrong(samples.R.size());
+    // A module whose aperture saw pixels of one value has that value's
+    // reflectance: its verdict is worked out once per value and intent.
+    auto verdict = [&](double r, bool meant) {
+        const bool wrong = (r < threshold) != meant;
+        const int grade = contrast <= 0 || wrong
+                              ? 0
+                              : GradeAtLeast(2 * std::abs(r - threshold) / contrast, kModulationGrades);
+        return std::int16_t((wrong ? 0x100 : 0) | grade);
+    };
+    std::array<std::int16_t, 512> verdicts;
+    verdicts.fill(-1);
     for (int row = -quiet, at = 0; row < size + quiet; ++row) {
         const bool rowInSymbol = row >= 0 && row < size;
         const std::uint8_t *dark = rowInSymbol ? ideal.Dark.data() + size_t(row) * size_t(size) : nullptr;
         for (int column = -quiet; column < size + quiet; ++column, ++at) {
             const double r = samples.R[size_t(at)];
-            const bool inSymbol = rowInSymbol && column >= 0 && column < size;
+            const bool inSymbol = rowInSymbol && unsigned(column) < unsigned(size);
             const bool meant = (inSymbol && dark[column] != 0) != grade.Reversed;
-            const bool wrong = (r < threshold) != meant;
-            sampleWrong[size_t(at)] = wrong ? 1 : 0;
-            sampleGrades[size_t(at)] = std::uint8_t(
-                contrast <= 0 || wrong ? 0 : GradeAtLeast(2 * std::abs(r - threshold) / contrast, kModulationGrades));
+            const int value = whole ? uniformValues[size_t(at)] : -1;
+            std::int16_t both;
+            if (value >= 0) {
+                std::int16_t &known = verdicts[size_t(value) * 2 + (meant ? 1 : 0)];
+                if (known < 0)
+                    known = verdict(r, meant);
+                both = known;
+            } else {
+                both = verdict(r, meant);
+            }
+            sampleWrong[size_t(at)] = std::uint8_t(both >> 8);
+            sampleGrades[size_t(at)] = std::uint8_t(both & 0xFF);
         }
     }
     auto sampleAt = [&](int row, int column) { return size_t(row + quiet) * size_t(side) + size_t(column + quiet); };
@@ -851,13 +1042,24 @@ PrintGrade MeasurePrintGrade(const QImage &grey, int outside, const ModuleMatrix
         const double left = budget.Correctable ? budget.Unused : 0;
         modulation = std::max(modulation, std::min(level, GradeAtLeast(left, kUnusedCorrectionGrades)));
     }
-    double lowestMargin = 1;
-    for (int row = 0; row < size; ++row)
+    // The least margin of a data module, 2 |R - GT| / SC, none for one on
+    // the wrong side: the margin grows with |R - GT|, so it is the nearest
+    // module's, worked out once.
+    double nearest = std::numeric_limits<double>::infinity();
+    bool none = false;
+    for (int row = 0; row < size; ++row) {
+        const int *codeword = layout.Codeword.data() + size_t(row) * size_t(size);
         for (int column = 0; column < size; ++column)
-            if (layout.CodewordAt(row, column) >= 0)
-                lowestMargin = std::min(lowestMargin, contrast > 0 && !sampleWrong[sampleAt(row, column)]
-                                                          ? 2 * std::abs(samples.At(row, column) - threshold) / contrast
-                                                          : 0.0);
+            if (codeword[column] >= 0) {
+                const size_t at = sampleAt(row, column);
+                const bool counts = contrast > 0 && !sampleWrong[at];
+                none = none || !counts;
+                nearest = std::min(nearest, counts ? std::abs(samples.R[at] - threshold)
+                                                   : std::numeric_limits<double>::infinity());
+            }
+    }
+    const double lowestMargin =
+        none ? 0.0 : std::isinf(nearest) ? 1.0 : std::min(1.0, 2 * nearest / contrast);
     grade[GradeParameter::Modulation] = {modulation, lowestMargin};
 
     // Fixed pattern damage: a module is damaged on the wrong side of the
@@ -877,12 +1079,14 @@ PrintGrade MeasurePrintGrade(const QImage &grey, int outside, const ModuleMatrix
                 ++timingErrors;
         }
     int quietErrors = 0, quietModules = 0;
-    for (int row = -quiet; row < size + quiet; ++row)
-        for (int column = -quiet; column < size + quiet; ++column)
-            if (row < 0 || column < 0 || row >= size || column >= size) {
-                ++quietModules;
-                quietErrors += damaged(row, column) ? 1 : 0;
-            }
+    for (int row = -quiet; row < size + quiet; ++row) {
+        // Within the symbol's rows only the bands either side are quiet zone.
+        const bool band = row < 0 || row >= size;
+        for (int column = -quiet; column < size + quiet; column = band || column != -1 ? column + 1 : size) {
+            ++quietModules;
+            quietErrors += damaged(row, column) ? 1 : 0;
+        }
+    }
     auto bestCopy = [&](const std::vector<std::vector<std::pair<int, int>>> &copies) {
         int best = 0;
         for (const auto &copy : copies) {
@@ -996,12 +1200,15 @@ QString ParameterValueText(const PrintGrade &grade, GradeParameter parameter)
 QString GradeTable(const PrintGrade &grade)
 {
     QString table;
+    table.reserve(kGradeParameterCount * 48 + 16);
     for (int p = 0; p < kGradeParameterCount; ++p) {
         const GradeParameter parameter = GradeParameter(p);
-        table += QStringLiteral("%1 %2 %3\n")
-                     .arg(ParameterName(parameter), -24)
-                     .arg(ParameterValueText(grade, parameter), -20)
-                     .arg(QChar::fromLatin1(GradeLetter(grade[parameter].Grade)));
+        table += ParameterName(parameter).leftJustified(24);
+        table += QLatin1Char(' ');
+        table += ParameterValueText(grade, parameter).leftJustified(20);
+        table += QLatin1Char(' ');
+        table += QChar::fromLatin1(GradeLetter(grade[parameter].Grade));
+        table += QLatin1Char('\n');
     }
     table += QStringLiteral("grade: ") + GradeText(grade.Overall) + QLatin1Char('\n');
     return table;

@@ -14,6 +14,7 @@
 #include <exception>
 #include <new>
 #include <optional>
+#include <vector>
 
 // Why two decoders. ZXing-C++ 1.4 misses valid zint rasters in places:
 // measured on every QR Code version 1-40 and Micro QR M1-M4 at every zint
@@ -122,15 +123,28 @@ QImage OnPage(const QImage &framed, const ScanContext &context, int margin)
                     std::memcpy(p, pageRgb, 3);
         }
     }
-    const QImage grey = ToLuminance(picture);
-    if (grey.isNull())
-        return grey;
-    QImage padded(grey.width() + 2 * margin, grey.height() + 2 * margin, QImage::Format_Grayscale8);
+    if (picture.isNull())
+        return {};
+    const int width = picture.width(), height = picture.height();
+    QImage padded(width + 2 * margin, height + 2 * margin, QImage::Format_Grayscale8);
     if (padded.isNull())
         throw std::bad_alloc();
-    padded.fill(uchar(LumaOf(context.Page)));
-    for (int y = 0; y < grey.height(); ++y)
-        std::memcpy(padded.scanLine(y + margin) + margin, grey.constScanLine(y), size_t(grey.width()));
+    // The page round the picture, then the picture's luminance straight
+    // into its place (each pixel written once).
+    const uchar page = uchar(LumaOf(context.Page));
+    uchar *bits = padded.bits();
+    const size_t stride = size_t(padded.bytesPerLine());
+    for (int y = 0; y < padded.height(); ++y) {
+        uchar *line = bits + size_t(y) * stride;
+        if (y < margin || y >= margin + height) {
+            std::memset(line, page, stride);
+        } else {
+            std::memset(line, page, size_t(margin));
+            std::memset(line + margin + width, page, stride - size_t(margin + width));
+        }
+    }
+    if (!ToLuminanceAt(picture, padded, margin, margin))
+        return {};
     return padded;
 }
 
@@ -259,15 +273,37 @@ ScanCheck Conclude(const ScanContext &context, double contrast, const std::optio
 }
 
 /// The layout of the context's symbol. A batch's worker checks symbol after
-/// symbol of mostly the same version, level and mask, and a layout costs
-/// more to make than the grade to use: each thread keeps its last.
+/// symbol of a few versions and levels and any mask, and a layout costs more
+/// to make than the grade to use: each thread keeps the last few. Where the
+/// codewords lie does not depend on the mask (only SymbolLayout::Masked reads
+/// it), so one layout serves all masks of its version and level, its Mask
+/// set to the one asked for.
 const SymbolLayout *CachedLayout(const ScanContext &context)
 {
-    thread_local std::optional<SymbolLayout> last;
-    if (!last || last->Symbology != context.Symbology || last->Version != context.Version
-        || last->Level != context.Level || last->Mask != context.Mask)
-        last = LayoutOf(context.Symbology, context.Version, context.Level, context.Mask);
-    return last ? &*last : nullptr;
+    constexpr size_t kKept = 4;
+    thread_local std::vector<SymbolLayout> kept;
+    thread_local size_t next = 0;
+    for (SymbolLayout &layout : kept)
+        if (layout.Symbology == context.Symbology && layout.Version == context.Version
+            && layout.Level == context.Level) {
+            // A mask LayoutOf would refuse is refused here too.
+            if (context.Mask < 0 || context.Mask > (context.Symbology == Symbology::MicroQr ? 3 : 7))
+                return nullptr;
+            layout.Mask = context.Mask;
+            return &layout;
+        }
+    std::optional<SymbolLayout> made = LayoutOf(context.Symbology, context.Version, context.Level, context.Mask);
+    if (!made)
+        return nullptr;
+    if (kept.size() < kKept) {
+        kept.reserve(kKept); // the layouts never move: a pointer given out stays good
+        kept.push_back(std::move(*made));
+        return &kept.back();
+    }
+    SymbolLayout &slot = kept[next];
+    next = (next + 1) % kKept;
+    slot = std::move(*made);
+    return &slot;
 }
 
 double ModulePixelsOf(const ScanContext &context)

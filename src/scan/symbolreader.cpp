@@ -185,16 +185,15 @@ void ScalePositions(std::vector<ReadSymbol> &symbols, int factor)
 
 } // namespace
 
-std::vector<ReadSymbol> DecodeLuminance(const QImage &grey, ReadEffort effort, int maxSymbols,
-                                        bool measureVersion)
+std::vector<ReadSymbol> DecodeLuminance(const QImage &grey, ReadEffort effort, int maxSymbols, bool full)
 {
     std::vector<ReadSymbol> symbols;
     if (grey.isNull() || grey.format() != QImage::Format_Grayscale8)
         return symbols;
     const LuminanceView view{grey.constBits(), grey.width(), grey.height(), int(grey.bytesPerLine())};
     for (const DecodedSymbol &decoded :
-         Decoders().ReadZxing(view, SearchFor(effort), maxSymbols))
-        symbols.push_back(ToSymbol(decoded, grey, measureVersion));
+         Decoders().ReadZxing(view, SearchFor(effort), maxSymbols, full))
+        symbols.push_back(ToSymbol(decoded, grey, full));
     return symbols;
 }
 

@@ -114,8 +114,9 @@ ReadResult ReadSymbolsFromFile(const QString &path, const ReadOptions &options =
 
 /// The decoder on a Format_Grayscale8 image as it is, one polarity, no
 /// downscaling by this function: the building block of ReadSymbols and of the
-/// scan check. With `measureVersion` false every Version is 0 (it saves a few
-/// hundred samples per symbol). Throws what the decoder throws (std::bad_alloc).
-/// Any other format, or a null image, gives no symbol.
-std::vector<ReadSymbol> DecodeLuminance(const QImage &grey, ReadEffort effort, int maxSymbols,
-                                        bool measureVersion);
+/// scan check. With `full` false each symbol has its bytes and position
+/// only: every Version is 0 and every Text empty (it saves a few hundred
+/// samples and the decoder's text conversion per symbol). Throws what the
+/// decoder throws (std::bad_alloc). Any other format, or a null image, gives
+/// no symbol.
+std::vector<ReadSymbol> DecodeLuminance(const QImage &grey, ReadEffort effort, int maxSymbols, bool full);

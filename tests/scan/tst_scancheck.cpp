@@ -3,9 +3,11 @@
 #include "sampletext.h"
 #include "generation/regeneration.h"
 #include "generation/symbolgenerator.h"
+#include "scan/luminance.h"
 #include "scan/scancheck.h"
 #include "scan/scanrequest.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 #include <algorithm>
 #include <thread>
@@ -83,6 +85,8 @@ private slots:
     void checksRunSideBySide();
     void requestOutlivesTheNextRegeneration();
     void abandonedRequestSkipsThePrintedModel();
+    void pictureLiesOnItsPage_data();
+    void pictureLiesOnItsPage();
 };
 void TestScanCheck::verdicts_data()
 {
@@ -259,6 +263,73 @@ void TestScanCheck::abandonedRequestSkipsThePrintedModel()
     QVERIFY(cut.Printed.Text.isEmpty());
     QVERIFY2(!cut.Text.contains(whole.Printed.Text), qPrintable(cut.Text));
     QVERIFY(whole.Text.startsWith(cut.Text));
+}
+
+void TestScanCheck::pictureLiesOnItsPage_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("run");
+    QTest::addColumn<bool>("transparent");
+    // Rows of 3, 12 and 21 bytes (4 pixels: no padding after the last),
+    // runs of one pixel and of several, the background see-through or not.
+    for (const int width : {1, 4, 7, 33})
+        for (const int run : {1, 5})
+            for (const bool transparent : {false, true})
+                QTest::addRow("%d wide, runs of %d%s", width, run, transparent ? ", transparent" : "")
+                    << width << run << transparent;
+}
+
+void TestScanCheck::pictureLiesOnItsPage()
+{
+    QFETCH(int, width);
+    QFETCH(int, run);
+    QFETCH(bool, transparent);
+
+    // Runs of colours drawn from a few (one differs from the background in
+    // blue alone), the background among them, rows
+    // repeated now and then as a symbol's are.
+    const QRgb colours[] = {qRgb(255, 255, 255), qRgb(0, 0, 0), qRgb(200, 30, 30), qRgb(20, 140, 250),
+                            qRgb(255, 255, 200)};
+    QRandomGenerator random(uint(width * 16 + run));
+    QImage framed(width, 9, QImage::Format_RGB888);
+    for (int y = 0; y < framed.height(); ++y) {
+        if (y > 0 && random.bounded(3) == 0) {
+            std::memcpy(framed.scanLine(y), framed.constScanLine(y - 1), size_t(width) * 3);
+            continue;
+        }
+        QRgb colour = colours[0];
+        for (int x = 0; x < width; ++x) {
+            if (x % run == 0)
+                colour = colours[random.bounded(int(std::size(colours)))];
+            framed.setPixel(x, y, colour);
+        }
+    }
+    ScanContext context;
+    context.Symbology = Symbology::QrCode;
+    context.ModulePixels = 2;
+    context.Background = QColor(colours[0]);
+    context.Transparent = transparent;
+    context.Page = QColor(90, 160, 70);
+    const QImage picture = ScanPicture(framed, context);
+    const int margin = 4 * 2; // the standard quiet zone of 2-pixel modules
+    QCOMPARE(picture.format(), QImage::Format_Grayscale8);
+    QCOMPARE(picture.size(), framed.size() + QSize(2 * margin, 2 * margin));
+    const int page = LumaOf(context.Page);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QPoint source(x - margin, y - margin);
+            int expected = page;
+            if (framed.rect().contains(source)) {
+                const QRgb pixel = framed.pixel(source);
+                expected = transparent && pixel == colours[0] ? page : LumaOf(QColor(pixel));
+            }
+            QVERIFY2(picture.constScanLine(y)[x] == expected,
+                     qPrintable(QStringLiteral("pixel (%1, %2): %3, not %4")
+                                    .arg(x)
+                                    .arg(y)
+                                    .arg(picture.constScanLine(y)[x])
+                                    .arg(expected)));
+        }
 }
 
 QTEST_GUILESS_MAIN(TestScanCheck)
