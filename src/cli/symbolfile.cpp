@@ -41,6 +41,10 @@ Result<> MakeSymbolFile(RegenerationCycle &cycle, const QString &text, const Exp
             const ScanCheck check = RunScanRequest(request);
             if (grade && check.Grade.Measured)
                 *grade = check.Details;
+            // A grade asked for and not measured (the check could not run:
+            // the decoders are missing) is a failure, never a silent pass.
+            if (checks.Grade && !check.Grade.Measured && !request.Context.Ideal.IsNull())
+                return Failed{QStringLiteral("scan check: ") + check.Text};
             if (checks.Verify && check.Verdict != ScanVerdict::Decodes)
                 return Failed{QStringLiteral("scan check: ") + check.Text};
             if (checks.Verify && check.Reason == ScanReason::LightOnDark && !checks.AllowInverted)

@@ -186,6 +186,17 @@ void TestLoading::installedProgramsFindTheirModules()
     const Loaded made = Run(cli, {"-o", "e.png", "still made"}, m_dir.path());
     QCOMPARE(made.Status, 0);
     QCOMPARE(DecodeSymbol(QImage(m_dir.filePath("e.png"))).Text, QStringLiteral("still made"));
+    // A grade cannot be measured without them: the symbol and each batch
+    // item fail naming the file, and no image is written as if it passed.
+    for (const QStringList &graded : {QStringList{"--grade", "-o", "h.png", "graded"},
+                                      QStringList{"--grade", "--batch", "in.txt", "--name", "g{n}.png"}}) {
+        const Loaded ungraded = Run(cli, graded, m_dir.path());
+        QVERIFY2(ungraded.Status != 0, qPrintable(graded.join(u' ')));
+        QVERIFY2(ungraded.Err.contains(QStringLiteral("cannot open the barcode decoders: %1 is missing").arg(module)),
+                 qPrintable(ungraded.Err));
+    }
+    QVERIFY(!QFile::exists(m_dir.filePath("h.png")));
+    QVERIFY(!QFile::exists(m_dir.filePath("g1.png")));
 
     // The image codecs alike: found, then missing, and then a TIFF file
     // fails naming the module, and leaves no file.
