@@ -514,6 +514,42 @@ struct UniformModules {
     Reflectance::Box Aperture{0, 0, 0, 0}; ///< relative to a centre's pixel
 };
 
+/// Crossings of edge walks already worked out, by the walk's kind: the
+/// first kFirstKinds kinds in a short list searched first (on a clean
+/// image they are all there is), then up to kRemembered more in a map by
+/// their key; a noisy image walks the rest.
+template <typename Kind, typename Key>
+class CrossingMemo {
+public:
+    static constexpr size_t kFirstKinds = 4;
+    static constexpr size_t kRemembered = 256;
+
+    /// The crossing of a walk of kind `kind`: `matches(listed)` tells a
+    /// listed kind that is this one, `keyOf()` gives its key in the map, and
+    /// `work()` works the crossing out when neither knows it.
+    template <typename Matches, typename KeyOf, typename Work>
+    double Find(const Kind &kind, Matches matches, KeyOf keyOf, Work work)
+    {
+        const auto first =
+            std::find_if(m_first.begin(), m_first.end(), [&](const auto &listed) { return matches(listed.first); });
+        if (first != m_first.end())
+            return first->second;
+        const Key key = keyOf();
+        if (const auto known = m_rest.find(key); known != m_rest.end())
+            return known->second;
+        const double crossing = work();
+        if (m_first.size() < kFirstKinds)
+            m_first.emplace_back(kind, crossing);
+        else if (m_rest.size() < kRemembered)
+            m_rest.emplace(key, crossing);
+        return crossing;
+    }
+
+private:
+    std::vector<std::pair<Kind, double>> m_first;
+    std::unordered_map<Key, double> m_rest;
+};
+
 AxisFit FitEdges(const Reflectance &reflectance, const ModuleMatrix &ideal, const ModuleGrid &grid,
                  double threshold, bool columns, GradeSampling sampling, const UniformModules &uniform)
 {
@@ -525,12 +561,9 @@ AxisFit FitEdges(const Reflectance &reflectance, const ModuleMatrix &ideal, cons
     // On a whole-pixel grid every walk of this direction computes the same
     // sums on its own pixels: its crossing follows from those pixels alone,
     // and a clean image has only a few kinds (dark to light, light to dark).
-    // Up to kRemembered kinds are kept; a noisy image walks the rest.
-    constexpr size_t kRemembered = 256;
+    // Some kinds are remembered (CrossingMemo).
     const bool remember = sampling == GradeSampling::Fast && WholePixelGrid(grid);
-    constexpr size_t kFirstKinds = 4;
-    std::vector<std::pair<Reflectance::Band, double>> firstKinds;
-    std::unordered_map<std::string, double> crossings;
+    CrossingMemo<Reflectance::Band, std::string> bandCrossings;
     Reflectance::Band band;
     // On such a grid each walk's box of pixels is the first walk's moved by
     // whole pixels (the steps), so it is found by integers alone; where it
@@ -554,10 +587,8 @@ AxisFit FitEdges(const Reflectance &reflectance, const ModuleMatrix &ideal, cons
                 byValues = inBox(x, y, uniform.OriginX, uniform.OriginY)
                            || inBox(x, y, uniform.OriginX + kx, uniform.OriginY + ky);
     }
-    std::vector<std::pair<int, double>> valueKinds;
-    std::unordered_map<int, double> valueCrossings;
-    std::vector<std::pair<Reflectance::Packed, double>> packedKinds;
-    std::unordered_map<std::string, double> packedCrossings;
+    CrossingMemo<int, int> valueCrossings;
+    CrossingMemo<Reflectance::Packed, std::string> packedCrossings;
     Reflectance::Packed packed;
     std::vector<double> ks;
     std::vector<double> places;
@@ -611,7 +642,6 @@ AxisFit FitEdges(const Reflectance &reflectance, const ModuleMatrix &ideal, cons
         const int c0 = columns ? k - 1 : j;
         const int r1 = columns ? j : k;
         const int c1 = columns ? k : j;
-        double crossing;
         if (remember
             && reflectance.PackBox(box0.Left + j * jx + (k - 1) * kx, box0.Top + j * jy + (k - 1) * ky,
                                    box0.Width, box0.Height, packed)) {
@@ -622,47 +652,21 @@ AxisFit FitEdges(const Reflectance &reflectance, const ModuleMatrix &ideal, cons
                         return false;
                 return true;
             };
-            auto first = std::find_if(packedKinds.begin(), packedKinds.end(),
-                                      [&](const auto &kind) { return same(kind.first); });
-            if (first != packedKinds.end()) {
-                crossing = first->second;
-            } else {
-                const std::string key(reinterpret_cast<const char *>(packed.data()), rows * sizeof packed[0]);
-                if (const auto known = packedCrossings.find(key); known != packedCrossings.end()) {
-                    crossing = known->second;
-                } else {
-                    crossing = reflectance.Crossing(grid.Centre(r0, c0), grid.Centre(r1, c1), threshold, kSteps,
-                                                    sampling);
-                    if (packedKinds.size() < kFirstKinds)
-                        packedKinds.emplace_back(packed, crossing);
-                    else if (packedCrossings.size() < kRemembered)
-                        packedCrossings.emplace(key, crossing);
-                }
-            }
-            return crossing;
+            return packedCrossings.Find(
+                packed, same,
+                [&] { return std::string(reinterpret_cast<const char *>(packed.data()), rows * sizeof packed[0]); },
+                [&] {
+                    return reflectance.Crossing(grid.Centre(r0, c0), grid.Centre(r1, c1), threshold, kSteps,
+                                                sampling);
+                });
         }
         const QPointF a = grid.Centre(r0, c0);
         const QPointF b = grid.Centre(r1, c1);
-        if (remember && reflectance.WalkPixels(a, b, band)) {
-            // The kinds seen first are checked before the map: on a
-            // clean image they are all there is.
-            auto first = std::find_if(firstKinds.begin(), firstKinds.end(),
-                                      [&](const auto &kind) { return kind.first == band; });
-            if (first != firstKinds.end()) {
-                crossing = first->second;
-            } else if (const auto known = crossings.find(band.Text()); known != crossings.end()) {
-                crossing = known->second;
-            } else {
-                crossing = reflectance.Crossing(a, b, threshold, kSteps, sampling);
-                if (firstKinds.size() < kFirstKinds)
-                    firstKinds.emplace_back(band, crossing);
-                else if (crossings.size() < kRemembered)
-                    crossings.emplace(band.Text(), crossing);
-            }
-        } else {
-            crossing = reflectance.Crossing(a, b, threshold, kSteps, sampling);
-        }
-        return crossing;
+        if (remember && reflectance.WalkPixels(a, b, band))
+            return bandCrossings.Find(
+                band, [&](const Reflectance::Band &kind) { return kind == band; }, [&] { return band.Text(); },
+                [&] { return reflectance.Crossing(a, b, threshold, kSteps, sampling); });
+        return reflectance.Crossing(a, b, threshold, kSteps, sampling);
     };
     // A walk between modules of the uniform values `key` stands for, the
     // first of its kind in the last two.
@@ -671,22 +675,11 @@ AxisFit FitEdges(const Reflectance &reflectance, const ModuleMatrix &ideal, cons
         const int c0 = columns ? k - 1 : j;
         const int r1 = columns ? j : k;
         const int c1 = columns ? k : j;
-        double crossing;
-        auto first = std::find_if(valueKinds.begin(), valueKinds.end(),
-                                  [&](const auto &kind) { return kind.first == key; });
-        if (first != valueKinds.end()) {
-            crossing = first->second;
-        } else if (const auto known = valueCrossings.find(key); known != valueCrossings.end()) {
-            crossing = known->second;
-        } else {
-            crossing = reflectance.Crossing(grid.Centre(r0, c0), grid.Centre(r1, c1), threshold, kSteps,
-                                            sampling);
-            if (valueKinds.size() < kFirstKinds)
-                valueKinds.emplace_back(key, crossing);
-            else if (valueCrossings.size() < kRemembered)
-                valueCrossings.emplace(key, crossing);
-        }
-        return crossing;
+        return valueCrossings.Find(
+            key, [&](int kind) { return kind == key; }, [&] { return key; },
+            [&] {
+                return reflectance.Crossing(grid.Centre(r0, c0), grid.Centre(r1, c1), threshold, kSteps, sampling);
+            });
     };
     for (int k = 1; k < size; ++k) {
         double sum = 0;
