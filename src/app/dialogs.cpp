@@ -1,7 +1,7 @@
 #include "dialogs.h"
 
 #include "printing.h"
-#include "printsupport.h"
+#include "modules/programmodule.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -82,7 +82,7 @@ bool QtDialogs::Print(QWidget *parent, PrintJob &job)
 {
     try {
         return ShowPrintPreview(parent, job);
-    } catch (const PrintSupportUnavailable &e) {
+    } catch (const ModuleUnavailable &e) {
         // An installation without the module says which file.
         ShowError(parent, QStringLiteral("Cannot print: %1.").arg(QString::fromLocal8Bit(e.what())));
         return false;

@@ -44,7 +44,7 @@ private:
 /// holds; its print button opens Qt's print dialog. True when the job was
 /// printed. `job.Options` keeps the last choice, also when cancelled. Opens
 /// the print support (printsupport.h) on the first call: throws
-/// PrintSupportUnavailable when it cannot.
+/// ModuleUnavailable when it cannot.
 bool ShowPrintPreview(QWidget *parent, PrintJob &job);
 
 /// The print command: refuses with "No image!" while `generationError` is

@@ -4,9 +4,6 @@
 
 const PrintSupportTable &PrintSupport()
 {
-    static const ProgramModule module =
-        OpenProgramModule(kPrintSupportModuleName, kPrintSupportTableSymbol, kPrintSupportTableVersion);
-    if (!module.Table)
-        throw PrintSupportUnavailable("cannot open the print support: " + module.Error);
-    return *static_cast<const PrintSupportTable *>(module.Table);
+    return ModuleTable<PrintSupportTable>(kPrintSupportModuleName, kPrintSupportTableSymbol,
+                                          kPrintSupportTableVersion, "print support");
 }

@@ -13,7 +13,6 @@
 // module of another build.
 
 #include <functional>
-#include <stdexcept>
 
 class QDialog;
 class QPagedPaintDevice;
@@ -52,12 +51,8 @@ inline constexpr char kPrintSupportModuleName[] = "tessaly-printing.so";
 
 /// The print support could not be opened: the module is missing or does not
 /// match. what() names the file and the reason.
-class PrintSupportUnavailable : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
 /// The module's table, opened on the first call (the GUI thread's; the
-/// table never changes after). Throws PrintSupportUnavailable when it cannot
-/// be opened, on this and every later call.
+/// table never changes after). Throws ModuleUnavailable
+/// (modules/programmodule.h) when it cannot be opened, on this and every
+/// later call.
 const PrintSupportTable &PrintSupport();

@@ -6,11 +6,9 @@
 
 const CodecTable &Codecs(const QString &target)
 {
-    // Opened once, by whichever thread writes first; C++ runs the
-    // initialisation of a local static once and makes the others wait.
-    static const ProgramModule module = OpenProgramModule(kCodecModuleName, kCodecTableSymbol, kCodecTableVersion);
-    if (!module.Table)
-        throw ExportError(WriteErrorMessage(
-            target, QStringLiteral("cannot open the image codecs: %1").arg(QString::fromStdString(module.Error))));
-    return *static_cast<const CodecTable *>(module.Table);
+    try {
+        return ModuleTable<CodecTable>(kCodecModuleName, kCodecTableSymbol, kCodecTableVersion, "image codecs");
+    } catch (const ModuleUnavailable &e) {
+        throw ExportError(WriteErrorMessage(target, QString::fromLocal8Bit(e.what())));
+    }
 }

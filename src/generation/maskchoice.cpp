@@ -236,25 +236,6 @@ const VersionPlanes &PlanesOf(int version)
     return *planes[size_t(version - 1)];
 }
 
-/// The 15-bit format word of a level and mask (ISO/IEC 18004 7.9.1).
-unsigned FormatWord(ErrorCorrection level, int mask)
-{
-    // The level's two bits: 01 L, 00 M, 11 Q, 10 H.
-    unsigned levelBits = 0;
-    switch (level) {
-    case ErrorCorrection::L: levelBits = 1; break;
-    case ErrorCorrection::Q: levelBits = 3; break;
-    case ErrorCorrection::H: levelBits = 2; break;
-    default: levelBits = 0; break;
-    }
-    const unsigned data = levelBits << 3 | unsigned(mask);
-    unsigned remainder = data << 10;
-    for (int bit = 14; bit >= 10; --bit)
-        if (remainder >> bit & 1)
-            remainder ^= 0x537u << (bit - 10);
-    return (data << 10 | remainder) ^ 0x5412;
-}
-
 /// Writes both copies of the format word: bit i of the first copy down
 /// column 8 (rows 0 to 5, 7, 8), then along row 8 (columns 7, 5 to 0); of the
 /// second along row 8 from the right edge (bits 0 to 7), then up column 8
@@ -298,7 +279,7 @@ int Choose(zint_symbol &symbol, const VersionPlanes &planes, ErrorCorrection lev
         const Row<W> *inverted = planes.Of<W>(mask);
         for (int r = 0; r < size; ++r)
             candidate[r] = plain[r] ^ inverted[r];
-        PutFormat(candidate, size, FormatWord(level, mask));
+        PutFormat(candidate, size, QrFormatWord(level, mask));
     };
     int best = 0;
     int bestPenalty = 0;

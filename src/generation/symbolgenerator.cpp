@@ -255,13 +255,14 @@ bool EncodeBytes(ZintSymbolPtr &symbol, const GenerationSettings &settings, cons
     // A mask left to the encoder is chosen here, the same one zint would
     // choose, at a fraction of the cost (maskchoice.h).
     const bool choosesMask = ChoosesQrMask(settings);
+    const int option3 = symbol->option_3;
     if (choosesMask)
         symbol->option_3 = (kProvisionalQrMask + 1) << 8;
     const bool ok = ZintAccepted(ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char *>(bytes.constData()),
                                              int(bytes.size())));
     message = QString::fromLocal8Bit(symbol->errtxt);
     if (choosesMask) {
-        symbol->option_3 = 0;
+        symbol->option_3 = option3;
         if (ok)
             ChooseQrMask(*symbol);
     }

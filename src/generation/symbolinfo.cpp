@@ -18,15 +18,28 @@ bool Dark(const zint_symbol &s, int row, int column)
     return (s.encoded_data[row][column >> 3] >> (column & 7)) & 1;
 }
 
-// The 15-bit format word: 5 data bits and their BCH(15, 5) remainder.
-bool FormatWordChecks(unsigned word)
+// The 15-bit format word of 5 data bits: the data and their BCH(15, 5)
+// remainder, before the mask pattern is applied.
+unsigned FormatWordOf(unsigned data)
 {
-    unsigned remainder = word >> 10 << 10;
+    unsigned remainder = data << 10;
     for (int bit = 14; bit >= 10; --bit)
         if (remainder >> bit & 1)
             remainder ^= 0x537u << (bit - 10);
-    return ((word >> 10 << 10) | remainder) == word;
+    return data << 10 | remainder;
 }
+
+bool FormatWordChecks(unsigned word)
+{
+    return FormatWordOf(word >> 10) == word;
+}
+
+// QR Code's format words are masked with this pattern.
+constexpr unsigned kQrFormatMask = 0x5412;
+
+// The level's two bits in a QR Code format word: 01 L, 00 M, 11 Q, 10 H.
+constexpr ErrorCorrection kQrFormatLevels[] = {ErrorCorrection::M, ErrorCorrection::L, ErrorCorrection::H,
+                                               ErrorCorrection::Q};
 
 std::optional<SymbolInfo> DescribeQr(const zint_symbol &s)
 {
@@ -43,18 +56,15 @@ std::optional<SymbolInfo> DescribeQr(const zint_symbol &s)
     take(8, 7);
     for (int column = 5; column >= 0; --column)
         take(8, column);
-    word ^= 0x5412;
+    word ^= kQrFormatMask;
     if (!FormatWordChecks(word))
         return std::nullopt;
     const unsigned data = word >> 10;
-    // The level's two bits: 01 L, 00 M, 11 Q, 10 H.
-    static constexpr ErrorCorrection levels[] = {ErrorCorrection::M, ErrorCorrection::L, ErrorCorrection::H,
-                                                 ErrorCorrection::Q};
     SymbolInfo info;
     info.Symbology = Symbology::QrCode;
     info.Modules = s.width;
     info.Version = (s.width - 17) / 4;
-    info.Level = levels[data >> 3];
+    info.Level = kQrFormatLevels[data >> 3];
     info.Mask = int(data & 7);
     return info;
 }
@@ -178,6 +188,14 @@ int MostCharacters(int mode, int free)
 }
 
 } // namespace
+
+unsigned QrFormatWord(ErrorCorrection level, int mask)
+{
+    unsigned levelBits = 0;
+    while (levelBits < 3 && kQrFormatLevels[levelBits] != level)
+        ++levelBits;
+    return FormatWordOf(levelBits << 3 | unsigned(mask)) ^ kQrFormatMask;
+}
 
 std::optional<SymbolInfo> DescribeSymbol(const zint_symbol &symbol)
 {

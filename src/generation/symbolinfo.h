@@ -36,6 +36,10 @@ struct SymbolFill {
 /// format bits do not check (never seen with zint's output).
 std::optional<SymbolInfo> DescribeSymbol(const zint_symbol &symbol);
 
+/// The 15-bit format word of a QR Code with `level` (L to H) and `mask` (0 to
+/// 7), masked, as DescribeSymbol reads it: bit 0 lies in row 0 of column 8.
+unsigned QrFormatWord(ErrorCorrection level, int mask);
+
 /// How much of `info`'s capacity the encoder's bytes take. With
 /// CharacterSet::Utf8Eci a QR Code carries an ECI segment before the data
 /// (12 bits: mode indicator and designator), and the capacity is what is left

@@ -17,6 +17,7 @@
 // (TESSALY_MODULES_BUILT, under TESSALY_BUILD_TREE); an installed program
 // never looks there.
 
+#include <stdexcept>
 #include <string>
 
 /// A module opened and asked for its table, or why not.
@@ -32,3 +33,25 @@ struct ProgramModule {
 /// version, an int, which must be `version`: a module of another build is
 /// refused. Opens it anew on every call: the caller keeps the result.
 ProgramModule OpenProgramModule(const std::string &fileName, const char *tableSymbol, int version);
+
+/// A module could not be opened: it is missing or of another build. what()
+/// says what could not be opened, the file and the reason.
+class ModuleUnavailable : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+/// The table of the module `fileName` (see OpenProgramModule), opened on the
+/// first call for the life of the process. Any thread may call it: C++ runs
+/// the initialisation of the local static once and makes the others wait,
+/// and the table never changes after. Throws ModuleUnavailable ("cannot open
+/// the `purpose`: FILE is missing") when it cannot be opened, on this and
+/// every later call.
+template <typename Table>
+const Table &ModuleTable(const char *fileName, const char *tableSymbol, int version, const char *purpose)
+{
+    static const ProgramModule module = OpenProgramModule(fileName, tableSymbol, version);
+    if (!module.Table)
+        throw ModuleUnavailable(std::string("cannot open the ") + purpose + ": " + module.Error);
+    return *static_cast<const Table *>(module.Table);
+}

@@ -13,7 +13,6 @@
 // and the table's version guards against a module of another build.
 
 #include <array>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -68,15 +67,8 @@ inline constexpr char kDecoderTableSymbol[] = "tessaly_decoder_table";
 /// The module's file name.
 inline constexpr char kDecoderModuleName[] = "tessaly-decoders.so";
 
-/// The decoders could not be opened: the module is missing or does not
-/// match. what() names the file and the reason.
-class DecodersUnavailable : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
 /// The module's table, opened on the first call (any thread; the opening is
-/// done once, and the table never changes after). Throws
-/// DecodersUnavailable when it cannot be opened, on this and every later
-/// call.
+/// done once, and the table never changes after). Throws ModuleUnavailable
+/// (modules/programmodule.h) when it cannot be opened, on this and every
+/// later call.
 const DecoderTable &Decoders();

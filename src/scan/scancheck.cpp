@@ -7,6 +7,7 @@
 
 #include "generation/symbologycatalogue.h"
 #include "generation/transparency.h"
+#include "modules/programmodule.h"
 
 #include <algorithm>
 #include <cmath>
@@ -371,7 +372,7 @@ ScanCheck CheckScan(const QImage &framed, const QByteArray &expected, const Scan
         // symbol; an installation without the decoders says which file.
         ScanCheck check;
         check.Verdict = ScanVerdict::CannotVerify;
-        check.Text = dynamic_cast<const DecodersUnavailable *>(&e)
+        check.Text = dynamic_cast<const ModuleUnavailable *>(&e)
                          ? QStringLiteral("Cannot verify: %1.").arg(QString::fromLocal8Bit(e.what()))
                          : QStringLiteral("Cannot verify: the decoder failed.");
         check.Contrast = ContrastRatio(context.Foreground, context.Background);
