@@ -1,5 +1,7 @@
 #include "icons.h"
 
+#include "bakedpictures.h"
+
 #include <qdrawutil.h>
 #include <QFile>
 #include <QGroupBox>
@@ -29,6 +31,11 @@ void InitProgramResources()
 
 QPixmap ReadProgramPicture(const QString &path)
 {
+    // The icons were decoded when the program was built, by this same
+    // reader (bakedpictures.h).
+    QImage baked = BakedProgramPicture(path);
+    if (!baked.isNull())
+        return QPixmap::fromImage(std::move(baked));
     // The format named and detection off: otherwise Qt's reader asks every
     // image plug-in whether it reads "png" before it takes its own built-in
     // reader, loading them all (about a tenth of the start-up).

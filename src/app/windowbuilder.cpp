@@ -324,7 +324,10 @@ QWidget *WindowBuilder::CreateBarcodePanel()
     Panel4->setMinimumWidth(200);
     auto *group = FilledGroup(Panel4, QStringLiteral("Barcode"), "GroupBox1");
 
+    // The two panels' text is regular, not the group's bold: set before
+    // their controls exist, it is the font they are first laid out in.
     auto *symbologyPanel = Panel("symbologyPanel", group);
+    symbologyPanel->setFont(Regular(self->font()));
     auto *symLayout = new QVBoxLayout(symbologyPanel);
     symLayout->setContentsMargins(7, 3, 7, 3);
     symLayout->setSpacing(3);
@@ -337,6 +340,7 @@ QWidget *WindowBuilder::CreateBarcodePanel()
     symLayout->addWidget(self->cbSymbology);
 
     auto *optionsPanel = Panel("optionsPanel", group);
+    optionsPanel->setFont(Regular(self->font()));
     auto *optLayout = new QHBoxLayout(optionsPanel);
     optLayout->setContentsMargins(7, 5, 7, 5);
     optLayout->setSpacing(10);
@@ -381,8 +385,6 @@ QWidget *WindowBuilder::CreateBarcodePanel()
 
     optLayout->addWidget(colors);
     optLayout->addWidget(border);
-    for (QWidget *w : {static_cast<QWidget *>(symbologyPanel), static_cast<QWidget *>(optionsPanel)})
-        w->setFont(Regular(self->font()));
 
     auto *groupLayout = new QVBoxLayout(group);
     groupLayout->setContentsMargins(2, 2, 2, 2);

@@ -5,11 +5,14 @@
 // from its picture read the same way, against Fusion's own. The colour
 // buttons' swatches as Qt would draw them from their picture, without
 // filling Qt's pixmap cache.
+#include "app/bakedpictures.h"
 #include "app/icons.h"
 
+#include <QColorSpace>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QImageReader>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPainter>
@@ -20,6 +23,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <algorithm>
 #include <initializer_list>
 #include <memory>
 
@@ -67,6 +71,9 @@ class TestIcons : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
+    void bakedPicturesAsTheirFilesRead_data();
+    void bakedPicturesAsTheirFilesRead();
+    void everySmallPictureIsBaked();
     void programIconsAsQtReadsThem_data();
     void programIconsAsQtReadsThem();
     void windowIconAsQtScalesTheMark_data();
@@ -82,6 +89,53 @@ private slots:
 void TestIcons::initTestCase()
 {
     InitProgramResources();
+}
+
+void TestIcons::bakedPicturesAsTheirFilesRead_data()
+{
+    QTest::addColumn<QString>("path");
+    for (const QString &path : BakedPicturePaths())
+        QTest::newRow(qPrintable(path)) << path;
+}
+
+void TestIcons::bakedPicturesAsTheirFilesRead()
+{
+    // What the build decoded is what the program's reader makes of the file
+    // now, to the last byte and property.
+    QFETCH(QString, path);
+    QImageReader reader(path, QByteArrayLiteral("png"));
+    reader.setAutoDetectImageFormat(false);
+    const QImage read = reader.read();
+    QVERIFY2(!read.isNull(), qPrintable(reader.errorString()));
+    const QImage baked = BakedProgramPicture(path);
+    QCOMPARE(baked.format(), read.format());
+    QCOMPARE(baked.size(), read.size());
+    QCOMPARE(baked.bytesPerLine(), read.bytesPerLine());
+    QVERIFY(std::equal(baked.constBits(), baked.constBits() + baked.sizeInBytes(), read.constBits()));
+    QCOMPARE(baked.colorTable(), read.colorTable());
+    QCOMPARE(baked.colorSpace(), read.colorSpace());
+    QCOMPARE(baked.dotsPerMeterX(), read.dotsPerMeterX());
+    QCOMPARE(baked.dotsPerMeterY(), read.dotsPerMeterY());
+    QCOMPARE(baked.devicePixelRatio(), read.devicePixelRatio());
+}
+
+void TestIcons::everySmallPictureIsBaked()
+{
+    // Every picture of at most 32 pixels a side, and Fusion's group box frame.
+    const QStringList baked = BakedPicturePaths();
+    QVERIFY(baked.contains(QStringLiteral(":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png")));
+    QDirIterator pictures(QStringLiteral(":/icons"), {"*.png"}, QDir::Files, QDirIterator::Subdirectories);
+    int small = 0;
+    while (pictures.hasNext()) {
+        const QString path = pictures.next();
+        const QSize size = QImageReader(path).size();
+        if (size.width() <= 32 && size.height() <= 32) {
+            QVERIFY2(baked.contains(path), qPrintable(path));
+            ++small;
+        }
+    }
+    QVERIFY(small > 30);
+    QVERIFY(BakedProgramPicture(QStringLiteral(":/icons/tessaly.png")).isNull());
 }
 
 void TestIcons::programIconsAsQtReadsThem_data()
