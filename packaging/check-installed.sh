@@ -139,6 +139,13 @@ if check_command_line; then
   [ "$decoded" = "$text" ] || die "tessaly --read $tif printed '$decoded', not '$text'"
   rm -f "$tif"
   echo "tessaly --output wrote a TIFF file that tessaly --read reads"
+  # Qt SVG's module alike: an SVG file is read back through it.
+  svg=/tmp/tessaly-check.svg
+  tessaly --output "$svg" "$text" || die "tessaly --output $svg failed"
+  decoded="$(tessaly --read "$svg")" || die "tessaly --read $svg failed"
+  [ "$decoded" = "$text" ] || die "tessaly --read $svg printed '$decoded', not '$text'"
+  rm -f "$svg"
+  echo "tessaly --output wrote an SVG file that tessaly --read reads"
 fi
 shown="$(TESSALY_EXIT_AFTER_SHOW=1 timeout 120 xvfb-run -a tessaly 2>&1)" ||
   die "the window did not start under xvfb-run: $shown"

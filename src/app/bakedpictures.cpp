@@ -2,12 +2,19 @@
 
 #include <QColorSpace>
 
-QImage BakedProgramPicture(const QString &path)
+const BakedPicture *FindBakedPicture(const QString &path)
 {
     for (int i = 0; i < kBakedPictureCount; ++i) {
-        const BakedPicture &baked = kBakedPictures[i];
-        if (path != QLatin1String(baked.Path))
-            continue;
+        if (path == QLatin1String(kBakedPictures[i].Path))
+            return &kBakedPictures[i];
+    }
+    return nullptr;
+}
+
+QImage BakedProgramPicture(const QString &path)
+{
+    if (const BakedPicture *found = FindBakedPicture(path)) {
+        const BakedPicture &baked = *found;
         QImage image(baked.Bits, baked.Width, baked.Height, baked.BytesPerLine, baked.Format);
         if (baked.Colours)
             image.setColorTable(QList<QRgb>(baked.Colours, baked.Colours + baked.ColourCount));

@@ -25,6 +25,9 @@ struct BakedPicture {
 extern const BakedPicture kBakedPictures[];
 extern const int kBakedPictureCount;
 
+/// The baked picture at resource `path`, or null.
+const BakedPicture *FindBakedPicture(const QString &path);
+
 /// The picture at resource `path` as its PNG file reads, when it was baked;
 /// otherwise a null image. Its pixels are the program's read-only data until
 /// the image is changed.

@@ -46,6 +46,13 @@ QPixmap ReadProgramPicture(const QString &path)
 
 namespace {
 
+/// Whether the resources hold `path`: the baked pictures answer without a
+/// lookup in the resource tree.
+bool ProgramPictureExists(const QString &path)
+{
+    return FindBakedPicture(path) || QFile::exists(path);
+}
+
 /// One picture of an icon: its file and its width (the pictures are square).
 struct PictureFile {
     QString Path;
@@ -260,11 +267,11 @@ QIcon ProgramIcon(const char *name, const char *themeName)
     const QString single = QStringLiteral(":/icons/%1.png").arg(QLatin1String(name));
     const QString twice = QStringLiteral(":/icons/%1@2x.png").arg(QLatin1String(name));
     QIcon fallback;
-    if (QFile::exists(single)) {
+    if (ProgramPictureExists(single)) {
         // At scale 1 Qt's icon of the two files gives the single-size picture
         // for every size, so that is the only one read there.
         std::vector<std::pair<QString, QSize>> added{{single, QSize(16, 16)}};
-        if (QFile::exists(twice))
+        if (ProgramPictureExists(twice))
             added.emplace_back(twice, QSize(32, 32));
         fallback = QIcon(new ProgramIconEngine({{single, 16}}, std::move(added))); // the icon owns its engine
     }

@@ -1,11 +1,14 @@
 #include "logoimage.h"
 
+#include "modules/programmodule.h"
+#include "svgdocument.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
-#include <QSvgRenderer>
+#include <optional>
 
 namespace {
 
@@ -59,14 +62,20 @@ std::shared_ptr<const LogoImage> LogoImage::Load(const QString &path, QString &e
     }
     if (LooksLikeSvg(data)) {
         logo->m_kind = LogoKind::Svg;
-        QSvgRenderer renderer(data);
-        if (!renderer.isValid()) {
+        std::optional<SvgDocument> document;
+        try {
+            document = SvgDocument::FromData(data);
+        } catch (const ModuleUnavailable &e) {
+            error = QString::fromLocal8Bit(e.what());
+            return nullptr;
+        }
+        if (!document->IsValid()) {
             error = QStringLiteral("the SVG image cannot be read");
             return nullptr;
         }
-        QSizeF size = renderer.defaultSize();
+        QSizeF size = document->DefaultSize();
         if (size.isEmpty())
-            size = renderer.viewBoxF().size();
+            size = document->ViewBox().size();
         if (size.isEmpty()) {
             error = QStringLiteral("the SVG image has no size");
             return nullptr;
@@ -84,10 +93,11 @@ void LogoImage::Paint(QPainter &painter, const QRectF &target) const
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     if (m_kind == LogoKind::Svg) {
         // A renderer a paint: QSvgRenderer is a QObject of one thread, and
-        // the logo is shared between the batch's threads.
-        QSvgRenderer renderer(m_data);
-        renderer.setAspectRatioMode(Qt::IgnoreAspectRatio);
-        renderer.render(&painter, target);
+        // the logo is shared between the batch's threads. The SVG module is
+        // open: Load opened it to read the logo.
+        SvgDocument document = SvgDocument::FromData(m_data);
+        document.IgnoreAspectRatio();
+        document.Render(painter, target);
     } else {
         painter.drawImage(target, m_pixels);
     }

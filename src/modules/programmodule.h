@@ -5,8 +5,10 @@
 // them never loads them nor the libraries they bring: tessaly-decoders.so,
 // the barcode decoders, opened on the first read (scan/decodermodule.h);
 // tessaly-codecs.so, libtiff, giflib and libjpeg, opened on the first TIFF,
-// GIF or JPEG file (export/codecmodule.h); tessaly-printing.so, Qt Print
-// Support, opened by the window on the first print (app/printsupport.h).
+// GIF or JPEG file (export/codecmodule.h); tessaly-svg.so, Qt SVG, opened
+// on the first SVG image read (generation/svgdocument.h);
+// tessaly-printing.so, Qt Print Support, opened by the window on the first
+// print (app/printsupport.h).
 // This layer stands alone, below the layers that open modules.
 //
 // Where a module is looked for: installed, in the program's library folder,

@@ -2,6 +2,9 @@
 
 #include "symbolreader.h"
 
+#include "generation/svgdocument.h"
+#include "modules/programmodule.h"
+
 #include <QDir>
 #include <QFile>
 #include <QPainter>
@@ -9,10 +12,10 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
-#include <QSvgRenderer>
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -78,11 +81,16 @@ bool WithinBudget(QSizeF pixels)
 
 VectorPages RenderSvg(const QString &path, int attempt)
 {
-    QSvgRenderer renderer(path);
-    if (!renderer.isValid())
+    std::optional<SvgDocument> renderer;
+    try {
+        renderer = SvgDocument::FromFile(path);
+    } catch (const ModuleUnavailable &e) {
+        return {{}, QStringLiteral("Cannot read the image %1: %2").arg(path, QString::fromLocal8Bit(e.what()))};
+    }
+    if (!renderer->IsValid())
         return {{}, QStringLiteral("Cannot read the image %1: not an SVG image that can be drawn").arg(path)};
-    const QRectF box = renderer.viewBoxF().isEmpty() ? QRectF(QPointF(), renderer.defaultSize())
-                                                     : renderer.viewBoxF();
+    const QRectF box = renderer->ViewBox().isEmpty() ? QRectF(QPointF(), renderer->DefaultSize())
+                                                     : renderer->ViewBox();
     if (box.isEmpty())
         return {{}, QStringLiteral("Cannot read the image %1: the SVG image has no size").arg(path)};
     // The program's own SVG has one unit a module: kVectorModulePixels a
@@ -97,7 +105,7 @@ VectorPages RenderSvg(const QString &path, int attempt)
         return {{}, QStringLiteral("Not enough memory to read the image.")};
     image.fill(Qt::white);
     QPainter painter(&image);
-    renderer.render(&painter, QRectF(QPointF(), pixels));
+    renderer->Render(painter, QRectF(QPointF(), pixels));
     painter.end();
     return {{image}, {}};
 }

@@ -2,8 +2,8 @@
 // loader's own report (LD_DEBUG=files). The program's own modules load only
 // when needed: the barcode decoders (and ZXing-C++ and zbar with them) when a
 // symbol is read, the image codecs (libtiff, giflib, libjpeg) when a TIFF,
-// GIF or JPEG file is written, Qt Print Support (the window's print module)
-// when the window prints. An installed program finds its modules beside it,
+// GIF or JPEG file is written, Qt SVG when an SVG image is read, Qt Print
+// Support (the window's print module) when the window prints. An installed program finds its modules beside it,
 // and one that cannot says which file is missing.
 #include "decode.h"
 
@@ -86,10 +86,18 @@ bool LoadsCodecLibraries(const Loaded &loaded)
     return LoadsAny(loaded, {"libtiff", "libgif", "libjpeg"});
 }
 
+bool LoadsSvg(const Loaded &loaded)
+{
+    return LoadsAny(loaded, {"tessaly-svg.so"});
+}
+
 bool LoadsPrintSupport(const Loaded &loaded)
 {
     return LoadsAny(loaded, {"tessaly-printing.so", "libQt6PrintSupport"});
 }
+
+/// Enough text for a symbol with room for a logo.
+const char kLogoText[] = "https://example.com/a-symbol-with-room-for-a-logo";
 
 } // namespace
 
@@ -110,9 +118,14 @@ void TestLoading::initTestCase()
     QVERIFY(m_dir.isValid());
     const Loaded made = Run(QStringLiteral(TESSALY_CLI), {"-o", "made.png", "Loaded on demand"}, m_dir.path());
     QCOMPARE(made.Status, 0);
+    QCOMPARE(Run(QStringLiteral(TESSALY_CLI), {"-o", "made.svg", "Drawn on demand"}, m_dir.path()).Status, 0);
     QFile batch(m_dir.filePath("in.txt"));
     QVERIFY(batch.open(QIODevice::WriteOnly));
     batch.write("first\nsecond\n");
+    QFile logo(m_dir.filePath("logo.svg"));
+    QVERIFY(logo.open(QIODevice::WriteOnly));
+    logo.write("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\">"
+               "<circle cx=\"5\" cy=\"5\" r=\"4\" fill=\"#c00\"/></svg>\n");
 }
 
 void TestLoading::modulesOnlyWhenNeeded_data()
@@ -121,18 +134,25 @@ void TestLoading::modulesOnlyWhenNeeded_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<bool>("decoders");
     QTest::addColumn<bool>("codecs");
+    QTest::addColumn<bool>("svg");
     const QString cli = QStringLiteral(TESSALY_CLI);
     const QString window = QStringLiteral(TESSALY_WINDOW);
-    QTest::newRow("one symbol") << cli << QStringList{"-o", "a.png", "one"} << false << false;
-    QTest::newRow("a batch") << cli << QStringList{"--batch", "in.txt", "--name", "{n}.png"} << false << false;
-    QTest::newRow("--verify") << cli << QStringList{"--verify", "-o", "b.png", "two"} << true << false;
-    QTest::newRow("--grade") << cli << QStringList{"--grade", "-o", "c.png", "three"} << true << false;
-    QTest::newRow("--read") << cli << QStringList{"--read", "made.png"} << true << false;
-    QTest::newRow("a TIFF file") << cli << QStringList{"-o", "a.tif", "tiff"} << false << true;
-    QTest::newRow("a GIF file") << cli << QStringList{"-o", "a.gif", "gif"} << false << true;
-    QTest::newRow("a JPEG file") << cli << QStringList{"-o", "a.jpg", "jpeg"} << false << true;
-    QTest::newRow("window's command line") << window << QStringList{"-o", "d.png", "four"} << false << false;
-    QTest::newRow("window up to its first show") << window << QStringList{} << false << false;
+    QTest::newRow("one symbol") << cli << QStringList{"-o", "a.png", "one"} << false << false << false;
+    QTest::newRow("a batch") << cli << QStringList{"--batch", "in.txt", "--name", "{n}.png"} << false << false
+                             << false;
+    QTest::newRow("--verify") << cli << QStringList{"--verify", "-o", "b.png", "two"} << true << false << false;
+    QTest::newRow("--grade") << cli << QStringList{"--grade", "-o", "c.png", "three"} << true << false << false;
+    QTest::newRow("--read") << cli << QStringList{"--read", "made.png"} << true << false << false;
+    QTest::newRow("a TIFF file") << cli << QStringList{"-o", "a.tif", "tiff"} << false << true << false;
+    QTest::newRow("a GIF file") << cli << QStringList{"-o", "a.gif", "gif"} << false << true << false;
+    QTest::newRow("a JPEG file") << cli << QStringList{"-o", "a.jpg", "jpeg"} << false << true << false;
+    QTest::newRow("an SVG file written") << cli << QStringList{"-o", "a.svg", "svg"} << false << false << false;
+    QTest::newRow("an SVG logo") << cli << QStringList{"--logo", "logo.svg", "-o", "l.png", kLogoText} << false << false
+                                 << true;
+    QTest::newRow("an SVG file read") << cli << QStringList{"--read", "made.svg"} << true << false << true;
+    QTest::newRow("window's command line") << window << QStringList{"-o", "d.png", "four"} << false << false
+                                           << false;
+    QTest::newRow("window up to its first show") << window << QStringList{} << false << false << false;
 }
 
 void TestLoading::modulesOnlyWhenNeeded()
@@ -141,6 +161,7 @@ void TestLoading::modulesOnlyWhenNeeded()
     QFETCH(QStringList, arguments);
     QFETCH(bool, decoders);
     QFETCH(bool, codecs);
+    QFETCH(bool, svg);
     const Loaded loaded = Run(program, arguments, m_dir.path());
     QVERIFY2(loaded.Status == 0, qPrintable(loaded.Err));
     // Something was loaded at all: the report is there to be read.
@@ -149,6 +170,10 @@ void TestLoading::modulesOnlyWhenNeeded()
     QCOMPARE(LoadsCodecs(loaded), codecs);
     if (!decoders)
         QCOMPARE(LoadsCodecLibraries(loaded), codecs);
+    QCOMPARE(LoadsSvg(loaded), svg);
+    // A read may bring Qt SVG by Qt's own image plug-ins; nothing else does.
+    if (!decoders)
+        QCOMPARE(LoadsAny(loaded, {"libQt6Svg"}), svg);
     // Nothing here prints.
     QVERIFY(!LoadsPrintSupport(loaded));
 }
@@ -211,6 +236,19 @@ void TestLoading::installedProgramsFindTheirModules()
     QVERIFY2(tiff.Err.contains(QStringLiteral("cannot open the image codecs: %1 is missing").arg(codecs)),
              qPrintable(tiff.Err));
     QVERIFY(!QFile::exists(m_dir.filePath("g.tif")));
+
+    // Qt SVG alike: without its module an SVG logo fails naming it, and
+    // reading an SVG file says why it cannot.
+    const QString svg = QFileInfo(module).dir().filePath(QStringLiteral("tessaly-svg.so"));
+    Loaded logo = Run(cli, {"--logo", "logo.svg", "-o", "i.png", kLogoText}, m_dir.path());
+    QVERIFY2(logo.Status == 0, qPrintable(logo.Err));
+    QVERIFY(LoadsSvg(logo));
+    QVERIFY(QFile::remove(svg));
+    logo = Run(cli, {"--logo", "logo.svg", "-o", "j.png", kLogoText}, m_dir.path());
+    QVERIFY(logo.Status != 0);
+    QVERIFY2(logo.Err.contains(QStringLiteral("cannot open the SVG renderer: %1 is missing").arg(svg)),
+             qPrintable(logo.Err));
+    QVERIFY(!QFile::exists(m_dir.filePath("j.png")));
 }
 
 QTEST_GUILESS_MAIN(TestLoading)

@@ -1,0 +1,54 @@
+#include "svgdocument.h"
+
+#include "modules/programmodule.h"
+
+namespace {
+
+const SvgTable &Svg()
+{
+    return ModuleTable<SvgTable>(kSvgModuleName, kSvgTableSymbol, kSvgTableVersion, "SVG renderer");
+}
+
+} // namespace
+
+SvgDocument::SvgDocument(const SvgTable &table, QSvgRenderer *renderer)
+    : m_table(&table), m_renderer(renderer, Closer{&table})
+{
+}
+
+SvgDocument SvgDocument::FromData(const QByteArray &data)
+{
+    const SvgTable &table = Svg();
+    return SvgDocument(table, table.Open(QString(), data));
+}
+
+SvgDocument SvgDocument::FromFile(const QString &path)
+{
+    const SvgTable &table = Svg();
+    return SvgDocument(table, table.Open(path, QByteArray()));
+}
+
+bool SvgDocument::IsValid() const
+{
+    return m_table->IsValid(m_renderer.get());
+}
+
+QSizeF SvgDocument::DefaultSize() const
+{
+    return m_table->DefaultSize(m_renderer.get());
+}
+
+QRectF SvgDocument::ViewBox() const
+{
+    return m_table->ViewBox(m_renderer.get());
+}
+
+void SvgDocument::IgnoreAspectRatio()
+{
+    m_table->IgnoreAspectRatio(m_renderer.get());
+}
+
+void SvgDocument::Render(QPainter &painter, const QRectF &target)
+{
+    m_table->Render(m_renderer.get(), painter, target);
+}
