@@ -1,5 +1,7 @@
 #include "application.h"
 
+#include "fontwarmup.h"
+
 #include "dialogs.h"
 #include "export/exporterror.h"
 #include "generation/regeneration.h"
@@ -35,6 +37,9 @@ int &ShareOneHeap(int &argc)
 #ifdef __GLIBC__
     mallopt(M_ARENA_MAX, 1);
 #endif
+    // The first thread of the program's own, started once the heap is one:
+    // it reads fontconfig's configuration while QApplication sets up.
+    StartFontConfiguration();
     return argc;
 }
 

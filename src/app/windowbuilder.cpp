@@ -8,6 +8,7 @@
 #include "accessibility.h"
 #include "barcodeform.h"
 #include "dialogs.h"
+#include "fontwarmup.h"
 #include "icons.h"
 #include "linklabel.h"
 #include "paintbox.h"
@@ -115,6 +116,9 @@ void WindowBuilder::Build()
     rightLayout->setContentsMargins(0, 0, 0, 0);
     rightLayout->setSpacing(0);
     rightLayout->addWidget(CreateZoomColumn());
+    // The preview's group box measures the window's first caption: the
+    // fonts' configuration, read ahead on a thread of its own, must be there.
+    AwaitFontConfiguration();
     rightLayout->addWidget(CreatePreviewPanel(), 1);
     QWidget *barcodePanel = CreateBarcodePanel();
     Splitter2->addWidget(barcodePanel);
