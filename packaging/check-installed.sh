@@ -131,21 +131,16 @@ if check_command_line; then
   decoded="$(tessaly --read "$png")" || die "tessaly --read $png failed"
   [ "$decoded" = "$text" ] || die "tessaly --read $png printed '$decoded', not '$text'"
   echo "tessaly --read reads '$decoded' from the PNG"
-  # The image codecs' module alike: a TIFF file is written through it and
-  # read back.
-  tif=/tmp/tessaly-check.tif
-  tessaly --output "$tif" "$text" || die "tessaly --output $tif failed"
-  decoded="$(tessaly --read "$tif")" || die "tessaly --read $tif failed"
-  [ "$decoded" = "$text" ] || die "tessaly --read $tif printed '$decoded', not '$text'"
-  rm -f "$tif"
-  echo "tessaly --output wrote a TIFF file that tessaly --read reads"
-  # Qt SVG's module alike: an SVG file is read back through it.
-  svg=/tmp/tessaly-check.svg
-  tessaly --output "$svg" "$text" || die "tessaly --output $svg failed"
-  decoded="$(tessaly --read "$svg")" || die "tessaly --read $svg failed"
-  [ "$decoded" = "$text" ] || die "tessaly --read $svg printed '$decoded', not '$text'"
-  rm -f "$svg"
-  echo "tessaly --output wrote an SVG file that tessaly --read reads"
+  # The image codecs' module (a TIFF file) and Qt SVG's (an SVG file read
+  # back) alike: each file is written and read back through them.
+  for kind in tif svg; do
+    file="/tmp/tessaly-check.$kind"
+    tessaly --output "$file" "$text" || die "tessaly --output $file failed"
+    decoded="$(tessaly --read "$file")" || die "tessaly --read $file failed"
+    [ "$decoded" = "$text" ] || die "tessaly --read $file printed '$decoded', not '$text'"
+    rm -f "$file"
+    echo "tessaly --output wrote a .$kind file that tessaly --read reads"
+  done
 fi
 shown="$(TESSALY_EXIT_AFTER_SHOW=1 timeout 120 xvfb-run -a tessaly 2>&1)" ||
   die "the window did not start under xvfb-run: $shown"
