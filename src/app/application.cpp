@@ -1,9 +1,8 @@
 #include "application.h"
 
-#include "fontwarmup.h"
-
 #include "dialogs.h"
 #include "export/exporterror.h"
+#include "fontwarmup.h"
 #include "generation/regeneration.h"
 
 #include <QMessageBox>

@@ -12,7 +12,7 @@ const SvgTable &Svg()
 } // namespace
 
 SvgDocument::SvgDocument(const SvgTable &table, QSvgRenderer *renderer)
-    : m_table(&table), m_renderer(renderer, Closer{&table})
+    : m_renderer(renderer, Closer{&table})
 {
 }
 
@@ -30,25 +30,25 @@ SvgDocument SvgDocument::FromFile(const QString &path)
 
 bool SvgDocument::IsValid() const
 {
-    return m_table->IsValid(m_renderer.get());
+    return Table().IsValid(m_renderer.get());
 }
 
 QSizeF SvgDocument::DefaultSize() const
 {
-    return m_table->DefaultSize(m_renderer.get());
+    return Table().DefaultSize(m_renderer.get());
 }
 
 QRectF SvgDocument::ViewBox() const
 {
-    return m_table->ViewBox(m_renderer.get());
+    return Table().ViewBox(m_renderer.get());
 }
 
 void SvgDocument::IgnoreAspectRatio()
 {
-    m_table->IgnoreAspectRatio(m_renderer.get());
+    Table().IgnoreAspectRatio(m_renderer.get());
 }
 
 void SvgDocument::Render(QPainter &painter, const QRectF &target)
 {
-    m_table->Render(m_renderer.get(), painter, target);
+    Table().Render(m_renderer.get(), painter, target);
 }

@@ -71,7 +71,7 @@ private:
         void operator()(QSvgRenderer *renderer) const { Table->Close(renderer); }
     };
     SvgDocument(const SvgTable &table, QSvgRenderer *renderer);
+    const SvgTable &Table() const { return *m_renderer.get_deleter().Table; }
 
-    const SvgTable *m_table;
     std::unique_ptr<QSvgRenderer, Closer> m_renderer;
 };
