@@ -16,13 +16,17 @@
 
 int main(int argc, char *argv[])
 {
+    MarkStartupPhase("main");
     QApplication app(argc, argv);
+    MarkStartupPhase("application");
     ExitAfterShow exitAfterShow(app);
     QMainWindow window;
     if (QCoreApplication::arguments().contains(QStringLiteral("--text")))
         window.setCentralWidget(new QLabel(QStringLiteral("Tessaly"), &window));
     // The program's window: a 717 x 523 client area below a menu bar.
     window.resize(717, 546);
+    MarkStartupPhase("window");
     window.show();
+    MarkStartupPhase("show");
     return app.exec();
 }

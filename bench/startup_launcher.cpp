@@ -1,6 +1,6 @@
 // Times programs from process start to their first shown window.
 //
-//   tessaly_startup [--runs N] [--json FILE] NAME=PROGRAM[,ARG...]...
+//   tessaly_startup [--runs N] [--json FILE] [--phases] NAME=PROGRAM[,ARG...]...
 //
 // Each PROGRAM runs once to warm the caches, then N times (default 20), the
 // programs taking turns so that a change in the machine's load falls on all
@@ -13,6 +13,13 @@
 // includes the quit; on a machine shared with other work it is the steadier
 // figure, since waiting for a core does not count. Prints the median, minimum
 // and maximum of each and, with --json, writes them.
+//
+// With --phases every run also gets TESSALY_STARTUP_PHASES=1: the programs
+// mark the steps of their start on the way ("phase NAME SECONDS" on the
+// steady clock, src/app/exitaftershow.h), and for each program the launcher
+// prints the median time from the step before (the first from just before
+// fork()) to each mark, the last to the arrival of "shown". A mark costs a
+// write, so the totals of such a run are a little longer than without.
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -20,7 +27,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -41,6 +50,8 @@ struct Program {
     std::vector<double> Milliseconds;
     std::vector<long> PeakKiB;
     std::vector<double> CpuMilliseconds;
+    std::vector<std::string> PhaseNames;                  ///< in the order first marked
+    std::map<std::string, std::vector<double>> PhaseMilliseconds;
 };
 
 struct Run {
@@ -48,11 +59,35 @@ struct Run {
     double Milliseconds = 0;
     long PeakKiB = 0;
     double CpuMilliseconds = 0;
+    std::vector<std::pair<std::string, double>> Phases; ///< each mark, ms after the one before
 };
 
 constexpr int kTimeoutMs = 30000;
 
-Run RunOnce(const std::vector<std::string> &command)
+// The marks of `output` ("phase NAME SECONDS" lines), as times after the
+// mark before, the first after `start`, then "shown" at `shownAt`.
+std::vector<std::pair<std::string, double>> Phases(const std::string &output,
+                                                   std::chrono::steady_clock::time_point start,
+                                                   std::chrono::steady_clock::time_point shownAt)
+{
+    std::vector<std::pair<std::string, double>> phases;
+    double before = std::chrono::duration<double>(start.time_since_epoch()).count();
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string word, name;
+        double seconds = 0;
+        if (!(words >> word >> name >> seconds) || word != "phase")
+            continue;
+        phases.emplace_back(name, (seconds - before) * 1000.0);
+        before = seconds;
+    }
+    const double shown = std::chrono::duration<double>(shownAt.time_since_epoch()).count();
+    phases.emplace_back("shown", (shown - before) * 1000.0);
+    return phases;
+}
+
+Run RunOnce(const std::vector<std::string> &command, bool phases)
 {
     const std::string &path = command.front();
     std::vector<char *> argv;
@@ -76,6 +111,8 @@ Run RunOnce(const std::vector<std::string> &command)
         dup2(fds[1], STDOUT_FILENO);
         close(fds[1]);
         setenv("TESSALY_EXIT_AFTER_SHOW", "1", 1);
+        if (phases)
+            setenv("TESSALY_STARTUP_PHASES", "1", 1);
         execv(path.c_str(), argv.data());
         std::perror(path.c_str());
         _exit(127);
@@ -98,7 +135,10 @@ Run RunOnce(const std::vector<std::string> &command)
             break;
         output.append(buffer, size_t(n));
         if (!shown && output.find("shown\n") != std::string::npos) {
-            run.Milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            const auto shownAt = std::chrono::steady_clock::now();
+            run.Milliseconds = std::chrono::duration<double, std::milli>(shownAt - start).count();
+            if (phases)
+                run.Phases = Phases(output, start, shownAt);
             shown = true;
         }
     }
@@ -126,7 +166,7 @@ template <typename T> T Median(std::vector<T> values)
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: tessaly_startup [--runs N] [--json FILE] NAME=PROGRAM[,ARG...]...\n");
+    std::fprintf(stderr, "usage: tessaly_startup [--runs N] [--json FILE] [--phases] NAME=PROGRAM[,ARG...]...\n");
     return 2;
 }
 
@@ -136,6 +176,7 @@ int main(int argc, char **argv)
 {
     int runs = 20;
     const char *jsonPath = nullptr;
+    bool phases = false;
     std::vector<Program> programs;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -143,9 +184,12 @@ int main(int argc, char **argv)
             runs = std::atoi(argv[++i]);
         } else if (arg == "--json" && i + 1 < argc) {
             jsonPath = argv[++i];
+        } else if (arg == "--phases") {
+            phases = true;
         } else if (arg.find('=') != std::string::npos && arg[0] != '-') {
             const size_t eq = arg.find('=');
-            Program program{arg.substr(0, eq), {}, {}, {}, {}};
+            Program program;
+            program.Name = arg.substr(0, eq);
             std::string rest = arg.substr(eq + 1) + ',';
             for (size_t comma; (comma = rest.find(',')) != std::string::npos; rest.erase(0, comma + 1))
                 program.Command.push_back(rest.substr(0, comma));
@@ -158,14 +202,19 @@ int main(int argc, char **argv)
         return Usage();
 
     for (Program &p : programs) {
-        if (!RunOnce(p.Command).Ok)
+        if (!RunOnce(p.Command, phases).Ok)
             return 1;
     }
     for (int r = 0; r < runs; ++r) {
         for (Program &p : programs) {
-            const Run run = RunOnce(p.Command);
+            const Run run = RunOnce(p.Command, phases);
             if (!run.Ok)
                 return 1;
+            for (const auto &[name, ms] : run.Phases) {
+                if (!p.PhaseMilliseconds.count(name))
+                    p.PhaseNames.push_back(name);
+                p.PhaseMilliseconds[name].push_back(ms);
+            }
             p.Milliseconds.push_back(run.Milliseconds);
             p.PeakKiB.push_back(run.PeakKiB);
             p.CpuMilliseconds.push_back(run.CpuMilliseconds);
@@ -178,6 +227,15 @@ int main(int argc, char **argv)
         const auto [lo, hi] = std::minmax_element(p.Milliseconds.begin(), p.Milliseconds.end());
         std::printf("%-10s %10.1f %10.1f %10.1f %14ld %12.1f\n", p.Name.c_str(), Median(p.Milliseconds), *lo, *hi,
                     Median(p.PeakKiB), Median(p.CpuMilliseconds));
+    }
+    if (phases) {
+        std::printf("\nmedian ms from the step before (a step missing from a run counts in the next)\n");
+        for (const Program &p : programs) {
+            std::printf("%s:", p.Name.c_str());
+            for (const std::string &name : p.PhaseNames)
+                std::printf("  %s %.1f", name.c_str(), Median(p.PhaseMilliseconds.at(name)));
+            std::printf("\n");
+        }
     }
     if (jsonPath) {
         std::unique_ptr<FILE, FileCloser> file(std::fopen(jsonPath, "w"));
@@ -192,9 +250,16 @@ int main(int argc, char **argv)
             const auto [lo, hi] = std::minmax_element(p.Milliseconds.begin(), p.Milliseconds.end());
             std::fprintf(out,
                          "    {\"name\": \"%s\", \"median_ms\": %.3f, \"min_ms\": %.3f, \"max_ms\": %.3f, "
-                         "\"median_peak_rss_kib\": %ld, \"median_cpu_ms\": %.3f}%s\n",
-                         p.Name.c_str(), Median(p.Milliseconds), *lo, *hi, Median(p.PeakKiB), Median(p.CpuMilliseconds),
-                         i + 1 < programs.size() ? "," : "");
+                         "\"median_peak_rss_kib\": %ld, \"median_cpu_ms\": %.3f",
+                         p.Name.c_str(), Median(p.Milliseconds), *lo, *hi, Median(p.PeakKiB), Median(p.CpuMilliseconds));
+            if (!p.PhaseNames.empty()) {
+                std::fprintf(out, ", \"median_phase_ms\": {");
+                for (size_t k = 0; k < p.PhaseNames.size(); ++k)
+                    std::fprintf(out, "%s\"%s\": %.3f", k ? ", " : "", p.PhaseNames[k].c_str(),
+                                 Median(p.PhaseMilliseconds.at(p.PhaseNames[k])));
+                std::fprintf(out, "}");
+            }
+            std::fprintf(out, "}%s\n", i + 1 < programs.size() ? "," : "");
         }
         std::fprintf(out, "  ]\n}\n");
         if (std::fclose(file.release()) != 0) {

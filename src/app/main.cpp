@@ -13,7 +13,9 @@ int main(int argc, char *argv[])
 {
     if (WantsCommandLine(argc, argv))
         return RunCommandLine(argc, argv);
+    MarkStartupPhase("main");
     TessalyApplication app(argc, argv);
+    MarkStartupPhase("application");
     ExitAfterShow exitAfterShow(app);
     DeferExtensionIcons(app);
     QtDialogs dialogs;
@@ -21,7 +23,9 @@ int main(int argc, char *argv[])
     app.setWindowIcon(ProgramWindowIcon());
     try {
         TfrmBarcode form(dialogs);
+        MarkStartupPhase("window");
         form.show();
+        MarkStartupPhase("show");
         OpenStartupFiles(form, dialogs, app.arguments().mid(1));
         app.exec();
     } catch (...) {
