@@ -193,10 +193,13 @@ void ReportStartup(const QString &path)
                .arg(doc.value(QLatin1String("runs")).toInt()));
     RatioRow(QStringLiteral("Process start to first shown window"), ours.value(QLatin1String("median_ms")).toDouble(),
              bare.value(QLatin1String("median_ms")).toDouble(), 1.3);
-    if (programs.contains(QStringLiteral("bare_text")))
-        RatioRow(QStringLiteral("(for scale) bare window with one line of text"),
-                 programs[QStringLiteral("bare_text")].value(QLatin1String("median_ms")).toDouble(),
+    if (programs.contains(QStringLiteral("bare_text"))) {
+        const double text = programs[QStringLiteral("bare_text")].value(QLatin1String("median_ms")).toDouble();
+        RatioRow(QStringLiteral("Process start to first shown window, against the bare window with one line of text"),
+                 ours.value(QLatin1String("median_ms")).toDouble(), text, 1.15);
+        RatioRow(QStringLiteral("(for scale) bare window with one line of text"), text,
                  bare.value(QLatin1String("median_ms")).toDouble(), 0);
+    }
     const double oursMiB = ours.value(QLatin1String("median_peak_rss_kib")).toDouble() / 1024;
     const double bareMiB = bare.value(QLatin1String("median_peak_rss_kib")).toDouble() / 1024;
     const double ratio = oursMiB / bareMiB;
