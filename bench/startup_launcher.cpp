@@ -27,7 +27,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -50,8 +49,8 @@ struct Program {
     std::vector<double> Milliseconds;
     std::vector<long> PeakKiB;
     std::vector<double> CpuMilliseconds;
-    std::vector<std::string> PhaseNames;                  ///< in the order first marked
-    std::map<std::string, std::vector<double>> PhaseMilliseconds;
+    /// Each step marked, in the order first marked, with its times.
+    std::vector<std::pair<std::string, std::vector<double>>> Phases;
 };
 
 struct Run {
@@ -211,9 +210,11 @@ int main(int argc, char **argv)
             if (!run.Ok)
                 return 1;
             for (const auto &[name, ms] : run.Phases) {
-                if (!p.PhaseMilliseconds.count(name))
-                    p.PhaseNames.push_back(name);
-                p.PhaseMilliseconds[name].push_back(ms);
+                auto phase = std::find_if(p.Phases.begin(), p.Phases.end(),
+                                          [&name = name](const auto &known) { return known.first == name; });
+                if (phase == p.Phases.end())
+                    phase = p.Phases.insert(phase, {name, {}});
+                phase->second.push_back(ms);
             }
             p.Milliseconds.push_back(run.Milliseconds);
             p.PeakKiB.push_back(run.PeakKiB);
@@ -232,8 +233,8 @@ int main(int argc, char **argv)
         std::printf("\nmedian ms from the step before (a step missing from a run counts in the next)\n");
         for (const Program &p : programs) {
             std::printf("%s:", p.Name.c_str());
-            for (const std::string &name : p.PhaseNames)
-                std::printf("  %s %.1f", name.c_str(), Median(p.PhaseMilliseconds.at(name)));
+            for (const auto &[name, times] : p.Phases)
+                std::printf("  %s %.1f", name.c_str(), Median(times));
             std::printf("\n");
         }
     }
@@ -252,11 +253,11 @@ int main(int argc, char **argv)
                          "    {\"name\": \"%s\", \"median_ms\": %.3f, \"min_ms\": %.3f, \"max_ms\": %.3f, "
                          "\"median_peak_rss_kib\": %ld, \"median_cpu_ms\": %.3f",
                          p.Name.c_str(), Median(p.Milliseconds), *lo, *hi, Median(p.PeakKiB), Median(p.CpuMilliseconds));
-            if (!p.PhaseNames.empty()) {
+            if (!p.Phases.empty()) {
                 std::fprintf(out, ", \"median_phase_ms\": {");
-                for (size_t k = 0; k < p.PhaseNames.size(); ++k)
-                    std::fprintf(out, "%s\"%s\": %.3f", k ? ", " : "", p.PhaseNames[k].c_str(),
-                                 Median(p.PhaseMilliseconds.at(p.PhaseNames[k])));
+                for (size_t k = 0; k < p.Phases.size(); ++k)
+                    std::fprintf(out, "%s\"%s\": %.3f", k ? ", " : "", p.Phases[k].first.c_str(),
+                                 Median(p.Phases[k].second));
                 std::fprintf(out, "}");
             }
             std::fprintf(out, "}%s\n", i + 1 < programs.size() ? "," : "");

@@ -8,7 +8,8 @@
 // only where the first text is measured. Only fontconfig's own
 // initialisation runs there, which fontconfig makes safe from any thread
 // (the configuration is published once, by an atomic swap); Qt's font
-// database, which is not, stays on the GUI thread.
+// database stays on the GUI thread, whose font engines and glyph caches Qt
+// keeps per thread.
 
 /// Starts reading fontconfig's configuration on a thread of its own, when
 /// the process has fontconfig loaded (Qt's font database on Linux and other
