@@ -7,6 +7,8 @@
 
 ScanCheckRunner::ScanCheckRunner(QObject *parent) : QObject(parent)
 {
+    m_worker.setMaxThreadCount(1);
+    m_worker.setExpiryTimeout(-1); // it ends when the runner comes to rest
     connect(&m_watcher, &QFutureWatcher<ScanCheck>::finished, this, [this] { Finished(); });
     m_restTimer.setSingleShot(true);
     m_restTimer.setInterval(kRestMilliseconds);
@@ -65,7 +67,7 @@ void ScanCheckRunner::Launch(ScanRequest request)
     m_running = m_newest;
     m_abandonRunning = std::make_shared<std::atomic<bool>>(false);
     request.Abandoned = m_abandonRunning;
-    m_watcher.setFuture(QtConcurrent::run([request = std::move(request)] {
+    m_watcher.setFuture(QtConcurrent::run(&m_worker, [request = std::move(request)] {
         // Lack of memory is the one failure the check reports by throwing; it
         // must not reach the GUI thread as an exception from result().
         try {
@@ -115,6 +117,10 @@ void ScanCheckRunner::Rest()
         m_restTimer.start();
         return;
     }
+    // The worker's thread ends first (it is idle: nothing runs or waits), so
+    // that the blocks its thread's cache of malloc kept go back to the heap
+    // before the heap's free pages are given back.
+    m_worker.waitForDone();
     ReleaseFreeHeapPages();
     ++m_rests;
 }

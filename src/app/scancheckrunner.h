@@ -4,6 +4,7 @@
 
 #include <QFutureWatcher>
 #include <QObject>
+#include <QThreadPool>
 #include <QTimer>
 #include <atomic>
 #include <functional>
@@ -15,6 +16,17 @@
 /// request that was waiting, and a result is handed to OnVerdict only when no
 /// newer request (or Cancel) came after it. So the verdict shown always
 /// belongs to the image shown.
+///
+/// The checks run on a thread of the runner's own, not in Qt's global thread
+/// pool: Qt's raster painting splits its larger fills across that pool and
+/// waits for them, so a check there held up every paint meanwhile wherever
+/// the pool has one thread (a machine with one core: 0.6 s of a frozen window
+/// after each change of a version 40 symbol), and each check could land on
+/// another of the pool's threads (as many as the machine has cores), each
+/// keeping the blocks of its checks in its thread's cache of malloc, where
+/// no trim reaches them: the window's memory at rest grew with the cores.
+/// One thread runs every check while they come; it ends when the runner
+/// comes to rest (below), and the next check starts it again.
 ///
 /// What the worker shares with the GUI thread: only the ScanRequest, a value
 /// copied before the check starts, whose framed image is a deep copy that
@@ -28,10 +40,10 @@
 /// whole printed model.
 ///
 /// At rest, when no check has run or waited for kRestMilliseconds, the
-/// runner gives the heaps' free pages back to the system
-/// (ReleaseFreeHeapPages): the images of the regenerations and the checks
-/// were kept for the next keystroke while typing went on, and would
-/// otherwise stay resident, and grow with the heap's holes over a long
+/// runner ends the worker's thread and gives the heaps' free pages back to
+/// the system (ReleaseFreeHeapPages): the images of the regenerations and
+/// the checks were kept for the next keystroke while typing went on, and
+/// would otherwise stay resident, and grow with the heap's holes over a long
 /// session. A request during the countdown starts it again, so typing never
 /// pays for it.
 class ScanCheckRunner : public QObject {
@@ -61,6 +73,8 @@ private:
     void ArmRest();
     void Rest();
 
+    /// The check's own thread (see the constructor).
+    QThreadPool m_worker;
     QFutureWatcher<ScanCheck> m_watcher;
     std::optional<ScanRequest> m_waiting;
     quint64 m_newest = 0;  ///< number of the newest request

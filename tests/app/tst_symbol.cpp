@@ -15,6 +15,8 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QThreadPool>
 #include <zint.h>
 
 namespace {
@@ -61,6 +63,7 @@ private slots:
     void gradeOnThePage();
     void closingDuringACheckIsClean();
     void restsOnceAfterTheLastCheck();
+    void paintsWhileACheckRunsOnOneCore();
     void verdictNeverBlocksExport();
 };
 
@@ -515,6 +518,27 @@ void TestSymbol::restsOnceAfterTheLastCheck()
     f.form->InputEdit().SetText(QStringLiteral("Kelvaro"));
     QVERIFY2(SettledVerdict(f).startsWith(QStringLiteral("Grade")), qPrintable(f.find<QLabel>("lblScanCheck")->text()));
     QTRY_COMPARE_WITH_TIMEOUT(runner.Rests(), before + 2, 20 * ScanCheckRunner::kRestMilliseconds);
+}
+
+void TestSymbol::paintsWhileACheckRunsOnOneCore()
+{
+    // On a machine with one core Qt's global thread pool has one thread, and
+    // Qt's raster painting splits its larger fills across that pool and waits
+    // for them: a check running there would hold up every paint until it
+    // ended.
+    QThreadPool &qtPool = *QThreadPool::globalInstance();
+    qtPool.setMaxThreadCount(1);
+    struct Restore {
+        ~Restore() { QThreadPool::globalInstance()->setMaxThreadCount(QThread::idealThreadCount()); }
+    } restore;
+    WindowFixture f;
+    f.selectSymbology(kQr);
+    ScanCheckRunner &runner = f.form->ScanChecker();
+    f.form->InputEdit().SetText(QString(2900, u'a')); // version 40: its check with the grade takes long
+    QVERIFY(runner.Busy());
+    f.form->repaint();
+    QVERIFY2(runner.Busy(), "the paint waited for the check to end");
+    QVERIFY2(SettledVerdict(f).startsWith(QStringLiteral("Grade")), qPrintable(f.find<QLabel>("lblScanCheck")->text()));
 }
 
 void TestSymbol::verdictNeverBlocksExport()
