@@ -16,15 +16,27 @@
 // their settings at random and go as fast as the window regenerates, a check
 // waiting for the worker replaced by the next as in the window. Reports the
 // resident set after 100 regenerations, every 1,000 and after N (default
-// 10,000), each taken twice: in the middle of the burst of changes, and
-// after the window came to rest (no change for a moment, so the check runner
-// gave the heaps' free pages back, as it does when a user pauses). The
-// figure is the growth at rest; the trace shows both. With glibc, each line
-// of the trace also gives the size of malloc's heaps, so that a heap that
+// 10,000), each taken three times: in the middle of the burst of changes;
+// after the window came to rest as the session left it (no change for a
+// moment, so the check runner gave the heaps' free pages back, as it does
+// when a user pauses); and at rest once more after the window was brought
+// to one reference symbol (a 100-byte QR Code at the settings of start-up).
+// The figure is the growth in that reference state: what the window holds
+// at rest as the session left it depends on the symbol, zoom and border
+// drawn last (the images of a version 40 symbol at a large zoom are
+// megabytes), which from one point of the trace to the next moves the
+// resident set by more than the goal allows; shown the same symbol, the
+// window should hold the same memory, and what it holds more is what the
+// session left behind (blocks never freed, caches that keep growing, holes).
+// The trace shows all three. With glibc, each line of the trace also gives,
+// in the reference state, the size of malloc's heaps, so that a heap that
 // grew can be told from pages of it touched for the first time, the bytes in
 // use and the free chunks (a live set that grows, against holes), and the
 // resident anonymous memory of the main heap apart from the rest (stacks,
 // mapped blocks).
+//
+// The JSON has the reference-state figures after 100, after 10,000 (when the
+// session went that far) and after N, and the whole trace.
 #include "benchcases.h"
 #include "benchwindow.h"
 
@@ -40,6 +52,7 @@
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <random>
@@ -131,13 +144,11 @@ public:
         return true;
     }
 
-    long After100KiB() const { return m_after100; }
-    long AfterAllKiB() const { return m_afterAll; }
-    int Regenerations() const { return m_done; }
     struct Point {
         int Regenerations;
         long BurstKiB; ///< resident in the middle of the burst
-        long ResidentKiB; ///< resident once the window came to rest
+        long LeftKiB; ///< resident once the window came to rest as the session left it
+        long ResidentKiB; ///< resident at rest in the reference state
         long AnonymousKiB; ///< of which memory not backed by a file (the heaps, stacks)
         long HeapKiB;
         long InUseKiB; ///< of the heaps, what the program holds
@@ -145,7 +156,7 @@ public:
         long HeapAnonymousKiB; ///< resident anonymous memory of the main heap
         long OtherAnonymousKiB; ///< of the other anonymous mappings
     };
-    /// The resident set and the heaps every 1,000 regenerations.
+    /// The resident set and the heaps after 100 regenerations, then every 1,000.
     const std::vector<Point> &Trace() const { return m_trace; }
 
 private:
@@ -164,36 +175,54 @@ private:
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     }
 
+    // Brings the window to the reference symbol at the settings of start-up
+    // (a 100-byte QR Code, plain), the same at every point of the trace.
+    // Empty on success, otherwise what went wrong.
+    QString ShowReference()
+    {
+        const BenchCase &reference = ReferenceCase();
+        const GenerationSettings start = reference.Settings();
+        m_window.SetBorderKind(BorderKind::All);
+        m_window.SetBorderWidth(start.BorderWidth);
+        m_window.SetBackground(ToQColor(start.BackgroundColor));
+        return m_window.Apply(reference);
+    }
+    static const BenchCase &ReferenceCase()
+    {
+        for (const BenchCase &c : BenchCases())
+            if (QLatin1String(c.Name) == QLatin1String("qr_100B"))
+                return c;
+        qFatal("no reference case");
+    }
     // Processes the paints the change asked for and notes the resident set at
-    // the points of interest, in the burst and at rest.
+    // the points of interest: in the burst, at rest as the session left the
+    // window, and at rest in the reference state.
     void Settle()
     {
         if (m_largest)
             m_window.Form().ScanChecker().WaitForIdle();
         QCoreApplication::processEvents();
         const int done = Count() - m_start;
-        const bool after100 = m_after100 == 0 && done >= 100;
+        const bool after100 = m_trace.empty() && done >= 100;
         const bool trace = done >= m_nextTrace;
-        const bool last = done >= m_target && m_afterAll == 0;
+        const bool last = done >= m_target && !m_finished;
         if (!after100 && !trace && !last)
             return;
         const long burst = ResidentKiB();
         Rest();
-        const long resting = ResidentKiB();
-        if (after100)
-            m_after100 = resting;
-        if (trace) {
-            const auto [heapAnonymous, otherAnonymous] = AnonymousSplitKiB();
-            m_trace.push_back({done, burst, resting, StatusKiB("RssAnon"), HeapKiB(), InUseKiB(), FreeChunks(),
-                               heapAnonymous, otherAnonymous});
+        const long left = ResidentKiB();
+        const QString failure = ShowReference();
+        if (!failure.isEmpty())
+            qFatal("reference state: %s", qPrintable(failure));
+        Rest();
+        const auto [heapAnonymous, otherAnonymous] = AnonymousSplitKiB();
+        m_trace.push_back({done, burst, left, ResidentKiB(), StatusKiB("RssAnon"), HeapKiB(), InUseKiB(),
+                           FreeChunks(), heapAnonymous, otherAnonymous});
+        while (m_nextTrace <= done)
             m_nextTrace += 1000;
-        }
-        if (last) {
-            m_afterAll = resting;
-            m_done = done;
-        }
+        if (last)
+            m_finished = true;
     }
-
     void PlayRound(int round)
     {
         // The first round takes the largest settings, so the largest images
@@ -238,9 +267,7 @@ private:
     BenchWindow &m_window;
     const int m_target;
     int m_start = 0;
-    int m_done = 0;
-    long m_after100 = 0;
-    long m_afterAll = 0;
+    bool m_finished = false;
     int m_nextTrace = 1000;
     bool m_largest = false; ///< the first round's largest symbol: each change waits for its check
     std::vector<Point> m_trace;
@@ -284,16 +311,31 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "the window stopped regenerating\n");
         return 1;
     }
-    const long growth = session.AfterAllKiB() - session.After100KiB();
+    const std::vector<Session::Point> &trace = session.Trace();
+    const Session::Point &first = trace.front();
+    const Session::Point &final = trace.back();
+    // The first point at or past 10,000 regenerations, when the session went that far.
+    const auto tenThousand = std::find_if(trace.begin(), trace.end(),
+                                          [](const Session::Point &p) { return p.Regenerations >= 10000; });
     std::printf("resident after start-up:             %8ld KiB\n", startKiB);
-    std::printf("resident after 100 regenerations:    %8ld KiB at rest\n", session.After100KiB());
-    for (const Session::Point &point : session.Trace())
-        std::printf("resident after %6d regenerations: %8ld KiB at rest (%ld KiB anonymous), %8ld KiB in the burst"
-                    " (heaps %ld KiB, %ld KiB in use, %ld free chunks; anonymous %ld KiB in the main heap,"
-                    " %ld KiB elsewhere)\n",
-                    point.Regenerations, point.ResidentKiB, point.AnonymousKiB, point.BurstKiB, point.HeapKiB,
-                    point.InUseKiB, point.FreeChunks, point.HeapAnonymousKiB, point.OtherAnonymousKiB);
-    std::printf("growth from 100 to %d regenerations, at rest: %+ld KiB\n", session.Regenerations(), growth);
+    std::printf("each point: at rest showing the reference symbol, then at rest as the session left the window,"
+                " then in the burst\n");
+    for (const Session::Point &point : trace)
+        std::printf("resident after %6d regenerations: %8ld KiB (%ld KiB anonymous; heaps %ld KiB, %ld KiB in use,"
+                    " %ld free chunks; anonymous %ld KiB in the main heap, %ld KiB elsewhere), %8ld KiB as left,"
+                    " %8ld KiB in the burst\n",
+                    point.Regenerations, point.ResidentKiB, point.AnonymousKiB, point.HeapKiB, point.InUseKiB,
+                    point.FreeChunks, point.HeapAnonymousKiB, point.OtherAnonymousKiB, point.LeftKiB,
+                    point.BurstKiB);
+    auto growth = [&first](const Session::Point &point) {
+        std::printf("growth from %d to %d regenerations, at rest showing the reference symbol: %+ld KiB"
+                    " (as the session left the window: %+ld KiB)\n",
+                    first.Regenerations, point.Regenerations, point.ResidentKiB - first.ResidentKiB,
+                    point.LeftKiB - first.LeftKiB);
+    };
+    if (tenThousand != trace.end() && &*tenThousand != &final)
+        growth(*tenThousand);
+    growth(final);
     if (!jsonPath.isEmpty()) {
         const QByteArray path = QFile::encodeName(jsonPath);
         std::unique_ptr<FILE, FileCloser> out(std::fopen(path.constData(), "w"));
@@ -301,10 +343,22 @@ int main(int argc, char **argv)
             std::perror(path.constData());
             return 1;
         }
-        std::fprintf(out.get(),
-                     "{\n  \"start_kib\": %ld,\n  \"after_100_kib\": %ld,\n  \"regenerations\": %d,\n"
-                     "  \"after_all_kib\": %ld\n}\n",
-                     startKiB, session.After100KiB(), session.Regenerations(), session.AfterAllKiB());
+        std::fprintf(out.get(), "{\n  \"start_kib\": %ld,\n  \"first\": %d,\n  \"after_first_kib\": %ld,\n",
+                     startKiB, first.Regenerations, first.ResidentKiB);
+        if (tenThousand != trace.end())
+            std::fprintf(out.get(), "  \"at_10000\": %d,\n  \"after_10000_kib\": %ld,\n",
+                         tenThousand->Regenerations, tenThousand->ResidentKiB);
+        std::fprintf(out.get(), "  \"regenerations\": %d,\n  \"after_all_kib\": %ld,\n  \"trace\": [\n",
+                     final.Regenerations, final.ResidentKiB);
+        for (size_t i = 0; i < trace.size(); ++i) {
+            const Session::Point &p = trace[i];
+            std::fprintf(out.get(),
+                         "    {\"regenerations\": %d, \"reference_kib\": %ld, \"left_kib\": %ld, \"burst_kib\": %ld, "
+                         "\"anonymous_kib\": %ld, \"heap_kib\": %ld, \"in_use_kib\": %ld}%s\n",
+                         p.Regenerations, p.ResidentKiB, p.LeftKiB, p.BurstKiB, p.AnonymousKiB, p.HeapKiB,
+                         p.InUseKiB, i + 1 < trace.size() ? "," : "");
+        }
+        std::fprintf(out.get(), "  ]\n}\n");
         if (std::fclose(out.release()) != 0) {
             std::perror(path.constData());
             return 1;

@@ -210,14 +210,19 @@ void ReportStartup(const QString &path)
 void ReportMemory(const QString &path)
 {
     const QJsonObject doc = ReadJson(path);
-    const double early = doc.value(QLatin1String("after_100_kib")).toDouble();
-    const double late = doc.value(QLatin1String("after_all_kib")).toDouble();
-    const int count = doc.value(QLatin1String("regenerations")).toInt();
-    const double growth = late - early;
-    Header(QStringLiteral("Resident memory over a session (window, offscreen)"));
-    out << "| Resident after " << count << " regenerations | " << Fixed(late / 1024, 1) << " MiB | "
-        << Fixed(early / 1024, 1) << " MiB after 100 | " << (growth >= 0 ? "+" : "") << Fixed(growth, 0)
-        << " KiB | ≤ +1024 KiB | " << (growth <= 1024 ? "met" : "**missed**") << " |\n";
+    const int first = doc.value(QLatin1String("first")).toInt();
+    const double early = doc.value(QLatin1String("after_first_kib")).toDouble();
+    Header(QStringLiteral("Resident memory over a session (window, offscreen; at rest, showing the same symbol)"));
+    auto row = [&](int count, double late) {
+        const double growth = late - early;
+        out << "| Resident after " << count << " regenerations | " << Fixed(late / 1024, 1) << " MiB | "
+            << Fixed(early / 1024, 1) << " MiB after " << first << " | " << (growth >= 0 ? "+" : "")
+            << Fixed(growth, 0) << " KiB | ≤ +1024 KiB | " << (growth <= 1024 ? "met" : "**missed**") << " |\n";
+    };
+    const int all = doc.value(QLatin1String("regenerations")).toInt();
+    if (doc.contains(QLatin1String("at_10000")) && doc.value(QLatin1String("at_10000")).toInt() < all)
+        row(doc.value(QLatin1String("at_10000")).toInt(), doc.value(QLatin1String("after_10000_kib")).toDouble());
+    row(all, doc.value(QLatin1String("after_all_kib")).toDouble());
 }
 
 } // namespace
