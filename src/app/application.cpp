@@ -6,7 +6,9 @@
 #include "generation/regeneration.h"
 
 #include <QMessageBox>
+#include <QThreadPool>
 #include <exception>
+#include <utility>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -54,6 +56,17 @@ TessalyApplication::TessalyApplication(int &argc, char **argv) : QApplication(Sh
     // which is also the AppStream id: Wayland compositors match windows by it.
     setDesktopFileName(QStringLiteral("org.tessaly.Tessaly"));
     KeepImageMemoryInHeap();
+    // Qt's raster engine splits each fill or line of more than 96 spans
+    // across its global thread pool and waits for the pieces: a frame's edge,
+    // the tool bar's lines, a tall image. For the first paint of the window
+    // that means making the pool's threads, one for each core, and waking
+    // them some hundred times for pieces a few microseconds long. One thread
+    // does them in turn, sooner; the pool gets its size back once the first
+    // expose has been painted. Nothing of the program's own runs in that pool
+    // (the scan check has a thread of its own), so nothing waits behind it.
+    QThreadPool &pool = *QThreadPool::globalInstance();
+    m_poolSizeAfterFirstPaint = pool.maxThreadCount();
+    pool.setMaxThreadCount(1);
 }
 
 void TessalyApplication::SetDialogs(Dialogs *dialogs)
@@ -64,6 +77,12 @@ void TessalyApplication::SetDialogs(Dialogs *dialogs)
 bool TessalyApplication::notify(QObject *receiver, QEvent *event)
 {
     try {
+        if (m_poolSizeAfterFirstPaint > 0 && event->type() == QEvent::Expose) {
+            // The window's backing store is painted while the expose is handled.
+            const bool handled = QApplication::notify(receiver, event);
+            QThreadPool::globalInstance()->setMaxThreadCount(std::exchange(m_poolSizeAfterFirstPaint, 0));
+            return handled;
+        }
         return QApplication::notify(receiver, event);
     } catch (...) {
         ShowCurrentException(g_dialogs, activeWindow());

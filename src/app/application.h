@@ -13,6 +13,11 @@ public:
 
     /// Where escaped exceptions are shown; null shows a QMessageBox directly.
     static void SetDialogs(Dialogs *dialogs);
+
+private:
+    /// Qt's global thread pool's size, held at one thread until the first
+    /// window's first expose has been painted (0 once it is given back).
+    int m_poolSizeAfterFirstPaint = 0;
 };
 
 /// Shows the message of the exception being handled (call inside a catch).
