@@ -73,7 +73,7 @@ private:
     void ArmRest();
     void Rest();
 
-    /// The check's own thread (see the constructor).
+    /// The checks' own thread: a pool of one, ended at rest (see above).
     QThreadPool m_worker;
     QFutureWatcher<ScanCheck> m_watcher;
     std::optional<ScanRequest> m_waiting;
