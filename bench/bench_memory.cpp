@@ -36,7 +36,7 @@
 // mapped blocks).
 //
 // The JSON has the reference-state figures after 100, after 10,000 (when the
-// session went that far) and after N, and the whole trace.
+// session went further) and after N, and the whole trace.
 #include "benchcases.h"
 #include "benchwindow.h"
 
@@ -182,6 +182,7 @@ private:
     {
         const BenchCase &reference = ReferenceCase();
         const GenerationSettings start = reference.Settings();
+        // The width box takes a value only while there is a border.
         m_window.SetBorderKind(BorderKind::All);
         m_window.SetBorderWidth(start.BorderWidth);
         m_window.SetBackground(ToQColor(start.BackgroundColor));
@@ -314,9 +315,12 @@ int main(int argc, char **argv)
     const std::vector<Session::Point> &trace = session.Trace();
     const Session::Point &first = trace.front();
     const Session::Point &final = trace.back();
-    // The first point at or past 10,000 regenerations, when the session went that far.
-    const auto tenThousand = std::find_if(trace.begin(), trace.end(),
-                                          [](const Session::Point &p) { return p.Regenerations >= 10000; });
+    // The first point at or past 10,000 regenerations, when the session went
+    // further than that (otherwise the final point says it).
+    auto tenThousand = std::find_if(trace.begin(), trace.end(),
+                                    [](const Session::Point &p) { return p.Regenerations >= 10000; });
+    if (tenThousand != trace.end() && &*tenThousand == &final)
+        tenThousand = trace.end();
     std::printf("resident after start-up:             %8ld KiB\n", startKiB);
     std::printf("each point: at rest showing the reference symbol, then at rest as the session left the window,"
                 " then in the burst\n");
@@ -333,7 +337,7 @@ int main(int argc, char **argv)
                     first.Regenerations, point.Regenerations, point.ResidentKiB - first.ResidentKiB,
                     point.LeftKiB - first.LeftKiB);
     };
-    if (tenThousand != trace.end() && &*tenThousand != &final)
+    if (tenThousand != trace.end())
         growth(*tenThousand);
     growth(final);
     if (!jsonPath.isEmpty()) {

@@ -219,10 +219,9 @@ void ReportMemory(const QString &path)
             << Fixed(early / 1024, 1) << " MiB after " << first << " | " << (growth >= 0 ? "+" : "")
             << Fixed(growth, 0) << " KiB | ≤ +1024 KiB | " << (growth <= 1024 ? "met" : "**missed**") << " |\n";
     };
-    const int all = doc.value(QLatin1String("regenerations")).toInt();
-    if (doc.contains(QLatin1String("at_10000")) && doc.value(QLatin1String("at_10000")).toInt() < all)
+    if (doc.contains(QLatin1String("at_10000")))
         row(doc.value(QLatin1String("at_10000")).toInt(), doc.value(QLatin1String("after_10000_kib")).toDouble());
-    row(all, doc.value(QLatin1String("after_all_kib")).toDouble());
+    row(doc.value(QLatin1String("regenerations")).toInt(), doc.value(QLatin1String("after_all_kib")).toDouble());
 }
 
 } // namespace

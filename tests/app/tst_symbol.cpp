@@ -15,7 +15,6 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QThreadPool>
 #include <zint.h>
 
@@ -527,10 +526,12 @@ void TestSymbol::paintsWhileACheckRunsOnOneCore()
     // for them: a check running there would hold up every paint until it
     // ended.
     QThreadPool &qtPool = *QThreadPool::globalInstance();
-    qtPool.setMaxThreadCount(1);
     struct Restore {
-        ~Restore() { QThreadPool::globalInstance()->setMaxThreadCount(QThread::idealThreadCount()); }
-    } restore;
+        QThreadPool &pool;
+        const int size = pool.maxThreadCount();
+        ~Restore() { pool.setMaxThreadCount(size); }
+    } restore{qtPool};
+    qtPool.setMaxThreadCount(1);
     WindowFixture f;
     f.selectSymbology(kQr);
     ScanCheckRunner &runner = f.form->ScanChecker();
